@@ -1,0 +1,37 @@
+#pragma once
+
+#include "meter/readevent.h"
+
+#include <QString>
+
+// The built-in table of known meter models. Indices are those of the meter page's
+// combo boxes (baud, parity, display).
+struct MeterModel {
+    const char *name; // a leading "*" marks settings no user has confirmed
+    int baudIndex;
+    ReadEvent::DataFormat protocol;
+    int dataBits;
+    int stopBits;
+    int numValues;
+    int parityIndex;
+    int displayIndex;
+    bool externalSetup;
+    bool rts;
+    bool cts;
+    bool dsr;
+    bool dtr;
+};
+
+namespace metermodels {
+// Rows in table order; the model combo box shows row i at position i + 1.
+int count();
+const MeterModel &at(int row);
+// The row with exactly this name, or null.
+const MeterModel *find(const QString &name);
+
+// Combo index conversions shared by the meter page and the tools.
+int baudRateForIndex(int index);        // 0..6 -> 600 .. 19200; anything else 600
+int parityCodeForIndex(int index);      // QSerialPort::Parity code: 0 none, 2 even, 3 odd; anything else -1
+QString parityName(int index);          // "None", "Even", "Odd"; empty for anything else
+int displayCountsForIndex(int index);   // 2000 .. 1000000, 0 for anything else
+} // namespace metermodels
