@@ -8,6 +8,9 @@ so edges are smooth but the files stay plain XPM text.
 """
 import math
 import os
+import struct
+import sys
+import zlib
 
 SS = 4  # supersampling factor
 
@@ -104,6 +107,29 @@ class Canvas:
         return "\n".join(lines) + "\n"
 
 
+    def png(self):
+        """The canvas reduced to its size as an RGBA PNG (for the desktop icon theme)."""
+        rows = []
+        for y in range(self.h):
+            row = bytearray([0])  # filter type: none
+            for x in range(self.w):
+                cols = [self.px[y * SS + j][x * SS + i] for j in range(SS) for i in range(SS)]
+                got = [c for c in cols if c is not None]
+                if not got:
+                    row += bytes(4)
+                    continue
+                avg = [int(round(sum(c[k] for c in got) / len(got))) for k in range(3)]
+                row += bytes(avg + [int(round(255 * len(got) / len(cols)))])
+            rows.append(bytes(row))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
 # Palette
 INK = (40, 44, 52)
 LCD = (190, 210, 170)
@@ -136,9 +162,9 @@ def meter(c, w, h):
     c.ellipse(w * 0.64, h * 0.84, w * 0.055, h * 0.045, INK)
 
 
-def icon():
-    c = Canvas(32, 32)
-    meter(c, 32, 32)
+def icon(size=32):
+    c = Canvas(size, size)
+    meter(c, size, size)
     return c
 
 
@@ -277,8 +303,18 @@ ICONS = {
     "reset": reset_icon,
 }
 
+# Sizes of the program icon in the desktop icon theme.
+THEME_SIZES = (16, 22, 32, 48, 64, 128, 256)
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, draw in ICONS.items():
         with open(os.path.join(here, name + ".xpm"), "w") as f:
             f.write(draw().xpm(name.replace("-", "_") + "_xpm"))
+    theme = os.path.join(os.path.dirname(here), "..", "data", "icons")
+    if "--theme" in sys.argv:
+        for size in THEME_SIZES:
+            folder = os.path.join(theme, "%dx%d" % (size, size))
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "org.ohmix.Ohmix.png"), "wb") as f:
+                f.write(icon(size).png())
