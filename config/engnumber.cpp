@@ -50,7 +50,10 @@ double toDouble(const QString &text)
     }
     bool ok = false;
     const double value = number.toDouble(&ok); // C locale, white space and exponents allowed
-    return ok ? value * factor : 0;
+    // A number too large for a double does not parse; neither may its product with the
+    // factor ("1e300T"), so no field ever yields an infinite threshold or scale.
+    const double scaled = value * factor;
+    return ok && std::isfinite(scaled) ? scaled : 0;
 }
 
 QString toString(double value)

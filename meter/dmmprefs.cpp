@@ -1,6 +1,7 @@
 #include "meter/dmmprefs.h"
 
 #include "app/settings.h"
+#include "config/comboindex.h"
 #include "meter/metermodels.h"
 #include "resources/resources.h"
 #include "ui_UIDmmPrefs.h"
@@ -32,6 +33,10 @@ const char keyDsr[] = "DMM/dsr";
 const char keyDtr[] = "DMM/dtr";
 
 QString key(const char *name) { return QString::fromLatin1(name); }
+
+// Combo index of a stored count whose list starts at first (data bits from 5, stop bits
+// from 1); -1 for a count below the list, without overflowing on huge negative values.
+int indexFrom(int value, int first) { return value < first ? -1 : value - first; }
 
 const char fileFilter[] = QT_TRANSLATE_NOOP("DmmPrefs", "DMM description (*.ini)");
 } // namespace
@@ -140,9 +145,11 @@ QString DmmPrefs::deviceListText() const { return metermodels::confirmedModelsTe
 void DmmPrefs::defaultsSLOT()
 {
     setPortText(m_config->getString(key(keyDevice), QString()));
-    ui->baudRate->setCurrentIndex(m_config->getInt(key(keyBaud), 0));
-    ui->bitsCombo->setCurrentIndex(m_config->getInt(key(keyBits), 7) - 5);
-    ui->stopBitsCombo->setCurrentIndex(m_config->getInt(key(keyStopBits), 2) - 1);
+    // A stored index that names no item (a damaged or hand-edited file) shows the read
+    // default, so the page never offers a setting the meter cannot use.
+    setComboIndex(ui->baudRate, m_config->getInt(key(keyBaud), 0), 0);
+    setComboIndex(ui->bitsCombo, indexFrom(m_config->getInt(key(keyBits), 7), 5), 7 - 5);
+    setComboIndex(ui->stopBitsCombo, indexFrom(m_config->getInt(key(keyStopBits), 2), 1), 2 - 1);
 
     switch (m_config->getInt(key(keyParity), 0)) {
     case 0: ui->parityCombo->setCurrentIndex(0); break; // QSerialPort::NoParity
@@ -154,9 +161,9 @@ void DmmPrefs::defaultsSLOT()
         break;
     }
 
-    ui->displayCombo->setCurrentIndex(m_config->getInt(key(keyDisplay), 1));
+    setComboIndex(ui->displayCombo, m_config->getInt(key(keyDisplay), 1), 1);
     ui->ui_externalSetup->setChecked(m_config->getBool(key(keyExternalSetup), false));
-    ui->protocolCombo->setCurrentIndex(m_config->getInt(key(keyDataFormat), 0));
+    setComboIndex(ui->protocolCombo, m_config->getInt(key(keyDataFormat), 0), 0);
     ui->ui_numValues->setValue(m_config->getInt(key(keyNumValues), 1));
 
     ui->ui_model->setCurrentIndex(0);
@@ -267,13 +274,14 @@ bool DmmPrefs::loadDescription(const QString &path)
     const int portIndex = description.value(key(keyDevice), 0).toInt();
     if (portIndex >= 0 && portIndex < ui->port->count())
         ui->port->setCurrentIndex(portIndex);
-    ui->baudRate->setCurrentIndex(description.value(key(keyBaud), 0).toInt());
-    ui->bitsCombo->setCurrentIndex(description.value(key(keyBits), 7).toInt() - 5);
-    ui->stopBitsCombo->setCurrentIndex(description.value(key(keyStopBits), 2).toInt() - 1);
-    ui->parityCombo->setCurrentIndex(description.value(key(keyParity), 0).toInt());
-    ui->displayCombo->setCurrentIndex(description.value(key(keyDisplay), 1).toInt());
+    // Values outside the lists fall back to the read defaults, as in defaultsSLOT.
+    setComboIndex(ui->baudRate, description.value(key(keyBaud), 0).toInt(), 0);
+    setComboIndex(ui->bitsCombo, indexFrom(description.value(key(keyBits), 7).toInt(), 5), 7 - 5);
+    setComboIndex(ui->stopBitsCombo, indexFrom(description.value(key(keyStopBits), 2).toInt(), 1), 2 - 1);
+    setComboIndex(ui->parityCombo, description.value(key(keyParity), 0).toInt(), 0);
+    setComboIndex(ui->displayCombo, description.value(key(keyDisplay), 1).toInt(), 1);
     ui->ui_externalSetup->setChecked(description.value(key(keyExternalSetup), false).toBool());
-    ui->protocolCombo->setCurrentIndex(description.value(key(keyDataFormat), 0).toInt());
+    setComboIndex(ui->protocolCombo, description.value(key(keyDataFormat), 0).toInt(), 0);
     ui->ui_numValues->setValue(description.value(key(keyNumValues), 1).toInt());
     ui->uirts->setChecked(description.value(key(keyRts), true).toBool());
     ui->uicts->setChecked(description.value(key(keyCts), false).toBool());

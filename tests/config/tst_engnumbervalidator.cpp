@@ -58,6 +58,10 @@ private slots:
         QTest::newRow("suffix alone gives 0") << "k" << 0.0;
         QTest::newRow("comma is no decimal point") << "1,5" << 0.0;
         QTest::newRow("trailing point") << "5.k" << 5000.0;
+        QTest::newRow("number beyond double range gives 0") << "1e400" << 0.0;
+        QTest::newRow("suffix beyond double range gives 0") << "1e300T" << 0.0;
+        QTest::newRow("300 typed digits with suffix give 0") << QString(300, QLatin1Char('9')) + QLatin1Char('T')
+                                                             << 0.0;
     }
 
     void toDouble()

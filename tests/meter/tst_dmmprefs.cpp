@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -508,6 +509,69 @@ private slots:
         m_page->defaultsSLOT();
         QVERIFY(m_page->loadDescription(path));
         QCOMPARE(m_page->port(), QStringLiteral("/dev/pts/3"));
+    }
+
+    // A damaged or hand-edited configuration or description file: values that name no
+    // list entry show the read default, and the next apply stores valid values again.
+    void outOfRangeValuesShowDefaults_data()
+    {
+        QTest::addColumn<bool>("fromDescription");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("appliedKey");
+        QTest::addColumn<int>("applied");
+        for (bool description : {false, true}) {
+            const char *source = description ? "description" : "store";
+            auto row = [&](const char *what, const char *key, const QVariant &stored, int applied) {
+                QTest::addRow("%s: %s", source, what) << description << QString::fromLatin1(key) << stored
+                                                      << QString::fromLatin1(key) << applied;
+            };
+            row("baud index 99", "Port settings/baud", 99, 0);
+            row("baud index -1", "Port settings/baud", -1, 0);
+            row("display 42", "DMM/display", 42, 1);
+            row("data format 77", "DMM/data-format", 77, 0);
+            row("data format -3", "DMM/data-format", -3, 0);
+            row("data bits 42", "Port settings/bits", 42, 7);
+            row("data bits INT_MIN", "Port settings/bits", std::numeric_limits<int>::min(), 7);
+            row("stop bits 0", "Port settings/stop-bits", 0, 2);
+            row("number of values 9", "DMM/number-of-values", 9, 4);
+            row("number of values 0", "DMM/number-of-values", 0, 1);
+            row("data format not a number", "DMM/data-format", QStringLiteral("VC820"), 0);
+        }
+        // The description keeps the parity as an index; the store keeps its code.
+        QTest::newRow("description: parity index 5")
+            << true << "Port settings/parity" << QVariant(5) << "Port settings/parity" << 0;
+    }
+
+    void outOfRangeValuesShowDefaults()
+    {
+        QFETCH(bool, fromDescription);
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, appliedKey);
+        QFETCH(int, applied);
+        if (fromDescription) {
+            const QString path = m_dir->path() + QLatin1String("/odd.ini");
+            {
+                QSettings file(path, QSettings::IniFormat);
+                file.setValue(key, stored);
+            }
+            m_page->factoryDefaultsSLOT();
+            QVERIFY(m_page->loadDescription(path));
+        } else {
+            {
+                QSettings store;
+                store.setValue(key, stored);
+            }
+            m_page->defaultsSLOT();
+        }
+        for (const char *name : {"baudRate", "bitsCombo", "stopBitsCombo", "parityCombo", "displayCombo",
+                                 "protocolCombo"})
+            QVERIFY2(combo(name)->currentIndex() >= 0, name);
+        QVERIFY(m_page->format() >= 0 && m_page->format() < ReadEvent::FormatCount);
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(QSettings().value(appliedKey).toInt(), applied);
     }
 };
 

@@ -1,0 +1,128 @@
+// Fuzzes reading the configuration: the input is the text of the configuration file
+// (Ohmix/Ohmix.conf). Every stored key is read with each typed getter, then every
+// preference page shows the stored values and applies them. The applied values must be
+// valid, and showing and applying them a second time must store the same values again.
+
+#include "app/settings.h"
+#include "config/executeprefs.h"
+#include "config/graphprefs.h"
+#include "config/guiprefs.h"
+#include "config/integrationprefs.h"
+#include "fuzz/fuzzsupport.h"
+#include "meter/dmmprefs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using fuzzsupport::check;
+
+namespace {
+// Every page, built on one store.
+struct Pages
+{
+    Pages() { all = {&dmm, &gui, &graph, &integration, &execute}; }
+    void showAndApply(Settings *config)
+    {
+        for (PrefWidget *page : all)
+            page->setConfig(config);
+        for (PrefWidget *page : all)
+            page->defaultsSLOT();
+        for (PrefWidget *page : all)
+            page->applySLOT();
+    }
+    DmmPrefs dmm;
+    GuiPrefs gui;
+    GraphPrefs graph;
+    IntegrationPrefs integration;
+    ExecutePrefs execute;
+    std::vector<PrefWidget *> all;
+};
+
+QVariantMap storedValues()
+{
+    QSettings store;
+    QVariantMap values;
+    for (const QString &key : store.allKeys())
+        values.insert(key, store.value(key));
+    return values;
+}
+
+int storedInt(const QVariantMap &values, const char *key)
+{
+    return values.value(QString::fromLatin1(key)).toInt();
+}
+
+// The line and protocol settings that the meter page applied are ones the meter can use.
+void checkMeterSettings(const QVariantMap &values)
+{
+    const int baud = storedInt(values, "Port settings/baud");
+    check(baud >= 0 && baud <= 6, "applied baud index outside 0..6");
+    const int bits = storedInt(values, "Port settings/bits");
+    check(bits >= 5 && bits <= 8, "applied data bits outside 5..8");
+    const int stopBits = storedInt(values, "Port settings/stop-bits");
+    check(stopBits == 1 || stopBits == 2, "applied stop bits neither 1 nor 2");
+    const int parity = storedInt(values, "Port settings/parity");
+    check(parity == 0 || parity == 2 || parity == 3, "applied parity code not 0, 2 or 3");
+    const int display = storedInt(values, "DMM/display");
+    check(display >= 0 && display <= 9, "applied display index outside 0..9");
+    const int format = storedInt(values, "DMM/data-format");
+    check(format >= 0 && format <= 10, "applied data format outside 0..10");
+    const int numValues = storedInt(values, "DMM/number-of-values");
+    check(numValues >= 1 && numValues <= 4, "applied number of values outside 1..4");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzsupport::ensureWidgetApplication();
+    static QTemporaryDir base;
+    static int run = 0;
+    check(base.isValid(), "no temporary directory");
+    QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ohmix"));
+
+    // A directory of its own for every input: the framework caches settings files by path.
+    const QString dir = base.path() + QLatin1Char('/') + QString::number(run++);
+    check(QDir().mkpath(dir + QLatin1String("/Ohmix")), "cannot make the configuration directory");
+    {
+        QFile file(dir + QLatin1String("/Ohmix/Ohmix.conf"));
+        check(file.open(QIODevice::WriteOnly), "cannot write the configuration file");
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+
+    // The pages live for the whole run, as in the program; each input gets a new store.
+    static Pages *pages = new Pages;
+    {
+        Settings config;
+        const QStringList keys = QSettings().allKeys();
+        for (const QString &key : keys) {
+            config.getInt(key, 1);
+            config.getBool(key, true);
+            config.getString(key, QStringLiteral("x"));
+            config.getColor(key, Qt::red);
+        }
+        welcome::notices(config);
+
+        pages->showAndApply(&config);
+        config.flush();
+    }
+    const QVariantMap first = storedValues();
+    checkMeterSettings(first);
+
+    {
+        Settings config;
+        pages->showAndApply(&config);
+        config.flush();
+    }
+    check(storedValues() == first, "showing and applying the applied values changed them");
+
+    QDir(dir).removeRecursively();
+    return 0;
+}
