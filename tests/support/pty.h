@@ -26,6 +26,8 @@ public:
         if (name)
             m_slave = QString::fromLocal8Bit(name);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        // A child process (the tool under test) must not keep the master open.
+        fcntl(m_master, F_SETFD, FD_CLOEXEC);
     }
     ~Pty() { closeMaster(); }
     Pty(const Pty &) = delete;
