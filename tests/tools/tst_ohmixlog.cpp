@@ -72,6 +72,7 @@ private slots:
     void decodesInput();
     void exampleFromStandardInput();
     void countStopsEarly();
+    void pipedInputTimesOut();
     void consoleDumpGoesToStandardError();
     void frameCheckMessagesOnStandardError();
     void badArguments_data();
@@ -149,6 +150,19 @@ void TestOhmixLog::countStopsEarly()
                           QByteArray("DC  1.000  V \rDC  2.000  V \rDC  3.000  V \r"));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(recordsWithoutTime(r.out).size(), 2);
+}
+
+void TestOhmixLog::pipedInputTimesOut()
+{
+    // A live stream piped in is read as it comes; it goes quiet but stays open.
+    QProcess p;
+    p.start(tool(), {"--protocol", "Voltcraft14", "--input", "-", "--timeout", "0.3"});
+    QVERIFY(p.waitForStarted(10000));
+    p.write("AC  12.34 mV \r");
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 3);
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QVERIFY(p.readAllStandardError().contains("no record within"));
 }
 
 void TestOhmixLog::consoleDumpGoesToStandardError()
