@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <iostream>
@@ -65,6 +66,10 @@ ConfigDlg::ConfigDlg(QWidget *parent, NoticeHook showNotices)
         p->setConfig(m_settings);
         ui->ui_stack->insertWidget(id, p);
     }
+
+    // Wide enough for the longest title, so no entry is cut off.
+    ui->ui_list->setMinimumWidth(ui->ui_list->sizeHintForColumn(0) + 2 * ui->ui_list->frameWidth() +
+                                 ui->ui_list->verticalScrollBar()->sizeHint().width());
 
     on_ui_buttonBox_rejected(); // loads custom colours and every page
 
