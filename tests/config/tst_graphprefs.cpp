@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include <iterator>
+
 namespace {
 // The colour options: key, button, query and default (read default and factory value).
 struct ColorOption {

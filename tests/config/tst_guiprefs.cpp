@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 
+#include <iterator>
+
 namespace {
 const QColor displayBackground(212, 220, 207);
 const QColor displayText(0, 0, 0);
