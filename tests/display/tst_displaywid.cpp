@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -240,9 +241,16 @@ void TstDisplayWid::generatorReproducesCommittedPictures()
     QVERIFY(gen.waitForFinished(120000));
     QCOMPARE(gen.exitStatus(), QProcess::NormalExit);
     QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    // The folder holds other pictures too; the display's are the ones its collection lists.
+    QFile qrc(QStringLiteral(OHMIX_SOURCE_DIR "/resources/glyphs.qrc"));
+    QVERIFY(qrc.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList listed;
+    const QRegularExpression entry(QStringLiteral(">Symbols/([^<]+)</file>"));
+    for (auto it = entry.globalMatch(QString::fromUtf8(qrc.readAll())); it.hasNext();)
+        listed << it.next().captured(1);
+    listed.sort();
     const QStringList made = QDir(out.path()).entryList({QStringLiteral("*.xpm")}, QDir::Files, QDir::Name);
-    const QStringList committed = QDir(symbols).entryList({QStringLiteral("*.xpm")}, QDir::Files, QDir::Name);
-    QCOMPARE(made, committed);
+    QCOMPARE(made, listed);
     for (const QString &name : made) {
         QFile a(out.filePath(name));
         QFile b(symbols + QLatin1Char('/') + name);
