@@ -34,4 +34,10 @@ int baudRateForIndex(int index);        // 0..6 -> 600 .. 19200; anything else 6
 int parityCodeForIndex(int index);      // QSerialPort::Parity code: 0 none, 2 even, 3 odd; anything else -1
 QString parityName(int index);          // "None", "Even", "Odd"; empty for anything else
 int displayCountsForIndex(int index);   // 2000 .. 1000000, 0 for anything else
+
+// Rich-text table rows of the confirmed models for the about box: one row per maker
+// (first word of the name, in bold), its models comma-separated; rows whose name
+// starts with "*" are left out. Ends without the last "</td></tr>"; the caller puts
+// it between "<table>" and "</table>".
+QString confirmedModelsText();
 } // namespace metermodels

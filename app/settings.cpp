@@ -1,0 +1,158 @@
+#include "app/settings.h"
+
+#include "resources/resources.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+
+Settings::Settings(QObject *parent)
+    : QObject(parent)
+    , m_settings(new QSettings(this))
+{
+    m_fileName = m_settings->fileName();
+    m_existed = QFile::exists(m_fileName);
+}
+
+Settings::Settings(QObject *parent, const QString &oldFilePath)
+    : Settings(parent)
+{
+    convertOldFile(oldFilePath);
+}
+
+void Settings::convertOldFile(const QString &oldFilePath)
+{
+    if (oldFilePath.isEmpty() || !QFile::exists(oldFilePath))
+        return;
+    auto *old = new QSettings(oldFilePath, QSettings::IniFormat, this);
+    // Copied straight into the store: the old values must survive even if the
+    // first preferences apply is cancelled.
+    const QStringList keys = old->allKeys();
+    for (const QString &key : keys)
+        m_settings->setValue(key, old->value(key));
+    old->deleteLater();
+    m_existed = true;
+
+    const QString renamed = oldFilePath + QLatin1String(".old");
+    // Failures here are not reported: the user is told about the rename either way.
+    if (QFile::exists(renamed))
+        QFile::remove(renamed);
+    QFile::rename(oldFilePath, renamed);
+    m_converted = true;
+}
+
+int Settings::getInt(const QString &key, int defaultValue) const
+{
+    return m_settings->value(key, QVariant(defaultValue)).toInt();
+}
+
+bool Settings::getBool(const QString &key, bool defaultValue) const
+{
+    return m_settings->value(key, QVariant(defaultValue)).toBool();
+}
+
+QString Settings::getString(const QString &key, const QString &defaultValue) const
+{
+    return m_settings->value(key, QVariant(defaultValue)).toString();
+}
+
+QColor Settings::getColor(const QString &key, const QColor &defaultValue) const
+{
+    const QVariant value = m_settings->value(key);
+    if (!value.isValid())
+        return defaultValue;
+    if (value.userType() == QMetaType::QColor)
+        return value.value<QColor>();
+    QVariant converted = value;
+    if (!converted.convert(QMetaType::QColor))
+        return QColor();
+    return converted.value<QColor>();
+}
+
+void Settings::set(const QString &key, int value) { m_pending.insert(key, QVariant(value)); }
+
+void Settings::set(const QString &key, bool value) { m_pending.insert(key, QVariant(value)); }
+
+void Settings::set(const QString &key, const QString &value) { m_pending.insert(key, QVariant(value)); }
+
+void Settings::set(const QString &key, const QColor &value) { m_pending.insert(key, QVariant(value)); }
+
+void Settings::flush()
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
+    m_pending.clear();
+}
+
+void Settings::discardPending() { m_pending.clear(); }
+
+namespace welcome {
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("Settings", text); }
+} // namespace
+
+QVector<Notice> notices(const Settings &settings)
+{
+    QVector<Notice> list;
+    if (!settings.existed()) {
+        list.append(FirstRun);
+        return list;
+    }
+    const int version = settings.getInt(QStringLiteral("Ohmix/version"), 0);
+    const int revision = settings.getInt(QStringLiteral("Ohmix/revision"), 0);
+    // Layouts before 0.84, or from a version this program does not know yet.
+    if ((revision <= 83 && version <= 0) || version > 6)
+        list.append(Upgrade);
+    if (settings.converted())
+        list.append(Conversion);
+    return list;
+}
+
+QMessageBox *createBox(Notice notice, const Settings &settings, QWidget *parent)
+{
+    ohmix::initResources();
+    const QString title = tr("Ohmix: Welcome!");
+    QMessageBox *box = nullptr;
+    switch (notice) {
+    case FirstRun:
+        box = new QMessageBox(QMessageBox::Information, title,
+                              tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
+                                 "Ohmix (Or you have deleted it's configuration file).<p>Ohmix has created the file "
+                                 "%1 in your home directory to save its settings.")
+                                  .arg(settings.fileName()),
+                              QMessageBox::NoButton, parent);
+        break;
+    case Upgrade:
+        box = new QMessageBox(QMessageBox::Information, title,
+                              tr("<font size=+2><b>Welcome!</b></font><p>You seem to have upgraded <b>Ohmix</b> from "
+                                 "a version prior to 0.8.4 Please check your configuration. There are some new "
+                                 "parameter to be configured.")
+                                  + tr("<p>Thank you for choosing <b>Ohmix</b>."),
+                              QMessageBox::NoButton, parent);
+        break;
+    case Conversion:
+        return new QMessageBox(QMessageBox::Information, title,
+                               tr("Your config file has convertet to the new format.\nPlease check your color "
+                                  "settings, because it can't be converted automatic.\nYour old config ~/.ohmixrc "
+                                  "was remaned to ~/.ohmixrc.old."),
+                               QMessageBox::Ok, parent);
+    }
+    // The first two notices show the program icon instead of the information icon.
+    box->setIconPixmap(QPixmap(QStringLiteral(":/Symbols/icon.xpm")));
+    QPushButton *proceed = box->addButton(tr("Continue"), QMessageBox::AcceptRole);
+    box->setDefaultButton(proceed);
+    return box;
+}
+
+void show(const Settings &settings)
+{
+    for (Notice notice : notices(settings)) {
+        QMessageBox *box = createBox(notice, settings);
+        box->exec();
+        delete box;
+    }
+}
+} // namespace welcome

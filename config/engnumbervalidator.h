@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QValidator>
+
+// Line-edit validator for engineering numbers ("10k", "100m"). One instance per page
+// serves all of its threshold and scale fields. It only filters typing; texts that
+// a page sets itself are taken as they are.
+class EngNumberValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    explicit EngNumberValidator(QObject *parent = nullptr);
+
+    // Trims the input, keeps pos within it, and accepts only a complete engineering
+    // number; everything else is Invalid, so a keystroke that breaks one is refused.
+    State validate(QString &input, int &pos) const override;
+
+    // The shared conversions of engnumber.h.
+    static double toDouble(const QString &text);
+    static QString toString(double value);
+};

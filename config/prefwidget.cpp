@@ -1,0 +1,6 @@
+#include "config/prefwidget.h"
+
+PrefWidget::PrefWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class Settings;
+
+// Base of every preference page. The preferences dialog creates a page, gives it its
+// number and the configuration store, and drives the three slots; a page never talks
+// to the dialog.
+class PrefWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Leaves label and description empty; the concrete page sets label, description
+    // and pixmap in its constructor, and deletes its pixmap in its destructor.
+    explicit PrefWidget(QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    QString description() const { return m_description; }
+    QPixmap *pixmap() const { return m_pixmap; }
+    int id() const { return m_id; }
+    Settings *config() const { return m_config; }
+
+    void setConfig(Settings *config) { m_config = config; }
+    void setId(int id) { m_id = id; }
+
+public slots:
+    // Reload every widget from the store, read defaults for missing keys; writes nothing.
+    virtual void defaultsSLOT() = 0;
+    // Put the page's factory values into the widgets; neither reads nor writes the store.
+    virtual void factoryDefaultsSLOT() = 0;
+    // Queue every widget's value in the store (set only; the dialog flushes once).
+    virtual void applySLOT() = 0;
+
+protected:
+    Settings *m_config = nullptr; // not owned
+    QString m_label;
+    QString m_description;
+    QPixmap *m_pixmap = nullptr; // owned by the concrete page
+    int m_id = 0;
+};

@@ -1,0 +1,210 @@
+#include "app/settings.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Every test gets a configuration directory of its own, so no test sees the user's
+// configuration or another test's file.
+class TstSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString configFile() const { return m_dir->path() + QLatin1String("/Ohmix/Ohmix.conf"); }
+    // Writes keys into the store as an earlier run of the program would have.
+    void writeStore(const QVariantMap &values)
+    {
+        QSettings store;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
+        QCoreApplication::setApplicationName(QStringLiteral("Ohmix"));
+    }
+
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+    }
+
+    void firstStartShowsWelcomeAndWritesNothing()
+    {
+        {
+            Settings settings;
+            QVERIFY(!settings.existed());
+            QVERIFY(!settings.converted());
+            QCOMPARE(settings.fileName(), configFile());
+            QCOMPARE(settings.getInt(QStringLiteral("Port settings/baud"), 5), 5);
+            QCOMPARE(settings.getString(QStringLiteral("DMM/model"), QStringLiteral("x")), QStringLiteral("x"));
+            QCOMPARE(welcome::notices(settings), QVector<welcome::Notice>{welcome::FirstRun});
+
+            std::unique_ptr<QMessageBox> box(welcome::createBox(welcome::FirstRun, settings));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Ohmix: Welcome!"));
+            QVERIFY(box->text().contains(configFile()));
+            QVERIFY(box->text().startsWith(QStringLiteral("<font size=+2><b>Welcome!</b></font><p>This seems to be "
+                                                          "your first invocation of Ohmix (Or you have deleted it's "
+                                                          "configuration file).")));
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->buttons().first()->text(), QStringLiteral("Continue"));
+            QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), box->buttons().first());
+            QVERIFY(box->parent() == nullptr);
+
+            settings.set(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
+        }
+        QVERIFY2(!QFile::exists(configFile()), "a queued value reached the file without flush");
+    }
+
+    void upgradeNotice_data()
+    {
+        QTest::addColumn<QVariant>("version");
+        QTest::addColumn<QVariant>("revision");
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("written by this program (0, 84)") << QVariant(0) << QVariant(84) << false;
+        QTest::newRow("revision 83, version 0") << QVariant(0) << QVariant(83) << true;
+        QTest::newRow("later revision 85") << QVariant(0) << QVariant(85) << false;
+        QTest::newRow("version 6 is still known") << QVariant(6) << QVariant(0) << false;
+        QTest::newRow("version 7 is unknown") << QVariant(7) << QVariant(84) << true;
+        QTest::newRow("no version keys at all") << QVariant() << QVariant() << true;
+        QTest::newRow("negative version, old revision") << QVariant(-1) << QVariant(10) << true;
+    }
+
+    void upgradeNotice()
+    {
+        QFETCH(QVariant, version);
+        QFETCH(QVariant, revision);
+        QFETCH(bool, upgrade);
+        QVariantMap values{{QStringLiteral("DMM/model"), QStringLiteral("Manual")}};
+        if (version.isValid())
+            values.insert(QStringLiteral("Ohmix/version"), version);
+        if (revision.isValid())
+            values.insert(QStringLiteral("Ohmix/revision"), revision);
+        writeStore(values);
+
+        Settings settings;
+        QVERIFY(settings.existed());
+        const QVector<welcome::Notice> expected =
+            upgrade ? QVector<welcome::Notice>{welcome::Upgrade} : QVector<welcome::Notice>{};
+        QCOMPARE(welcome::notices(settings), expected);
+        if (upgrade) {
+            std::unique_ptr<QMessageBox> box(welcome::createBox(welcome::Upgrade, settings));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Ohmix: Welcome!"));
+            QVERIFY(box->text().startsWith(QStringLiteral(
+                "<font size=+2><b>Welcome!</b></font><p>You seem to have upgraded <b>Ohmix</b> from a version prior "
+                "to 0.8.4 Please check your configuration. There are some new parameter to be configured.<p>")));
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->buttons().first()->text(), QStringLiteral("Continue"));
+        }
+    }
+
+    void oldFileIsConvertedAndRenamed()
+    {
+        const QString oldPath = m_dir->path() + QLatin1String("/.ohmixrc");
+        {
+            QSettings old(oldPath, QSettings::IniFormat);
+            old.setValue(QStringLiteral("Port settings/device"), QStringLiteral("/dev/ttyUSB3"));
+            old.setValue(QStringLiteral("DMM/data-format"), 5);
+        }
+        {
+            QFile stale(oldPath + QLatin1String(".old"));
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("stale leftover\n");
+        }
+
+        {
+            Settings settings(nullptr, oldPath);
+            QVERIFY(settings.existed());
+            QVERIFY(settings.converted());
+            QCOMPARE(settings.getString(QStringLiteral("Port settings/device"), QString()),
+                     QStringLiteral("/dev/ttyUSB3"));
+            QCOMPARE(settings.getInt(QStringLiteral("DMM/data-format"), 0), 5);
+            QVERIFY(!QFile::exists(oldPath));
+            QSettings renamed(oldPath + QLatin1String(".old"), QSettings::IniFormat);
+            QCOMPARE(renamed.value(QStringLiteral("DMM/data-format")).toInt(), 5);
+            QCOMPARE(welcome::notices(settings),
+                     (QVector<welcome::Notice>{welcome::Upgrade, welcome::Conversion}));
+
+            std::unique_ptr<QMessageBox> box(welcome::createBox(welcome::Conversion, settings));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Ohmix: Welcome!"));
+            QCOMPARE(box->text(), QStringLiteral("Your config file has convertet to the new format.\nPlease check "
+                                                 "your color settings, because it can't be converted automatic.\n"
+                                                 "Your old config ~/.ohmixrc was remaned to ~/.ohmixrc.old."));
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+
+            // What the GUI page writes with the first accept of the preferences dialog.
+            settings.set(QStringLiteral("Ohmix/version"), 0);
+            settings.set(QStringLiteral("Ohmix/revision"), 84);
+            settings.flush();
+        }
+
+        Settings next(nullptr, oldPath);
+        QVERIFY(next.existed());
+        QVERIFY(!next.converted());
+        QCOMPARE(welcome::notices(next), QVector<welcome::Notice>{});
+    }
+
+    void pendingValuesAreInvisibleUntilFlush()
+    {
+        writeStore({{QStringLiteral("Graph/line-width"), 2}});
+        Settings settings;
+        settings.set(QStringLiteral("Graph/line-width"), 5);
+        settings.set(QStringLiteral("Graph/crosshair"), true);
+        QCOMPARE(settings.getInt(QStringLiteral("Graph/line-width"), 0), 2);
+        QCOMPARE(settings.getBool(QStringLiteral("Graph/crosshair"), false), false);
+
+        settings.set(QStringLiteral("Graph/line-width"), 3); // replaces the queued 5
+        settings.flush();
+        QCOMPARE(settings.getInt(QStringLiteral("Graph/line-width"), 0), 3);
+        QCOMPARE(settings.getBool(QStringLiteral("Graph/crosshair"), false), true);
+
+        settings.set(QStringLiteral("Graph/line-width"), 9);
+        settings.discardPending();
+        settings.flush();
+        QCOMPARE(settings.getInt(QStringLiteral("Graph/line-width"), 0), 3);
+    }
+
+    void typedReadsConvertStoredValues()
+    {
+        writeStore({{QStringLiteral("A/text-as-int"), QStringLiteral("abc")},
+                    {QStringLiteral("A/number-text"), QStringLiteral("42")},
+                    {QStringLiteral("A/colour"), QColor(10, 20, 30)},
+                    {QStringLiteral("A/colour-name"), QStringLiteral("#ff0000")},
+                    {QStringLiteral("A/not-a-colour"), QStringLiteral("definitely no colour")}});
+        Settings settings;
+        QCOMPARE(settings.getInt(QStringLiteral("A/text-as-int"), 7), 0);
+        QCOMPARE(settings.getInt(QStringLiteral("A/number-text"), 7), 42);
+        QCOMPARE(settings.getString(QStringLiteral("A/number-text"), QString()), QStringLiteral("42"));
+        QCOMPARE(settings.getColor(QStringLiteral("A/missing"), Qt::green), QColor(Qt::green));
+        QCOMPARE(settings.getColor(QStringLiteral("A/colour"), Qt::green), QColor(10, 20, 30));
+        QCOMPARE(settings.getColor(QStringLiteral("A/colour-name"), Qt::green), QColor(Qt::red));
+        QVERIFY(!settings.getColor(QStringLiteral("A/not-a-colour"), Qt::green).isValid());
+    }
+
+    void queuedColoursAndStringsRoundTrip()
+    {
+        Settings settings;
+        settings.set(QStringLiteral("GUI/display-bg"), QColor(1, 2, 3));
+        settings.set(QStringLiteral("External/command"), "beep"); // a literal must stay a string
+        settings.flush();
+        QCOMPARE(settings.getColor(QStringLiteral("GUI/display-bg"), Qt::white), QColor(1, 2, 3));
+        QCOMPARE(settings.getString(QStringLiteral("External/command"), QString()), QStringLiteral("beep"));
+    }
+};
+
+QTEST_MAIN(TstSettings)
+#include "tst_settings.moc"
