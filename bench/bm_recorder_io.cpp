@@ -1,12 +1,15 @@
 // Export and import of recorder data files.
-//   BM_Export/N  writes N rows to a file.
-//   BM_Import/N  reads and checks a file of N rows.
-// The import reads OHMIX_BENCH_IMPORT_FILE when that is set (bench/compare-import.sh
-// uses it to time the same file as awk), else a file of N rows made beforehand.
+//   BM_Export/N        the recorder writes N samples to a file (exportToFile).
+//   BM_Import/N        the recorder imports a file of N rows (importFromFile): both passes,
+//                      the checks, the store and the automatic range.
+//   BM_ReadDataFile/N  only reading and checking the file.
+// The imports read OHMIX_BENCH_IMPORT_FILE when that is set (bench/compare-import.sh uses
+// it to time the same file as awk), else a file of N rows written beforehand.
 
 #include "recorder/datafile.h"
+#include "recorder/dmmgraph.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -26,16 +29,34 @@ QVector<double> sampleValues(int n)
 
 const QDateTime benchStart(QDate(2025, 1, 1), QTime(0, 0, 0));
 
+// A file of n rows, one per second: the given one, or a new one in dir.
+QString importFile(const QTemporaryDir &dir, int n, QString *problem)
+{
+    const QString given = qEnvironmentVariable("OHMIX_BENCH_IMPORT_FILE");
+    if (!given.isEmpty())
+        return given;
+    const QString path = dir.filePath(QStringLiteral("import.txt"));
+    const QVector<double> values = sampleValues(n);
+    if (!ohmix::exportDataFile(path, values.constData(), n, benchStart, 10, QStringLiteral("V"), problem))
+        return QString();
+    return path;
+}
+
 void BM_Export(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QVector<double> values = sampleValues(n);
     QTemporaryDir dir;
+    QString problem;
+    const QString source = importFile(dir, n, &problem);
+    DMMGraph graph;
+    if (source.isEmpty() || !graph.importFromFile(source)) {
+        state.SkipWithError("no samples to export");
+        return;
+    }
     const QString path = dir.filePath(QStringLiteral("export.txt"));
     for (auto _ : state) {
-        QString reason;
-        if (!ohmix::exportDataFile(path, values.constData(), n, benchStart, 10, QStringLiteral("V"), &reason)) {
-            state.SkipWithError(qPrintable(reason));
+        if (!graph.exportToFile(path)) {
+            state.SkipWithError("export failed");
             break;
         }
     }
@@ -47,19 +68,36 @@ void BM_Import(benchmark::State &state)
 {
     const int n = int(state.range(0));
     QTemporaryDir dir;
-    QString path = qEnvironmentVariable("OHMIX_BENCH_IMPORT_FILE");
+    QString problem;
+    const QString path = importFile(dir, n, &problem);
     if (path.isEmpty()) {
-        path = dir.filePath(QStringLiteral("import.txt"));
-        const QVector<double> values = sampleValues(n);
-        QString reason;
-        if (!ohmix::exportDataFile(path, values.constData(), n, benchStart, 10, QStringLiteral("V"), &reason)) {
-            state.SkipWithError(qPrintable(reason));
-            return;
+        state.SkipWithError(qPrintable(problem));
+        return;
+    }
+    DMMGraph graph;
+    for (auto _ : state) {
+        if (!graph.importFromFile(path)) {
+            state.SkipWithError("import refused");
+            break;
         }
+        benchmark::DoNotOptimize(graph.sampleCount());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Import)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDataFile(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    QString problem;
+    const QString path = importFile(dir, n, &problem);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(problem));
+        return;
     }
     for (auto _ : state) {
         ohmix::DataFileContents contents;
-        QString problem;
         if (!ohmix::readDataFile(path, &contents, &problem)) {
             state.SkipWithError(qPrintable(problem));
             break;
@@ -68,13 +106,15 @@ void BM_Import(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Import)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDataFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

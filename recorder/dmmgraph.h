@@ -14,7 +14,9 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPainter;
+class QPrinter;
 class QScrollBar;
 class Settings;
 
@@ -118,6 +120,33 @@ public slots:
     void startSLOT();
     void stopSLOT();
     void connectSLOT(bool on);
+
+    // --- Export, import and printing (dmmgraph_io.cpp) ---
+public slots:
+    // Asks for a file and exports into it; true when a file was written.
+    bool exportDataSLOT();
+    // Asks before unsaved samples are overwritten, then for a file, and imports it.
+    void importDataSLOT();
+
+public:
+    // Writes every sample to path. A file that cannot be written completely is reported
+    // through error(); the samples then stay unsaved and the result is false.
+    bool exportToFile(const QString &path);
+    // Replaces the samples by those of the file at path and takes its start, unit and
+    // period. A file that is not a valid recording is refused through error() and leaves
+    // the recorder exactly as it was (false).
+    bool importFromFile(const QString &path);
+    // Prints title, sampling start and resolution, comment and the graph on one page.
+    void print(QPrinter *printer, const QString &title, const QString &comment);
+    // The question before an import overwrites unsaved samples; the caller owns the box.
+    static QMessageBox *createUnsavedQuestion();
+
+protected:
+    // The dialogs of export and import (a null name means cancelled).
+    virtual QString askExportFileName(const QString &startPath);
+    virtual QString askImportFileName(const QString &startPath);
+    // QMessageBox::Yes (export first), No (import and overwrite) or Cancel.
+    virtual int askUnsavedData();
 
 signals:
     void info(const QString &text);
