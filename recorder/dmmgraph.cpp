@@ -566,25 +566,13 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
         p.drawLine(r.left() - 3, y0, r.right() + 1, y0);
 
     p.setPen(QPen(QBrush(grid, Qt::SolidPattern), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    auto gridLine = [&](double v) {
+    for (double v : gridValues(minimum, maximum, l.yStep)) {
         const int y = valueToY(v, maximum, r.top(), l.unitsPerPixel);
         if (!inBand(y))
-            return;
+            continue;
         p.drawLine(r.left() - 3, y, r.right() + 1, y);
         p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1").arg(v * prefixFactor));
-    };
-    // Grid lines at the multiples of the step, counted out from zero; the loops start at the
-    // first multiple inside the range and stop after a bounded number of lines.
-    const double step = l.yStep;
-    if (step > 0 && std::isfinite(step)) {
-        constexpr int kMaxLines = 4096;
-        double n = qMax(0.0, std::ceil(minimum / step) - 1);
-        for (int i = 0; i < kMaxLines && n * step < maximum; ++i, ++n)
-            gridLine(n * step);
-        n = qMin(-1.0, std::floor(maximum / step) + 1);
-        for (int i = 0; i < kMaxLines && n * step > minimum; ++i, --n)
-            gridLine(n * step);
+                   Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, prefixFactor));
     }
 
     if (!unit.isEmpty())
@@ -596,21 +584,10 @@ void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
 {
     const QRect &r = l.plot;
     const double s = scrollBar->value() / l.samplesPerPixel;
-    const double step = l.timeStep;
-    if (step > 0 && l.secondsPerPixel > 0) {
-        // Tick t sits at x = left + t / secondsPerPixel + 1 - s: start at the first visible one.
-        double n = qMax(1.0, std::floor((s - 1) * l.secondsPerPixel / step));
-        for (; n * step < l.timeLength; ++n) {
-            const double t = n * step;
-            const int x = r.left() + qRound(qMin(t / l.secondsPerPixel + 1 - s, 1.0e6));
-            if (x >= r.right())
-                break;
-            if (x <= r.left())
-                continue;
-            p.drawLine(x, r.top(), x, r.bottom() + 4);
-            p.drawText(QRect(QPoint(x - 20, r.bottom() + 4), QPoint(x + 19, r.bottom() + l.textHeight)),
-                       Qt::AlignCenter, QString::asprintf("%g", t));
-        }
+    for (const TimeTick &tick : timeTicks(s, l.secondsPerPixel, l.timeStep, l.timeLength, r.left(), r.right())) {
+        p.drawLine(tick.x, r.top(), tick.x, r.bottom() + 4);
+        p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
+                   Qt::AlignCenter, QString::asprintf("%g", tick.t));
     }
     p.drawText(QRect(QPoint(width - 40, r.bottom() + 1), QPoint(width - 5, r.bottom() + 20)),
                Qt::AlignRight | Qt::AlignVCenter, l.timeUnitLabel);

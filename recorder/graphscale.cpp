@@ -100,6 +100,49 @@ int sampleToX(double k, double first, int left, double samplesPerPixel)
     return left + toPixel((k - first) / samplesPerPixel);
 }
 
+QVector<double> gridValues(double minimum, double maximum, double step, int maxLines)
+{
+    QVector<double> out;
+    if (!(step > 0) || !std::isfinite(step))
+        return out;
+    // Start at the first multiple inside the range instead of counting out from zero.
+    double n = qMax(0.0, std::floor(minimum / step));
+    for (int i = 0; i < maxLines && n * step < maximum; ++i, ++n) {
+        if (n * step > minimum)
+            out.append(n * step);
+    }
+    n = qMin(-1.0, std::ceil(maximum / step));
+    for (int i = 0; i < maxLines && n * step > minimum; ++i, --n) {
+        if (n * step < maximum)
+            out.append(n * step);
+    }
+    return out;
+}
+
+QVector<TimeTick> timeTicks(double scrolledPixels, double secondsPerPixel, double step,
+                            double timeLength, int left, int right)
+{
+    QVector<TimeTick> out;
+    if (!(step > 0) || !(secondsPerPixel > 0))
+        return out;
+    // Tick t sits at column left + t / secondsPerPixel + 1 - scrolledPixels.
+    double n = qMax(1.0, std::floor((scrolledPixels - 1) * secondsPerPixel / step));
+    for (; n * step < timeLength; ++n) {
+        const double t = n * step;
+        const int x = left + toPixel(t / secondsPerPixel + 1 - scrolledPixels);
+        if (x >= right)
+            break;
+        if (x > left)
+            out.append({x, t});
+    }
+    return out;
+}
+
+QString axisLabel(double value, double prefixFactor)
+{
+    return QStringLiteral("%1").arg(value * prefixFactor);
+}
+
 Prefix labelPrefix(double minimum, double maximum, const QString &unit)
 {
     Prefix p;

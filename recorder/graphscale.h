@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // Pure scale and layout arithmetic of the recorder graph. Nothing here knows about widgets:
 // the graph calls these from its layout and paint code, the tests call them with tables.
@@ -66,6 +67,25 @@ void forEachColumn(int n, int left, int maxX, double samplesPerPixel, Visit visi
         j = e + 1;
     }
 }
+
+// Values of the horizontal grid lines: the multiples of `step` strictly between minimum and
+// maximum, zero and the positive ones upward first, then the negative ones downward.
+// At most `maxLines` values in each direction.
+QVector<double> gridValues(double minimum, double maximum, double step, int maxLines = 4096);
+
+// A vertical grid line of the time axis: its column and its time in the axis unit.
+struct TimeTick {
+    int x = 0;
+    double t = 0.0;
+};
+// Time grid lines t = step, 2·step, ... below timeLength that fall strictly between the
+// columns `left` and `right`, for a view whose first visible sample is `scrolledPixels`
+// columns from sample 0 (time 0).
+QVector<TimeTick> timeTicks(double scrolledPixels, double secondsPerPixel, double step,
+                            double timeLength, int left, int right);
+
+// Text of a vertical axis label: the value in prefixed units.
+QString axisLabel(double value, double prefixFactor);
 
 // SI prefix for the vertical labels (the range divided down to at most 1000, or multiplied
 // up to at least 1); "C" and "%" never get one.
