@@ -380,6 +380,20 @@ private slots:
         QVERIFY(printer.docName().startsWith(QLatin1String("Ohmix: ")));
         QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
     }
+
+    void printThatCannotStartIsReported()
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("no/such/folder/graph.pdf"));
+        printer.setOutputFileName(pdf);
+        DMMGraph g;
+        QSignalSpy error(&g, &DMMGraph::error);
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        g.print(&printer, QStringLiteral("T"), QString());
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Could not print to %1").arg(pdf));
+    }
 };
 
 QTEST_MAIN(TstDMMGraphIO)
