@@ -53,12 +53,13 @@ bool DMM::open()
 
     // A port kept open by closing with external setup is reused for the same device:
     // a second port object on the same device would find it busy.
-    if (m_port && (m_port->portName() != m_device || !m_port->isOpen()))
+    if (m_port && (m_portDevice != m_device || !m_port->isOpen()))
         dropPort();
 
     if (!m_port) {
         m_port = new QSerialPort(this);
         m_port->setPortName(m_device);
+        m_portDevice = m_device;
         if (!m_port->open(QIODevice::ReadWrite)) {
             switch (m_port->error()) {
             case QSerialPort::DeviceNotFoundError:
@@ -77,6 +78,10 @@ bool DMM::open()
             return false;
         }
         connect(m_port, &QSerialPort::errorOccurred, this, &DMM::portErrorSLOT);
+    } else {
+        // The kept port never closed, so the reader's value index was not reset by it:
+        // a new connection starts with the main value all the same.
+        m_reader->socketClose();
     }
 
     if (!m_externalSetup) {

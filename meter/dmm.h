@@ -67,6 +67,7 @@ private:
     void dump(const QByteArray &frame, const char *lineEnd);
 
     QSerialPort *m_port = nullptr;
+    QString m_portDevice; // the device name m_port was opened with
     int m_baudRate = 600;
     int m_parity = 0;
     int m_stopBits = 1;

@@ -53,8 +53,7 @@ const PrefixRow prefixRows[] = {
     {10, 0x10, 'M', 1e6, false}, // mega
 };
 
-// Digits of an overloaded reading: ";0:;" by the protocol's description, "?0:?" as the
-// meters of this family actually send it.
+// Digits of an overloaded reading: the meters of this family send "?0:?", some ";0:;".
 const char overloadDigits[][5] = {";0:;", "?0:?"};
 } // namespace
 

@@ -31,8 +31,6 @@ void ReaderThread::start()
 void ReaderThread::setHandle(QSerialPort *port)
 {
     m_valueRequested = false;
-    if (m_port && m_port != port)
-        disconnect(m_port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT);
     m_port = port;
     if (port) {
         connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
@@ -65,11 +63,12 @@ void ReaderThread::feed(const QByteArray &bytes) { feedBytes(bytes.constData(), 
 
 void ReaderThread::socketNotifierSLOT()
 {
-    if (!m_port) {
-        // Detached: the bytes are not ours to decode, but a port kept open after closing
-        // (external setup) must not pile them up in its buffer for days.
-        if (auto *device = qobject_cast<QIODevice *>(sender()))
-            device->readAll();
+    auto *source = qobject_cast<QIODevice *>(sender());
+    if (!m_port || (source && source != m_port)) {
+        // Not the attached port: the bytes are not ours to decode, but a port kept open
+        // after closing (external setup) must not pile them up in its buffer for days.
+        if (source)
+            source->readAll();
         return;
     }
     char buffer[256];

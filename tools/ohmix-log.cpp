@@ -11,9 +11,17 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -111,7 +119,7 @@ int parseArguments(const QCoreApplication &app, Options *o)
         "Logs the readings of a digital multimeter, one record a line on standard output:\n"
         "date and time, id, value, unit, mode, bar graph (0/1) and display text, separated by TABs.\n"
         "Status texts and errors go to standard error.\n"
-        "Exit codes: 0 success, 1 bad arguments, 2 port cannot be opened or device lost,\n"
+        "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, or device lost,\n"
         "3 no record within the timeout."));
     parser.addHelpOption();
     parser.addOptions({
@@ -316,22 +324,50 @@ int main(int argc, char *argv[])
         bool opened = false;
         if (o.input == QLatin1String("-")) {
             dmm.setName(QStringLiteral("standard input"));
-            opened = file.open(stdin, QIODevice::ReadOnly);
+            opened = file.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered); // standard input
         } else {
             dmm.setName(o.input);
             file.setFileName(o.input);
-            opened = file.open(QIODevice::ReadOnly);
+            opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         }
         if (!opened) {
             printError(QStringLiteral("cannot read %1: %2").arg(o.input, file.errorString()));
             return ExitNoPort;
         }
+        const auto readFailed = [&] {
+            printError(QStringLiteral("cannot read %1: %2").arg(o.input, file.errorString()));
+        };
         char buffer[4096];
+#ifdef Q_OS_UNIX
+        // A pipe or terminal delivers bytes as they come (a live meter piped in): read them in
+        // the event loop so that --timeout and --count work there as on a port.
+        struct stat st {};
+        if (fstat(file.handle(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            QSocketNotifier notifier(file.handle(), QSocketNotifier::Read);
+            QObject::connect(&notifier, &QSocketNotifier::activated, &dmm, [&] {
+                // One read of what is there; QFile::read would wait to fill the buffer.
+                const qint64 n = ::read(file.handle(), buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    return;
+                if (n > 0) {
+                    dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
+                    return;
+                }
+                notifier.setEnabled(false);
+                if (n < 0)
+                    printError(QStringLiteral("cannot read %1: %2").arg(o.input, QString::fromLocal8Bit(std::strerror(errno))));
+                finish(n < 0 ? ExitNoPort : ExitOk);
+            });
+            if (timeout.interval() > 0)
+                timeout.start();
+            return app.exec();
+        }
+#endif
         qint64 n = 0;
         while (!done && (n = file.read(buffer, sizeof buffer)) > 0)
             dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
         if (n < 0) {
-            printError(QStringLiteral("cannot read %1: %2").arg(o.input, file.errorString()));
+            readFailed();
             return ExitNoPort;
         }
         return done ? exitCode : ExitOk;
