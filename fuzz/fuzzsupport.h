@@ -3,8 +3,10 @@
 // Helpers shared by the fuzz targets: the application object that Qt classes need,
 // and a check that aborts with a message so that libFuzzer keeps the input.
 
-#include <QApplication>
 #include <QCoreApplication>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 #include <QtGlobal>
 
 #include <cstdio>
@@ -39,6 +41,7 @@ inline void ensureCoreApplication()
     installQuietMessages();
 }
 
+#ifdef QT_WIDGETS_LIB
 // A QApplication on the offscreen platform for targets that build widgets.
 inline void ensureWidgetApplication()
 {
@@ -51,6 +54,7 @@ inline void ensureWidgetApplication()
     static QApplication app(argc, argv);
     installQuietMessages();
 }
+#endif
 
 // A broken invariant: print what broke and abort, which libFuzzer reports as a crash.
 [[noreturn]] inline void fail(const char *what)

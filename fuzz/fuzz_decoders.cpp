@@ -1,0 +1,65 @@
+// Fuzzes the frame reader followed by the decoders, through the meter device, for all
+// eleven protocols. Input: byte 0 picks the protocol (modulo 11), byte 1 the number of
+// values per measurement (1..4); the rest is the byte stream, handed over in chunks
+// whose lengths come from the stream itself (a length byte, then up to 64 bytes), as a
+// serial port delivers them in pieces of any size.
+
+#include "fuzz/fuzzsupport.h"
+#include "meter/decoders.h"
+#include "meter/dmm.h"
+#include "meter/readerthread.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+using fuzzsupport::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzsupport::ensureCoreApplication();
+    // Console dump and protocol diagnostics run as in the program, into the void.
+    static std::FILE *sink = std::fopen("/dev/null", "w");
+    if (size < 2)
+        return 0;
+    const auto format = static_cast<ReadEvent::DataFormat>(data[0] % ReadEvent::FormatCount);
+    const int numValues = 1 + data[1] % 4;
+
+    DMM dmm;
+    dmm.setConsoleStream(sink);
+    dmm.setDiagnosticStream(sink);
+    dmm.setConsoleLogging(true);
+    dmm.setFormat(format);
+    dmm.setNumValues(numValues);
+
+    int expectedId = 0;
+    QObject::connect(dmm.reader(), &ReaderThread::readEvent,
+                     [&](const QByteArray &frame, int id, ReadEvent::DataFormat df) {
+                         check(df == format, "frame of another protocol");
+                         check(frame.size() == ReadEvent::frameLength(df), "frame of the wrong length");
+                         check(id == expectedId, "value index out of step");
+                         expectedId = (expectedId + 1) % numValues;
+                         // The decoder on its own: at most a main and a secondary record.
+                         const decoders::Result result = decoders::decode(frame, id, df);
+                         check(result.records.size() <= 2, "more than two records from one frame");
+                     });
+    QObject::connect(&dmm, &DMM::value,
+                     [&](double dval, const QString &val, const QString &unit, const QString &special, bool,
+                         int id) {
+                         check(std::isfinite(dval), "a reading that is not a finite number");
+                         check(id >= 0 && id < 4, "value index outside 0..3");
+                         check(val.size() <= 32 && unit.size() <= 16 && special.size() <= 16,
+                               "an overlong display, unit or mode text");
+                     });
+
+    size_t at = 2;
+    while (at < size) {
+        const size_t chunk = std::min<size_t>(1 + data[at] % 64, size - at - 1);
+        ++at;
+        dmm.reader()->feed(QByteArray(reinterpret_cast<const char *>(data + at), int(chunk)));
+        at += chunk;
+    }
+    return 0;
+}
