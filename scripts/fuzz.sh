@@ -9,7 +9,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$top/build-fuzz"}
 seconds=${OHMIX_FUZZ_SECONDS:-30}
-jobs=$(nproc)
+jobs=${OHMIX_JOBS:-$(nproc)}
 
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOHMIX_FUZZ=ON -DOHMIX_BUILD_TESTS=OFF -DOHMIX_BUILD_BENCH=OFF

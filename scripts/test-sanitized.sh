@@ -8,4 +8,4 @@ dir=${1:-"$top/build-sanitize"}
 cd "$dir"
 # Qt's own libraries are not instrumented; leaks they keep until exit are not ours.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure --parallel "$(nproc)"
+  ctest --output-on-failure --parallel "${OHMIX_JOBS:-$(nproc)}"

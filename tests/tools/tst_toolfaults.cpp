@@ -1,0 +1,139 @@
+// The command-line tools given bad arguments, inputs they cannot read and outputs they
+// cannot write: a message on standard error that names the problem, nothing on standard
+// output, and the documented exit code (1 bad arguments, 2 input, port or output error).
+// Extreme but valid values must still encode in every protocol (the sanitizer build
+// catches any undefined arithmetic on the way).
+
+#include "meter/readevent.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OHMIX_BIN_DIR "/") + tool, args);
+    Run r;
+    if (!p.waitForStarted(10000))
+        return r;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+} // namespace
+
+class TestToolFaults : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("named");
+        const QString dir = m_dir.path();
+        const QString sim = QStringLiteral("ohmix-sim");
+        const QString log = QStringLiteral("ohmix-log");
+        QTest::newRow("sim: no protocol") << sim << QStringList{} << 1 << "--protocol";
+        QTest::newRow("sim: unknown protocol") << sim << QStringList{"--protocol", "VC9999"} << 1 << "VC9999";
+        QTest::newRow("sim: protocol number -1") << sim << QStringList{"--protocol", "-1"} << 1 << "--protocol";
+        QTest::newRow("sim: unknown mode") << sim << QStringList{"--protocol", "5", "--mode", "nope"} << 1 << "nope";
+        QTest::newRow("sim: mode the protocol lacks")
+            << sim << QStringList{"--protocol", "PeakTech11", "--mode", "duty-cycle"} << 1 << "duty-cycle";
+        QTest::newRow("sim: unknown wave") << sim << QStringList{"--protocol", "5", "--wave", "saw"} << 1 << "saw";
+        QTest::newRow("sim: value not a number") << sim << QStringList{"--protocol", "5", "--value", "abc"} << 1
+                                                 << "--value";
+        QTest::newRow("sim: value nan") << sim << QStringList{"--protocol", "5", "--value", "nan"} << 1 << "--value";
+        QTest::newRow("sim: value infinite") << sim << QStringList{"--protocol", "5", "--value=-inf"} << 1
+                                             << "--value";
+        QTest::newRow("sim: negative rate") << sim << QStringList{"--protocol", "5", "--rate", "-1"} << 1 << "--rate";
+        QTest::newRow("sim: rate beyond range") << sim << QStringList{"--protocol", "5", "--rate", "1e309"} << 1
+                                                << "--rate";
+        QTest::newRow("sim: zero count") << sim << QStringList{"--protocol", "5", "--count", "0"} << 1 << "--count";
+        QTest::newRow("sim: unknown option") << sim << QStringList{"--protocol", "5", "--frobnicate"} << 1
+                                             << "frobnicate";
+        QTest::newRow("sim: stray argument") << sim << QStringList{"--protocol", "5", "extra"} << 1 << "extra";
+        QTest::newRow("sim: output and link") << sim
+                                              << QStringList{"--protocol", "5", "--output", "-", "--link", "x"} << 1
+                                              << "--link";
+        QTest::newRow("sim: output into a missing folder")
+            << sim << QStringList{"--protocol", "5", "--count", "1", "--output", dir + "/no/such/x.bin"} << 2
+            << dir + "/no/such/x.bin";
+        QTest::newRow("sim: output onto a folder")
+            << sim << QStringList{"--protocol", "5", "--count", "1", "--output", dir} << 2 << dir;
+        QTest::newRow("sim: output onto a full device")
+            << sim << QStringList{"--protocol", "5", "--count", "5000", "--rate", "0", "--output", "/dev/full"} << 2
+            << "No space left on device";
+        QTest::newRow("sim: link into a missing folder")
+            << sim << QStringList{"--protocol", "5", "--count", "1", "--link", dir + "/no/such/link"} << 2
+            << dir + "/no/such/link";
+        QTest::newRow("log: input missing") << log << QStringList{"--protocol", "0", "--input", dir + "/missing.bin"}
+                                            << 2 << dir + "/missing.bin";
+        QTest::newRow("log: input is a folder") << log << QStringList{"--protocol", "0", "--input", dir} << 2 << dir;
+        QTest::newRow("log: port is a folder") << log << QStringList{"--protocol", "0", "--port", dir} << 2 << dir;
+        QTest::newRow("log: port is a plain file")
+            << log << QStringList{"--protocol", "0", "--port", QStringLiteral(OHMIX_SOURCE_DIR "/README.md")} << 2
+            << "README.md";
+    }
+
+    void refused()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, named);
+        const Run r = run(tool, args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(QString::fromLocal8Bit(r.err).contains(named), r.err.constData());
+        if (!args.contains(QStringLiteral("-")))
+            QVERIFY2(r.out.isEmpty(), r.out.constData());
+    }
+
+    // The largest, the smallest and tiny values in every protocol and wave encode without
+    // fault; beyond the top range the meter shows its overload frame.
+    void extremeValuesEncode_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("value");
+        for (int p = 0; p < ReadEvent::FormatCount; ++p)
+            for (const char *value : {"1e308", "-1e308", "4.9e-324", "0"})
+                QTest::addRow("%s %s", qPrintable(ReadEvent::formatName(p)), value) << p << QString::fromLatin1(value);
+    }
+
+    void extremeValuesEncode()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, value);
+        for (const char *wave : {"const", "ramp", "sine", "steps"}) {
+            const Run r = run(QStringLiteral("ohmix-sim"),
+                              {"--protocol", QString::number(protocol), "--value=" + value, "--wave", wave, "--rate",
+                               "0", "--count", "45", "--output", "-"});
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QVERIFY2(r.out.size() >= 45 * ReadEvent::frameLength(protocol) / 2, wave);
+        }
+    }
+};
+
+QTEST_MAIN(TestToolFaults)
+#include "tst_toolfaults.moc"
