@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -203,6 +206,44 @@ private slots:
         QTest::newRow("later row lacks fields") << row0 + row1 + "01.01.2024\t00:00:20\n" << true;
         QTest::newRow("later row holds no number") << row0 + row1 + "01.01.2024\t00:00:20\tx\tA\n" << true;
         QTest::newRow("line too long") << row0 + row1 + QByteArray(100000, '7') << true;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QByteArray garbage(4096, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 151 + 7) % 256); // every byte value, tabs and line ends included
+        QTest::newRow("binary garbage") << garbage << true;
+        QTest::newRow("valid first line, broken later rows")
+            << row0 + "01.01.2024\t00:00:10\t\xff\xfe\tA\n" + row1 << true;
+    }
+
+    // One line of 100 MB without a line end: refused after reading a bounded piece of it,
+    // never the whole line (let alone several copies of it).
+    void importOfOneHugeLineIsRefusedWithBoundedMemory()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("huge.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray chunk(1 << 20, '7');
+            for (int i = 0; i < 100; ++i)
+                QCOMPARE(f.write(chunk), qint64(chunk.size()));
+        }
+        ScriptedGraph g;
+        recordThree(g);
+        const Snapshot before(g);
+        QSignalSpy error(&g, &DMMGraph::error);
+        struct rusage usage;
+        QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+        const long peakBefore = usage.ru_maxrss; // KiB
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
+        QVERIFY(!g.importFromFile(path));
+        QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+        const long grownKiB = usage.ru_maxrss - peakBefore;
+        QVERIFY2(grownKiB < 20 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Oops! Seems not to be a valid file"));
+        QVERIFY(Snapshot(g) == before);
+        QFile::remove(path);
     }
     void importRefusesAndLeavesTheRecorderAsItWas()
     {
@@ -328,6 +369,71 @@ private slots:
         if (!reason.isEmpty())
             QCOMPARE(text, QStringLiteral("Could not write %1: %2").arg(target, reason));
         QVERIFY(!QFile::exists(target) || !QFileInfo(target).isFile());
+    }
+
+    // An export that fails half-way (here: the file size limit, which stops root too)
+    // leaves an existing file as it was, and the samples stay unsaved.
+    void failedExportKeepsTheOldFile()
+    {
+        const QByteArray old("01.01.2024\t00:00:00\t1.000000\tA\n01.01.2024\t00:00:10\t2.000000\tA\n");
+        const QString path = writeFile(QStringLiteral("keep.txt"), old);
+        ScriptedGraph g;
+        g.setSampleRate(10);
+        g.startSLOT();
+        for (int i = 0; i < 20000; ++i) // 2000 rows of about 35 bytes: more than the limit below
+            g.addValue(i);
+        g.stopSLOT();
+        QVERIFY(g.sampleCount() >= 1000);
+        QSignalSpy error(&g, &DMMGraph::error);
+
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 16 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        g.exportName = path;
+        const bool written = g.exportDataSLOT();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QVERIFY(g.unsavedData());
+        QCOMPARE(error.size(), 1);
+        QVERIFY2(error.at(0).at(0).toString().startsWith(QStringLiteral("Could not write %1: ").arg(path)),
+                 qPrintable(error.at(0).at(0).toString()));
+        QCOMPARE(readAll(path), old);
+        // Nothing is left behind next to it.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.txt*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("keep.txt")});
+    }
+
+    // A file in a read-only folder cannot be replaced safely: the export is refused and
+    // the file keeps its content. Root writes anyway, so this runs only without it.
+    void exportIntoReadOnlyFolderKeepsTheOldFile()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders; failedExportKeepsTheOldFile covers the failure");
+        const QString ro = m_dir.filePath(QStringLiteral("ro-keep"));
+        QVERIFY(QDir().mkpath(ro));
+        const QByteArray old("old content\n");
+        const QString path = ro + QLatin1String("/data.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+        ScriptedGraph g;
+        recordThree(g);
+        QSignalSpy error(&g, &DMMGraph::error);
+        g.exportName = path;
+        const bool written = g.exportDataSLOT();
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!written);
+        QVERIFY(g.unsavedData());
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(readAll(path), old);
     }
 
     void printsTitleInformationCommentAndGraphIntoAPdf()
