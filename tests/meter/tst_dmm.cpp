@@ -1,0 +1,340 @@
+// The meter device over a pseudo-terminal: open and its failures, the status texts, the
+// console dump, polling, a vanished device and reopening.
+//
+// Setting DTR or RTS fails on a pseudo-terminal, so tests that need a working connection
+// open with external setup on; the configuration failure itself is tested as well.
+
+#include "meter/dmm.h"
+#include "meter/readerthread.h"
+#include "tests/support/pty.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+const QByteArray vc14Line = "AC  12.34 mV \r";
+
+QByteArray streamContents(std::FILE *f)
+{
+    std::fflush(f);
+    std::rewind(f);
+    QByteArray all;
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        all.append(buffer, int(n));
+    return all;
+}
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const auto &args : spy)
+        list << args.at(0).toString();
+    return list;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for a while: the window in which an idle process must stay idle.
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A device set up to read a pseudo-terminal with external setup on.
+void setUp(DMM &dmm, const Pty &pty, ReadEvent::DataFormat format)
+{
+    dmm.setName(pty.slaveName());
+    dmm.setSpeed(9600);
+    dmm.setFormat(format);
+    dmm.setPortSettings(8, 1, 0, true, false, false, false, false);
+}
+} // namespace
+
+class TestDMM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<ReadEvent::DataFormat>(); }
+
+    void openMissingDevice();
+    void configurationFailureLeavesNoPort();
+    void connectedOnceWithFirstFrame();
+    void consoleDump();
+    void consoleDumpTwiceForNineByteFrames();
+    void droppedFirstFrameReportsConnecting();
+    void pollsOncePerSecond();
+    void pollTimerOnlyWhileConnected();
+    void closeWithExternalSetupKeepsPort();
+    void closeWithoutExternalSetupDropsPort();
+    void vanishedDevice();
+};
+
+void TestDMM::openMissingDevice()
+{
+    DMM dmm;
+    const QString name = QStringLiteral("/dev/ohmix-test-no-such-device");
+    dmm.setName(name);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QVERIFY(!dmm.open());
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("No such device %1.").arg(name)});
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(dmm.findChildren<QSerialPort *>().isEmpty());
+    QVERIFY(!dmm.reader()->pollTimerActive());
+}
+
+void TestDMM::configurationFailureLeavesNoPort()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    dmm.setPortSettings(8, 1, 0, false, false, false, false, false); // configure: DTR fails on a pty
+    QSignalSpy errors(&dmm, &DMM::error);
+    QVERIFY(!dmm.open());
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Error configuring serial port %1.").arg(pty.slaveName())});
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(dmm.findChildren<QSerialPort *>().isEmpty());
+}
+
+void TestDMM::connectedOnceWithFirstFrame()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    dmm.setNumValues(2);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy values(&dmm, &DMM::value);
+    QVERIFY(dmm.open());
+    QVERIFY(dmm.isOpen());
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Connecting ...")});
+
+    QVERIFY(pty.write(vc14Line + vc14Line + vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 3, 5000);
+    QCOMPARE(texts(errors),
+             (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(pty.slaveName())}));
+    const QList<QVariant> first = values.first();
+    QCOMPARE(first.at(0).toDouble(), 0.01234);
+    QCOMPARE(first.at(1).toString(), QStringLiteral("  12.34"));
+    QCOMPARE(first.at(2).toString(), QStringLiteral("mV"));
+    QCOMPARE(first.at(3).toString(), QStringLiteral("AC"));
+    QCOMPARE(first.at(4).toBool(), true);
+    QCOMPARE(first.at(5).toInt(), 0);
+    QCOMPARE(values.at(1).at(5).toInt(), 1);
+    QCOMPARE(values.at(2).at(5).toInt(), 0);
+
+    // A new connection reports again, and its ids start at 0.
+    dmm.close();
+    QVERIFY(dmm.open());
+    errors.clear();
+    values.clear();
+    QVERIFY(pty.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+    QCOMPARE(values.first().at(5).toInt(), 0);
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Connected %1").arg(pty.slaveName())});
+}
+
+void TestDMM::consoleDump()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    std::FILE *console = std::tmpfile();
+    QVERIFY(console);
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    dmm.setConsoleStream(console);
+    dmm.setConsoleLogging(true);
+    QSignalSpy values(&dmm, &DMM::value);
+    QVERIFY(dmm.open());
+    QVERIFY(pty.write(vc14Line + vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
+    const QByteArray line = "41 43 20 20 31 32 2E 33 34 20 6D 56 20 0D \r\n";
+    QCOMPARE(streamContents(console), line + line);
+    std::fclose(console);
+}
+
+void TestDMM::consoleDumpTwiceForNineByteFrames()
+{
+    // Mode 1 (DC volt), volt flag, digits, RS-232 flag, checksum; a zero byte included.
+    QByteArray frame("\x01\x02\x00\x00\x5B\x06\x3F\x02", 8);
+    unsigned sum = 57;
+    for (char c : frame)
+        sum += static_cast<unsigned char>(c);
+    frame.append(char(sum & 0xFF));
+    const QByteArray hex = frame.toHex(' ').toUpper() + ' ';
+
+    std::FILE *console = std::tmpfile();
+    QVERIFY(console);
+    DMM dmm;
+    dmm.setFormat(ReadEvent::RS22812);
+    dmm.setConsoleStream(console);
+    dmm.setConsoleLogging(true);
+    QSignalSpy frames(dmm.reader(), &ReaderThread::readEvent);
+    dmm.reader()->feed(frame);
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(streamContents(console), hex + "\r\n" + hex + "\n");
+    std::fclose(console);
+}
+
+void TestDMM::droppedFirstFrameReportsConnecting()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::QM1537);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy frames(dmm.reader(), &ReaderThread::readEvent);
+    QVERIFY(dmm.open());
+    // The first line does not start with the LF of a previous one: the decoder drops it.
+    QByteArray line = QByteArray("+1234 1", 7) + QByteArray("\x00\x00\x00\x80\x00", 5) + "\r";
+    QVERIFY(pty.write(QByteArray("x") + line + "\n" + line + "\n" + line));
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 3, 5000);
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connecting ...")}));
+    QCOMPARE(dmm.message(), QStringLiteral("Connected %1").arg(pty.slaveName()));
+}
+
+void TestDMM::pollsOncePerSecond()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Metex14Polling);
+    QSignalSpy values(&dmm, &DMM::value);
+    QVERIFY(dmm.open());
+    QByteArray sent;
+    // One request right after opening ...
+    QTRY_VERIFY_WITH_TIMEOUT((sent += pty.readAvailable()).size() >= 2, 5000);
+    QCOMPARE(sent, QByteArray("D\n"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(pty.write("DC  1.234  V \r"));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+    // ... and the next with the one-second timer.
+    sent.clear();
+    QTRY_VERIFY_WITH_TIMEOUT((sent += pty.readAvailable()).size() >= 2, 5000);
+    QCOMPARE(sent, QByteArray("D\n"));
+    QVERIFY2(clock.elapsed() >= 500, "the second request came far too early");
+}
+
+void TestDMM::pollTimerOnlyWhileConnected()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Metex14Polling);
+    QVERIFY(!dmm.reader()->pollTimerActive());
+    QVERIFY(dmm.open());
+    QVERIFY(dmm.reader()->pollTimerActive());
+    dmm.close();
+    QVERIFY(!dmm.reader()->pollTimerActive());
+}
+
+void TestDMM::closeWithExternalSetupKeepsPort()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy values(&dmm, &DMM::value);
+    QVERIFY(dmm.open());
+    dmm.close();
+    QCOMPARE(errors.last().at(0).toString(), QStringLiteral("Not connected"));
+    QVERIFY(dmm.isOpen()); // the kept port stays open
+    QCOMPARE(dmm.findChildren<QSerialPort *>().size(), 1);
+
+    // Lines while closed are not decoded; reopening reuses the kept port.
+    QSerialPort *kept = dmm.findChildren<QSerialPort *>().first();
+    QSignalSpy arrived(kept, &QSerialPort::readyRead);
+    QVERIFY(pty.write(vc14Line));
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.size() > 0, 5000);
+    QCOMPARE(kept->bytesAvailable(), 0); // drained, not piled up
+    QCOMPARE(values.size(), 0);
+    QVERIFY(dmm.open());
+    QCOMPARE(dmm.findChildren<QSerialPort *>().size(), 1);
+    QVERIFY(pty.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+}
+
+void TestDMM::closeWithoutExternalSetupDropsPort()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    QVERIFY(dmm.open());
+    dmm.setPortSettings(8, 1, 0, false, false, false, false, false);
+    dmm.close();
+    QVERIFY(!dmm.isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(dmm.findChildren<QSerialPort *>().isEmpty(), 5000);
+}
+
+void TestDMM::vanishedDevice()
+{
+    DMM dmm;
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy lost(&dmm, &DMM::connectionLost);
+    QSignalSpy values(&dmm, &DMM::value);
+    QString name;
+    {
+        Pty pty;
+        QVERIFY(pty.isValid());
+        name = pty.slaveName();
+        setUp(dmm, pty, ReadEvent::Voltcraft14);
+        QVERIFY(dmm.open());
+        QVERIFY(pty.write(vc14Line));
+        QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+        pty.closeMaster(); // the far end goes away
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+    }
+    QCOMPARE(errors.last().at(0).toString(), QStringLiteral("Connection to %1 lost.").arg(name));
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(!dmm.reader()->pollTimerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(dmm.findChildren<QSerialPort *>().isEmpty(), 5000);
+
+    // Afterwards the process stays nearly idle: no error loop on a dead descriptor.
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runEventLoopFor(500);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double share = cpu / (double(wall.elapsed()) / 1000.0);
+    qInfo("CPU share after the loss: %.1f %% (%.1f ms in %lld ms)", share * 100.0, cpu * 1000.0,
+          static_cast<long long>(wall.elapsed()));
+    QVERIFY2(share < 0.2, "the device keeps the processor busy after the loss");
+    QCOMPARE(lost.size(), 1);
+
+    // A later open works again.
+    Pty again;
+    QVERIFY(again.isValid());
+    setUp(dmm, again, ReadEvent::Voltcraft14);
+    errors.clear();
+    QVERIFY(dmm.open());
+    QVERIFY(again.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
+    QCOMPARE(texts(errors),
+             (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(again.slaveName())}));
+}
+
+QTEST_GUILESS_MAIN(TestDMM)
+#include "tst_dmm.moc"
