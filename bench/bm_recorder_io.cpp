@@ -1,0 +1,124 @@
+// Export and import of recorder data files.
+//   BM_Export/N        the recorder writes N samples to a file (exportToFile).
+//   BM_Import/N        the recorder imports a file of N rows (importFromFile): both passes,
+//                      the checks, the store and the automatic range.
+//   BM_ReadDataFile/N  only reading and checking the file.
+// The imports read OHMIX_BENCH_IMPORT_FILE when that is set (bench/compare-import.sh uses
+// it to time the same file as awk), else a file of N rows written beforehand.
+
+#include "recorder/datafile.h"
+#include "recorder/dmmgraph.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+QVector<double> sampleValues(int n)
+{
+    QVector<double> values(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = 230.0 * std::sin(i * 0.001) - 0.5;
+    return values;
+}
+
+const QDateTime benchStart(QDate(2025, 1, 1), QTime(0, 0, 0));
+
+// A file of n rows, one per second: the given one, or a new one in dir.
+QString importFile(const QTemporaryDir &dir, int n, QString *problem)
+{
+    const QString given = qEnvironmentVariable("OHMIX_BENCH_IMPORT_FILE");
+    if (!given.isEmpty())
+        return given;
+    const QString path = dir.filePath(QStringLiteral("import.txt"));
+    const QVector<double> values = sampleValues(n);
+    if (!ohmix::exportDataFile(path, values.constData(), n, benchStart, 10, QStringLiteral("V"), problem))
+        return QString();
+    return path;
+}
+
+void BM_Export(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    QString problem;
+    const QString source = importFile(dir, n, &problem);
+    DMMGraph graph;
+    if (source.isEmpty() || !graph.importFromFile(source)) {
+        state.SkipWithError("no samples to export");
+        return;
+    }
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    for (auto _ : state) {
+        if (!graph.exportToFile(path)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Export)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_Import(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    QString problem;
+    const QString path = importFile(dir, n, &problem);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(problem));
+        return;
+    }
+    DMMGraph graph;
+    for (auto _ : state) {
+        if (!graph.importFromFile(path)) {
+            state.SkipWithError("import refused");
+            break;
+        }
+        benchmark::DoNotOptimize(graph.sampleCount());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Import)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDataFile(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    QString problem;
+    const QString path = importFile(dir, n, &problem);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(problem));
+        return;
+    }
+    for (auto _ : state) {
+        ohmix::DataFileContents contents;
+        if (!ohmix::readDataFile(path, &contents, &problem)) {
+            state.SkipWithError(qPrintable(problem));
+            break;
+        }
+        benchmark::DoNotOptimize(contents.values.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReadDataFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,449 @@
+#include "recorder/datafile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <ctime>
+#endif
+
+namespace ohmix {
+
+namespace {
+
+// ---------------------------------------------------------------- writing
+
+// Output is collected in chunks of this size before it goes to the device.
+constexpr int WriteChunk = 64 * 1024;
+
+// Latest second that QDateTime converts to local time with the C library; later
+// (and pre-1970) times take its own path, so rows there are left to QDateTime.
+constexpr qint64 LastLibcLocalSecond = 2145916799;  // 2037-12-31 23:59:59 UTC
+
+inline char *putTwoDigits(char *p, int v)
+{
+    *p++ = char('0' + v / 10 % 10);
+    *p++ = char('0' + v % 10);
+    return p;
+}
+
+// "dd.MM.yyyy\tHH:mm:ss" for a local date and time; the year has at least four digits.
+char *putDateTime(char *p, int year, int month, int day, int hour, int minute, int second)
+{
+    p = putTwoDigits(p, day);
+    *p++ = '.';
+    p = putTwoDigits(p, month);
+    *p++ = '.';
+    if (year < 0) {
+        *p++ = '-';
+        year = -year;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + year % 10);
+        year /= 10;
+    } while (year > 0);
+    while (n < 4)
+        digits[n++] = '0';
+    while (n > 0)
+        *p++ = digits[--n];
+    *p++ = '\t';
+    p = putTwoDigits(p, hour);
+    *p++ = ':';
+    p = putTwoDigits(p, minute);
+    *p++ = ':';
+    return putTwoDigits(p, second);
+}
+
+// Local date and time of start + offsetSecs, exactly as start.addSecs(offsetSecs) gives it.
+// For local start times inside the C library's range the conversion is done here with
+// localtime_r, which is what QDateTime itself uses there but without its per-call overhead
+// (an export of a million rows would otherwise spend seconds in it).
+char *putRowTime(char *p, const QDateTime &start, qint64 startMSecs, qint64 offsetSecs)
+{
+#if defined(Q_OS_UNIX)
+    if (start.timeSpec() == Qt::LocalTime) {
+        const qint64 msecs = startMSecs + offsetSecs * 1000;
+        if (msecs >= 0 && msecs / 1000 <= LastLibcLocalSecond) {
+            const time_t secs = time_t(msecs / 1000);
+            struct tm local;
+            if (localtime_r(&secs, &local))
+                return putDateTime(p, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                   local.tm_hour, local.tm_min, local.tm_sec);
+        }
+    }
+#else
+    Q_UNUSED(startMSecs)
+#endif
+    const QDateTime t = start.addSecs(offsetSecs);
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return putDateTime(p, d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
+}
+
+// ---------------------------------------------------------------- reading
+
+// Reads a device line by line through a fixed buffer; a line never costs more
+// memory than MaxDataLineLength, whatever the file holds.
+class LineReader
+{
+public:
+    enum Status { Line, End, TooLong, ReadError };
+
+    explicit LineReader(QIODevice &device)
+        : m_device(device), m_size(256 * 1024 + MaxDataLineLength + 1), m_buffer(new char[m_size])
+    {
+    }
+
+    // Next line without its "\n" (a "\r" before it is dropped as well).
+    Status next(const char *&begin, const char *&end)
+    {
+        for (;;) {
+            const char *data = m_buffer.get();
+            const int rest = m_length - m_pos;
+            const char *newline = static_cast<const char *>(std::memchr(data + m_pos, '\n', size_t(rest)));
+            if (newline) {
+                if (newline - (data + m_pos) > MaxDataLineLength)
+                    return TooLong;
+                return take(data + m_pos, newline, int(newline - data) + 1, begin, end);
+            }
+            if (rest > MaxDataLineLength)
+                return TooLong;
+            if (m_atEnd) {
+                if (rest == 0)
+                    return End;
+                return take(data + m_pos, data + m_length, m_length, begin, end);
+            }
+            std::memmove(m_buffer.get(), data + m_pos, size_t(rest));
+            m_pos = 0;
+            m_length = rest;
+            const qint64 n = m_device.read(m_buffer.get() + m_length, m_size - m_length);
+            if (n < 0)
+                return ReadError;
+            if (n == 0)
+                m_atEnd = true;
+            m_length += int(n);
+        }
+    }
+
+private:
+    Status take(const char *b, const char *e, int nextPos, const char *&begin, const char *&end)
+    {
+        if (e > b && e[-1] == '\r')
+            --e;
+        begin = b;
+        end = e;
+        m_pos = nextPos;
+        return Line;
+    }
+
+    QIODevice &m_device;
+    const int m_size;
+    std::unique_ptr<char[]> m_buffer;
+    int m_pos = 0;
+    int m_length = 0;
+    bool m_atEnd = false;
+};
+
+// The first line: date, time, a value with a decimal point, and a unit (possibly empty).
+const QString FirstLinePattern = QStringLiteral(
+    "[0-9]+\\.[0-9]+\\.[0-9]+\\t[0-9]+:[0-9]+:[0-9]+\\t[-]?[0-9]*\\.[0-9]+\\t.*");
+
+// Start of the next field: just past the next TAB, or nullptr when there is none.
+inline const char *nextField(const char *b, const char *e)
+{
+    const char *tab = static_cast<const char *>(std::memchr(b, '\t', size_t(e - b)));
+    return tab ? tab + 1 : nullptr;
+}
+
+// Three unsigned numbers separated by sep ("24.12.2024", "3:4:5"), each 1 to 9 digits.
+bool parseTriple(const char *b, const char *e, char sep, int out[3])
+{
+    for (int part = 0; part < 3; ++part) {
+        int v = 0;
+        int digits = 0;
+        while (b < e && *b >= '0' && *b <= '9') {
+            if (++digits > 9)
+                return false;
+            v = v * 10 + (*b++ - '0');
+        }
+        if (digits == 0)
+            return false;
+        out[part] = v;
+        if (part < 2) {
+            if (b == e || *b != sep)
+                return false;
+            ++b;
+        }
+    }
+    return b == e;
+}
+
+// A value as QString::toDouble reads it, refused unless it is a finite number.
+// Plain decimal numbers go through std::from_chars (both round correctly, so the
+// results are the same); anything else (signs, spaces around it) through Qt.
+bool parseValue(const char *b, const char *e, double *value)
+{
+    double v = 0.0;
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) {
+        bool ok = false;
+        v = QString::fromLatin1(b, int(e - b)).toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    if (!std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+// Field 3 of a row whose fields start at b: the text up to the next TAB or the line end.
+inline const char *valueEnd(const char *b, const char *e)
+{
+    const char *tab = static_cast<const char *>(std::memchr(b, '\t', size_t(e - b)));
+    return tab ? tab : e;
+}
+
+QString readProblem(LineReader::Status status, const QIODevice &in, int line)
+{
+    if (status == LineReader::TooLong)
+        return QStringLiteral("line %1 is longer than %2 bytes").arg(line).arg(MaxDataLineLength);
+    return QStringLiteral("read error: %1").arg(in.errorString());
+}
+
+} // namespace
+
+int exportStepSeconds(int sampleRate)
+{
+    return qRound(sampleRate / 10.0);
+}
+
+bool writeDataRows(QIODevice &out, const double *values, int count, const QDateTime &start,
+                   int sampleRate, const QString &unit)
+{
+#if defined(Q_OS_UNIX)
+    tzset();  // as QDateTime does before it asks the C library for local time
+#endif
+    const QByteArray unitBytes = unit.toLocal8Bit();
+    const qint64 step = exportStepSeconds(sampleRate);
+    const qint64 startMSecs = start.toMSecsSinceEpoch();
+
+    // Room for one row beyond the chunk: date and time, a value, the unit and three separators.
+    QByteArray buffer(WriteChunk + 64 + 400 + unitBytes.size(), Qt::Uninitialized);
+    char *const base = buffer.data();
+    char *p = base;
+    for (int i = 0; i < count; ++i) {
+        p = putRowTime(p, start, startMSecs, i * step);
+        *p++ = '\t';
+        // Six decimals with a decimal point in every locale, as QString::arg(v, 0, 'f', 6);
+        // at most 317 characters for the largest double.
+        const QByteArray number = QByteArray::number(values[i], 'f', 6);
+        std::memcpy(p, number.constData(), size_t(number.size()));
+        p += number.size();
+        *p++ = '\t';
+        std::memcpy(p, unitBytes.constData(), size_t(unitBytes.size()));
+        p += unitBytes.size();
+        *p++ = '\n';
+        if (p - base >= WriteChunk) {
+            if (out.write(base, p - base) != p - base)
+                return false;
+            p = base;
+        }
+    }
+    if (p > base && out.write(base, p - base) != p - base)
+        return false;
+    return true;
+}
+
+bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
+                    int sampleRate, const QString &unit, QString *reason)
+{
+    // QSaveFile writes a temporary file next to the target and renames it over the
+    // target. For a device or a pipe that would replace the node with a plain file,
+    // so such targets are written directly.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *reason = file.errorString();
+            return false;
+        }
+        const bool written = writeDataRows(file, values, count, start, sampleRate, unit) && file.flush();
+        if (!written || file.error() != QFileDevice::NoError) {
+            *reason = file.errorString();
+            return false;
+        }
+        file.close();
+        return true;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (!writeDataRows(file, values, count, start, sampleRate, unit)) {
+        *reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
+{
+    if (!in.isOpen() || !in.isReadable() || in.isSequential() || !in.seek(0)) {
+        *problem = QStringLiteral("not a readable file");
+        return false;
+    }
+
+    // First pass: the first line, then every other row is checked; the period comes
+    // from the first and the last time stamp. (Summing the seconds between neighbouring
+    // rows gives the same number: the differences add up to last minus first.)
+    LineReader pass1(in);
+    const char *b = nullptr;
+    const char *e = nullptr;
+    LineReader::Status status = pass1.next(b, e);
+    if (status == LineReader::End) {
+        *problem = QStringLiteral("the file is empty");
+        return false;
+    }
+    if (status != LineReader::Line) {
+        *problem = readProblem(status, in, 1);
+        return false;
+    }
+    // A byte order mark is not part of the first date.
+    if (e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+        b += 3;
+    const QString first = QString::fromLocal8Bit(b, int(e - b));
+    const QRegExp firstLine(FirstLinePattern, Qt::CaseSensitive, QRegExp::RegExp);
+    if (!firstLine.exactMatch(first)) {
+        *problem = QStringLiteral("line 1 is not date, time, value and unit");
+        return false;
+    }
+    const QStringList fields = first.split(QLatin1Char('\t'));
+    const QStringList date = fields.at(0).split(QLatin1Char('.'));
+    const QStringList time = fields.at(1).split(QLatin1Char(':'));
+    const QDateTime start(QDate(date.at(2).toInt(), date.at(1).toInt(), date.at(0).toInt()),
+                          QTime(time.at(0).toInt(), time.at(1).toInt(), time.at(2).toInt()));
+    if (!start.isValid()) {
+        *problem = QStringLiteral("line 1 has no valid date and time");
+        return false;
+    }
+
+    int rows = 1;
+    int lastDate[3] = {0, 0, 0};
+    int lastTime[3] = {0, 0, 0};
+    int line = 1;
+    while ((status = pass1.next(b, e)) == LineReader::Line) {
+        ++line;
+        if (b == e)
+            continue;
+        const char *timeField = nextField(b, e);
+        const char *valueField = timeField ? nextField(timeField, e) : nullptr;
+        if (!valueField) {
+            *problem = QStringLiteral("line %1 has fewer than three fields").arg(line);
+            return false;
+        }
+        int d[3];
+        int t[3];
+        double v;
+        if (!parseTriple(b, timeField - 1, '.', d) || !QDate::isValid(d[2], d[1], d[0])
+            || !parseTriple(timeField, valueField - 1, ':', t) || !QTime::isValid(t[0], t[1], t[2])) {
+            *problem = QStringLiteral("line %1 has no valid date and time").arg(line);
+            return false;
+        }
+        if (!parseValue(valueField, valueEnd(valueField, e), &v)) {
+            *problem = QStringLiteral("line %1 holds no number").arg(line);
+            return false;
+        }
+        std::memcpy(lastDate, d, sizeof d);
+        std::memcpy(lastTime, t, sizeof t);
+        if (rows == INT_MAX - 1) {
+            *problem = QStringLiteral("too many rows");
+            return false;
+        }
+        ++rows;
+    }
+    if (status != LineReader::End) {
+        *problem = readProblem(status, in, line + 1);
+        return false;
+    }
+    if (rows < 2) {
+        *problem = QStringLiteral("fewer than two rows");
+        return false;
+    }
+    const QDateTime last(QDate(lastDate[2], lastDate[1], lastDate[0]),
+                         QTime(lastTime[0], lastTime[1], lastTime[2]));
+    const qint64 period = start.secsTo(last) / (rows - 1);
+    if (!last.isValid() || period < 1) {
+        *problem = QStringLiteral("the times do not advance");
+        return false;
+    }
+    // The recorder counts in ticks of 1/10 s with int: the whole span must fit.
+    if (period * rows > INT_MAX / 10) {
+        *problem = QStringLiteral("the rows span more time than the recorder can hold");
+        return false;
+    }
+
+    // Second pass: the values, into a vector sized once.
+    if (!in.seek(0)) {
+        *problem = QStringLiteral("read error: %1").arg(in.errorString());
+        return false;
+    }
+    QVector<double> values(rows);
+    double *out = values.data();
+    LineReader pass2(in);
+    int j = 0;
+    line = 0;
+    while ((status = pass2.next(b, e)) == LineReader::Line) {
+        ++line;
+        if (b == e)
+            continue;
+        const char *timeField = nextField(b, e);
+        const char *valueField = timeField ? nextField(timeField, e) : nullptr;
+        if (j == rows || !valueField || !parseValue(valueField, valueEnd(valueField, e), out + j)) {
+            *problem = QStringLiteral("the file changed while it was read");
+            return false;
+        }
+        ++j;
+    }
+    if (status != LineReader::End || j != rows) {
+        *problem = status != LineReader::End ? readProblem(status, in, line + 1)
+                                             : QStringLiteral("the file changed while it was read");
+        return false;
+    }
+
+    contents->start = start;
+    contents->unit = fields.at(3);
+    contents->period = int(period);
+    contents->values = std::move(values);
+    return true;
+}
+
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *problem = QStringLiteral("cannot open: %1").arg(file.errorString());
+        return false;
+    }
+    return readDataFile(file, contents, problem);
+}
+
+} // namespace ohmix

@@ -1,0 +1,58 @@
+#pragma once
+
+// The recorder's data file: plain text, one sample per line,
+//   date TAB time TAB value TAB unit LF
+// for example "24.12.2024\t13:05:09\t-0.012300\tV\n". Widget-free so that the
+// file work can be tested and benchmarked without the recorder widget.
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+class QIODevice;
+
+namespace ohmix {
+
+// Longest line (without its line end) that an import accepts. Real rows are
+// about 40 bytes; anything longer is not a data file, and the bound keeps
+// the reader from pulling a huge line into memory.
+constexpr int MaxDataLineLength = 4096;
+
+// Seconds between two exported rows for a sampling period in ticks of 1/10 s,
+// rounded to whole seconds.
+int exportStepSeconds(int sampleRate);
+
+// Writes count rows of values to out. Row i carries start + i * exportStepSeconds(sampleRate)
+// seconds, the value with six decimals and a decimal point, and unit in the locale's
+// 8-bit encoding. Returns false as soon as the device refuses a write (its
+// errorString() tells why).
+bool writeDataRows(QIODevice &out, const double *values, int count, const QDateTime &start,
+                   int sampleRate, const QString &unit);
+
+// Writes a whole data file. A regular or new file is written through QSaveFile, so
+// an existing file is replaced only by a complete export; an existing device or pipe
+// is written directly. Returns false with the reason in *reason when the file could
+// not be written completely.
+bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
+                    int sampleRate, const QString &unit, QString *reason);
+
+// What a valid data file holds.
+struct DataFileContents
+{
+    QDateTime start;         // local date and time of the first row
+    QString unit;            // fourth column of the first row, as written
+    int period = 0;          // seconds between two rows, at least 1
+    QVector<double> values;  // third column of every non-empty row
+};
+
+// Reads and checks a whole data file from a seekable device in two passes: the first
+// checks every row and finds the period, the second reads the values into a vector
+// sized once. Returns false, with a short description of the first problem in
+// *problem, for anything that is not a complete valid file; *contents is then
+// untouched.
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem);
+
+// As above for the file at path (which cannot be opened: false).
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem);
+
+} // namespace ohmix

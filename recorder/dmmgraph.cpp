@@ -1,0 +1,866 @@
+#include "recorder/dmmgraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <climits>
+#include <cmath>
+
+using namespace ohmix;
+
+namespace {
+
+// An automatic range that the first value replaces ("no range yet").
+constexpr double kEmptyMinimum = 1e40;
+constexpr double kEmptyMaximum = -1e40;
+
+Qt::PenStyle penStyle(int mode)
+{
+    switch (mode) {
+    case 0: return Qt::NoPen;
+    case 2: return Qt::DotLine;
+    default: return Qt::SolidLine; // 1 and anything unknown
+    }
+}
+
+} // namespace
+
+DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
+    : QWidget(parent), store(3600), settings(settings)
+{
+    qRegisterMetaType<DMMGraph::CursorMode>("DMMGraph::CursorMode");
+
+    scrollBar = new QScrollBar(Qt::Horizontal, this);
+    scrollBar->setCursor(Qt::ArrowCursor);
+    connect(scrollBar, &QScrollBar::valueChanged, this, QOverload<>::of(&QWidget::update));
+    scrollBar->setRange(0, store.capacity() - 1 - windowCount);
+    scrollBar->setSingleStep((windowCount - 1) / 10);
+    scrollBar->setPageStep(windowCount);
+
+    readout = new QLabel(QString(), this, Qt::Tool | Qt::FramelessWindowHint);
+    readout->resize(100, 50);
+    readout->setFrameStyle(QFrame::Box | QFrame::Plain);
+    readout->setPalette(QToolTip::palette());
+    readout->hide();
+
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    repaintTimer = startTimer(200);
+
+    menu = new QMenu(this);
+    connect(menu, &QMenu::triggered, this, &DMMGraph::popupSLOT);
+
+    relayout();
+    emitStatus();
+}
+
+DMMGraph::~DMMGraph() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Sampling
+
+void DMMGraph::addValue(double x)
+{
+    // 1. Start conditions; a start here lets this very value become the first sample.
+    if (!recording) {
+        bool start = false;
+        switch (startMode) {
+        case 1: {
+            const int d = startTime.secsTo(QTime::currentTime());
+            start = startTime.isValid() && (d == 0 || d == 1);
+            break;
+        }
+        case 2:
+            start = havePrevious && previous < raisingThreshold && x >= raisingThreshold;
+            break;
+        case 3:
+            start = havePrevious && previous > fallingThreshold && x <= fallingThreshold;
+            break;
+        default:
+            break;
+        }
+        if (start) {
+            QApplication::beep();
+            startSLOT();
+        }
+    }
+
+    // 2. External command: at most once between two starts.
+    if (recording && externalEnabled && !externalFired && havePrevious) {
+        const bool fire = externalFalling
+                              ? previous > externalThreshold && x <= externalThreshold
+                              : previous < externalThreshold && x >= externalThreshold;
+        if (fire) {
+            externalFired = true;
+            emit externalTriggered();
+        }
+    }
+
+    // 3.
+    previous = x;
+    havePrevious = true;
+
+    // 4.
+    if (!recording)
+        return;
+
+    // 5. Store one sample per period: the raw value right after a start or clear, the mean
+    //    of the period's raw values otherwise.
+    sum += x;
+    if (tickCounter == 0) {
+        const double v = firstSample ? x : sum / period();
+        unsaved = true;
+        firstSample = false;
+        sum = 0.0;
+        if (store.isFull()) {
+            // Sliding windowCount: the oldest sample goes, and the time base moves with it so that
+            // sample 0 keeps its own time stamp.
+            store.discardOldest();
+            startDateTime = startDateTime.addMSecs(qint64(period()) * 100);
+        }
+        const int n = store.count();
+        double integ;
+        if (n == 0)
+            integ = qMax(v, intThreshold);
+        else
+            integ = x <= intThreshold ? 0.0 : store.integral(n - 1) + v; // reset on the raw value
+        store.append(v, integ);
+        changed = true;
+        if (autoScale) {
+            const bool rangeChanged = autoScaleValue(v);
+            computePrefix();
+            if (rangeChanged)
+                relayout();
+        }
+    }
+
+    // 6. A period that was shortened below the ticks already counted ends at once.
+    ++tickCounter;
+    remaining = qMax(remaining - 1, 0);
+    if (tickCounter >= period()) {
+        tickCounter = 0;
+        emitStatus();
+    }
+
+    // 7.
+    if (remaining == 0 && sampleDuration != 0) {
+        QApplication::beep();
+        stopSLOT();
+    }
+}
+
+bool DMMGraph::autoScaleValue(double v)
+{
+    bool grown = false;
+    if (v > 0.95 * maximum) {
+        maximum = v > 0 ? 1.2 * v : v / 1.2;
+        grown = true;
+    }
+    if (v < 0.95 * minimum) {
+        minimum = v > 0 ? v / 1.2 : 1.2 * v;
+        grown = true;
+    }
+    return grown;
+}
+
+void DMMGraph::resetAutoRange()
+{
+    if (includeZero) {
+        minimum = maximum = 0.0;
+    } else {
+        minimum = kEmptyMinimum;
+        maximum = kEmptyMaximum;
+    }
+}
+
+void DMMGraph::computePrefix()
+{
+    const Prefix p = ohmix::labelPrefix(minimum, maximum, unit);
+    prefix = p.prefix;
+    prefixFactor = p.factor;
+}
+
+void DMMGraph::emitStatus()
+{
+    const int s = remaining / 10;
+    const int weeks = s / 604800;
+    const int days = (s / 86400) % 7;
+    const int hours = (s / 3600) % 24;
+    const int minutes = (s / 60) % 60;
+    const int seconds = s % 60;
+    const QString state = recording ? tr("Sampling") : tr("Stopped");
+    auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
+    const int n = store.count();
+    const int cap = store.capacity();
+    QString text;
+    if (weeks > 0)
+        text = QStringLiteral("%1/%2 - %3week%4 %5day%6 %7:%8:%9 - %10")
+                   .arg(n).arg(cap).arg(weeks).arg(plural(weeks)).arg(days).arg(plural(days))
+                   .arg(hours).arg(minutes).arg(seconds).arg(state);
+    else if (days > 0)
+        text = QStringLiteral("%1/%2 - %3day%4 %5:%6:%7 - %8")
+                   .arg(n).arg(cap).arg(days).arg(plural(days)).arg(hours).arg(minutes)
+                   .arg(seconds).arg(state);
+    else if (hours > 0)
+        text = QStringLiteral("%1/%2 - %3:%4:%5 - %6")
+                   .arg(n).arg(cap).arg(hours).arg(minutes).arg(seconds).arg(state);
+    else
+        text = QStringLiteral("%1/%2 - %3:%4 - %5").arg(n).arg(cap).arg(minutes).arg(seconds).arg(state);
+    emit info(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slots
+
+void DMMGraph::clearSLOT()
+{
+    store.clear();
+    if (autoScale) {
+        resetAutoRange();
+        relayout();
+    }
+    startDateTime = QDateTime::currentDateTime();
+    firstSample = true;
+    unsaved = false;
+    changed = true;
+    update();
+}
+
+void DMMGraph::startSLOT()
+{
+    sum = 0.0;
+    tickCounter = 0;
+    clearSLOT();
+    recording = true;
+    remaining = sampleDuration;
+    emitStatus();
+    emit running(true);
+    startDateTime = QDateTime::currentDateTime();
+    externalFired = false;
+    store.setIntegral(0, 0.0);
+}
+
+void DMMGraph::stopSLOT()
+{
+    recording = false;
+    emitStatus();
+    emit running(false);
+}
+
+void DMMGraph::connectSLOT(bool on)
+{
+    connected = on;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void DMMGraph::setUnit(const QString &u)
+{
+    unit = unitWithoutPrefix(u);
+}
+
+void DMMGraph::setGraphSize(int size, int length)
+{
+    const qint64 rate = period();
+    windowCount = int(qBound<qint64>(1, qint64(size) * 10 / rate, INT_MAX));
+    qint64 cap = qint64(length) * 10 / rate + 1;
+    if (cap > kMaxCapacity) {
+        cap = kMaxCapacity;
+        emit error(tr("The recorder keeps at most %1 samples: the windowCount length is shortened to %2 s")
+                       .arg(kMaxCapacity)
+                       .arg(qint64(kMaxCapacity - 1) * rate / 10));
+    }
+    cap = qMax<qint64>(cap, 1);
+
+    scrollBar->setRange(0, int(cap - 1 - windowCount));
+    scrollBar->setSingleStep((windowCount - 1) / 10);
+    scrollBar->setPageStep(windowCount);
+
+    store.resize(int(cap));
+
+    emitStatus();
+    relayout();
+    update();
+}
+
+void DMMGraph::setStartTime(const QTime &time)
+{
+    startTime = time;
+}
+
+void DMMGraph::setStartMode(int mode)
+{
+    startMode = mode;
+    relayout();
+    update();
+}
+
+void DMMGraph::setSampleRate(int ticks)
+{
+    // A period of 0 (or less) would never store a sample and divides by zero: one tick instead.
+    sampleRate = qMax(ticks, 1);
+}
+
+void DMMGraph::setSampleDuration(int ticks)
+{
+    sampleDuration = ticks;
+}
+
+void DMMGraph::setCrosshair(bool on)
+{
+    crosshair = on;
+}
+
+void DMMGraph::setThresholds(double falling, double raising)
+{
+    fallingThreshold = falling;
+    raisingThreshold = raising;
+    relayout();
+    update();
+}
+
+void DMMGraph::setScale(bool autoScaleOn, bool includeZeroOn, double min, double max)
+{
+    autoScale = autoScaleOn;
+    includeZero = includeZeroOn;
+    if (autoScale) {
+        resetAutoRange();
+        for (int i = 0; i < store.count(); ++i)
+            autoScaleValue(store.value(i));
+    } else {
+        minimum = min;
+        maximum = max;
+    }
+    computePrefix();
+    relayout();
+    update();
+}
+
+void DMMGraph::setColors(const QColor &background, const QColor &grid, const QColor &data,
+                         const QColor &cursor, const QColor &startTrigger,
+                         const QColor &externalTrigger, const QColor &integration,
+                         const QColor &integrationThreshold)
+{
+    bgColor = background;
+    gridColor = grid;
+    dataColor = data;
+    cursorColor = cursor;
+    startColor = startTrigger;
+    externalColor = externalTrigger;
+    intColor = integration;
+    intThresholdColor = integrationThreshold;
+    update();
+}
+
+void DMMGraph::setExternal(bool enabled, bool falling, double threshold)
+{
+    externalEnabled = enabled;
+    externalFalling = falling;
+    externalThreshold = threshold;
+    relayout();
+    update();
+}
+
+void DMMGraph::setDrawModes(int line, int point, int intLine, int intPoint)
+{
+    lineMode = line;
+    pointMode = point;
+    intLineMode = intLine;
+    intPointMode = intPoint;
+    update();
+}
+
+void DMMGraph::setLineWidths(int width, int intWidth)
+{
+    lineWidth = width;
+    intLineWidth = intWidth;
+    update();
+}
+
+void DMMGraph::setIntegration(bool show, double scale, double threshold, double offset)
+{
+    showIntegration = show;
+    intScale = scale;
+    intThreshold = threshold;
+    intOffset = offset;
+    relayout();
+    update();
+}
+
+void DMMGraph::setAlertUnsaved(bool on)
+{
+    alertUnsaved = on;
+}
+
+void DMMGraph::setSettings(Settings *s)
+{
+    settings = s;
+}
+
+bool DMMGraph::unsavedData() const
+{
+    return unsaved;
+}
+
+void DMMGraph::replaceSamples(const QVector<double> &values)
+{
+    store.replace(values);
+    changed = true;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+DMMGraph::Layout DMMGraph::computeLayout(const QSize &size, const QFontMetrics &fm) const
+{
+    Layout l;
+    l.textHeight = fm.height() + 4;
+    l.plot.setLeft(fm.horizontalAdvance(QStringLiteral("-999.99")));
+    l.plot.setTop(5);
+    l.plot.setRight(size.width() - 6);
+    l.plot.setBottom(size.height() - 1 - fm.height() - 20);
+
+    const YScale ys = computeYScale(minimum, maximum, l.plot.height(), l.textHeight);
+    l.unitsPerPixel = ys.unitsPerPixel;
+    l.yStep = ys.step;
+
+    const XScale xs = computeXScale(windowCount, period(), store.capacity(), l.plot.width());
+    l.samplesPerPixel = xs.samplesPerPixel;
+    l.timeStep = xs.timeStep;
+    l.secondsPerPixel = xs.secondsPerPixel;
+    l.timeLength = xs.timeLength;
+    switch (xs.unit) {
+    case TimeUnit::Seconds: l.timeUnitLabel = tr("[sec]"); break;
+    case TimeUnit::Minutes: l.timeUnitLabel = tr("[min]"); break;
+    case TimeUnit::Hours: l.timeUnitLabel = tr("[hour]"); break;
+    case TimeUnit::Days: l.timeUnitLabel = tr("[day]"); break;
+    }
+
+    l.triggerY = thresholdY(l, startMode == 2 ? raisingThreshold : fallingThreshold);
+    l.externalY = thresholdY(l, externalThreshold);
+    l.integrationY = thresholdY(l, intThreshold);
+    return l;
+}
+
+int DMMGraph::thresholdY(const Layout &l, double threshold) const
+{
+    return valueToY(threshold, maximum, l.plot.top(), l.unitsPerPixel);
+}
+
+void DMMGraph::relayout()
+{
+    plotLayout = computeLayout(size(), fontMetrics());
+    scrollBar->setGeometry(0, height() - 16, width(), 16);
+    changed = true;
+}
+
+bool DMMGraph::haveRange() const
+{
+    return !(minimum == maximum || minimum == kEmptyMinimum);
+}
+
+int DMMGraph::firstVisible() const
+{
+    return qMax(scrollBar->value(), 0);
+}
+
+int DMMGraph::indexAt(int x) const
+{
+    const double i = (x - plotLayout.plot.left()) * plotLayout.samplesPerPixel + scrollBar->value();
+    return i > 0 ? int(qMin<double>(qRound64(i), INT_MAX)) : 0;
+}
+
+void DMMGraph::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void DMMGraph::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != repaintTimer) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    // Nothing new since the last picture: no repaint.
+    if (changed)
+        update();
+}
+
+void DMMGraph::paintEvent(QPaintEvent *)
+{
+    const int h = qMax(height() - 16, 1);
+    QPixmap canvas(width(), h);
+    {
+        QPainter pp(&canvas);
+        pp.setFont(font());
+        drawGraph(pp, plotLayout, width(), h, true, false);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, canvas);
+    if (leftActive && cursorMode == NoCursor) {
+        drawCrosshair(p, pointerPos.x(), pointerPos.y());
+        showReadout(pointerPos.x(), pointerPos.y());
+    }
+    changed = false;
+}
+
+void DMMGraph::drawGraph(QPainter &painter, const QSize &size, bool colour, bool print) const
+{
+    const Layout l = computeLayout(size, QFontMetrics(painter.font(), painter.device()));
+    drawGraph(painter, l, size.width(), size.height(), colour, print);
+}
+
+void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour,
+                         bool print) const
+{
+    p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // also the fill of the point markers
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, width - 1, height - 1);
+    if (minimum == maximum)
+        return;
+
+    drawVerticalAxis(p, l, colour);
+    drawTimeAxis(p, l, width);
+
+    p.setClipRect(l.plot);
+    if (!print && store.count() > 0) {
+        const int xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
+        if (l.plot.left() < xc && xc < l.plot.right() + 1) {
+            p.setPen(QPen(cursorColor, 1));
+            p.drawLine(xc, 6, xc, l.plot.bottom());
+        }
+    }
+    if (showIntegration)
+        drawCurve(p, l, true, colour);
+    drawCurve(p, l, false, colour);
+    p.setClipping(false);
+
+    drawThresholdLines(p, l, colour, print);
+}
+
+void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
+{
+    const QColor grid = colour ? gridColor : QColor(Qt::black);
+    const QRect &r = l.plot;
+    p.setPen(QPen(grid, 1));
+    p.drawRect(r);
+
+    auto inBand = [&](int y) { return r.top() + l.textHeight < y && y < r.bottom() + 1; };
+    const int y0 = valueToY(0.0, maximum, r.top(), l.unitsPerPixel);
+    if (inBand(y0))
+        p.drawLine(r.left() - 3, y0, r.right() + 1, y0);
+
+    p.setPen(QPen(QBrush(grid, Qt::SolidPattern), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    for (double v : gridValues(minimum, maximum, l.yStep)) {
+        const int y = valueToY(v, maximum, r.top(), l.unitsPerPixel);
+        if (!inBand(y))
+            continue;
+        p.drawLine(r.left() - 3, y, r.right() + 1, y);
+        p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
+                   Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, prefixFactor));
+    }
+
+    if (!unit.isEmpty())
+        p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("[%1%2]").arg(prefix, unit));
+}
+
+void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
+{
+    const QRect &r = l.plot;
+    const double s = scrollBar->value() / l.samplesPerPixel;
+    for (const TimeTick &tick : timeTicks(s, l.secondsPerPixel, l.timeStep, l.timeLength, r.left(), r.right())) {
+        p.drawLine(tick.x, r.top(), tick.x, r.bottom() + 4);
+        p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
+                   Qt::AlignCenter, QString::asprintf("%g", tick.t));
+    }
+    p.drawText(QRect(QPoint(width - 40, r.bottom() + 1), QPoint(width - 5, r.bottom() + 20)),
+               Qt::AlignRight | Qt::AlignVCenter, l.timeUnitLabel);
+}
+
+void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
+{
+    const int f = firstVisible();
+    const int n = store.count() - f;
+    if (n <= 0)
+        return;
+    const QRect &r = l.plot;
+    auto sample = [&](int k) { return ofIntegral ? store.integral(k) : store.value(k); };
+    auto toY = [&](double v) {
+        return valueToY(ofIntegral ? v * intScale + intOffset : v, maximum, r.top(), l.unitsPerPixel);
+    };
+
+    // One run of samples per pixel column: where several share a column the polyline goes
+    // through the first, the extremes and the last of them, which lights the same pixels as
+    // visiting every sample, at a cost bounded by the plot width.
+    QVector<QPoint> pts;
+    pts.reserve(4 * (r.width() + 2));
+    auto add = [&pts](int x, int y) {
+        const QPoint pt(x, y);
+        if (pts.isEmpty() || pts.constLast() != pt)
+            pts.append(pt);
+    };
+    forEachColumn(n, r.left(), r.right() + 1, l.samplesPerPixel, [&](int x, int b, int e) {
+        if (b == e) {
+            pts.append(QPoint(x, toY(sample(f + b))));
+            return;
+        }
+        double lo, hi;
+        store.minMax(f + b, f + e, ofIntegral, lo, hi);
+        const int ya = toY(lo), yb = toY(hi);
+        add(x, toY(sample(f + b)));
+        add(x, qMin(ya, yb));
+        add(x, qMax(ya, yb));
+        add(x, toY(sample(f + e)));
+    });
+
+    const QColor c = ofIntegral ? (colour ? intColor : QColor(Qt::darkGray))
+                                : (colour ? dataColor : QColor(Qt::black));
+    const int mode = ofIntegral ? intLineMode : lineMode;
+    if (penStyle(mode) != Qt::NoPen && pts.size() > 1) {
+        p.setPen(QPen(QBrush(c, Qt::SolidPattern), ofIntegral ? intLineWidth : lineWidth,
+                      penStyle(mode), Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(pts.constData(), pts.size());
+    }
+    const int marker = ofIntegral ? intPointMode : pointMode;
+    if (marker != 0) {
+        p.setPen(QPen(c, 1));
+        for (int i = 1; i < pts.size(); ++i)
+            drawPoint(p, marker, pts[i].x(), pts[i].y());
+    }
+}
+
+void DMMGraph::drawThresholdLines(QPainter &p, const Layout &l, bool colour, bool print) const
+{
+    const bool grey = !colour && print;
+    const int x0 = l.plot.left(), x1 = l.plot.right() + 1;
+    if (externalEnabled) {
+        p.setPen(QPen(grey ? QColor(Qt::gray) : externalColor, 1));
+        p.drawLine(x0, l.externalY, x1, l.externalY);
+    }
+    if (showIntegration) {
+        p.setPen(QPen(grey ? QColor(Qt::darkGray) : intThresholdColor, 1));
+        p.drawLine(x0, l.integrationY, x1, l.integrationY);
+    }
+    if (startMode == 2 || startMode == 3) {
+        p.setPen(QPen(grey ? QColor(Qt::gray) : startColor, 1));
+        p.drawLine(x0, l.triggerY, x1, l.triggerY);
+    }
+}
+
+void DMMGraph::drawPoint(QPainter &p, int mode, int x, int y) const
+{
+    // Modes 1-4 are small markers (radius 2-3), 5-8 the same shapes one pixel larger.
+    const int d = mode > 4 ? 1 : 0;
+    switch (mode) {
+    case 1:
+    case 5:
+        p.drawEllipse(x - 2 - d, y - 2 - d, 4 + 2 * d, 4 + 2 * d);
+        break;
+    case 2:
+    case 6:
+        p.drawRect(x - 2 - d, y - 2 - d, 4 + 2 * d, 4 + 2 * d);
+        break;
+    case 3:
+    case 7: {
+        const int a = 3 + d;
+        const QPoint diamond[4] = {{x - a, y}, {x, y + a}, {x + a, y}, {x, y - a}};
+        p.drawPolygon(diamond, 4);
+        break;
+    }
+    case 4:
+    case 8: {
+        const int a = 3 + d;
+        p.drawLine(x - a, y - a, x + a, y + a);
+        p.drawLine(x + a, y - a, x - a, y + a);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DMMGraph::drawCrosshair(QPainter &p, int x, int) const
+{
+    const QRect &r = plotLayout.plot;
+    p.setPen(QPen(Qt::white, 1));
+    p.drawLine(x, r.top(), x, r.bottom());
+    if (!crosshair)
+        return;
+    const int i = indexAt(x);
+    if (i < store.count()) {
+        const int yi = valueToY(store.value(i), maximum, r.top(), plotLayout.unitsPerPixel);
+        p.drawLine(r.left(), yi, r.right(), yi);
+    }
+}
+
+void DMMGraph::showReadout(int x, int)
+{
+    const int i = indexAt(x);
+    const QDateTime t = startDateTime.addSecs(qint64(i) * period() / 10);
+    QString text = t.time().toString(Qt::TextDate);
+    if (i < store.count()) {
+        const ScaledValue v = readoutValue(store.value(i));
+        text += QLatin1Char('\n') + QStringLiteral("%1 %2%3").arg(v.value).arg(v.prefix, unit);
+    }
+    readout->setText(text);
+    readout->adjustSize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+void DMMGraph::mousePressEvent(QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        if (!haveRange() || event->pos().x() < plotLayout.plot.left())
+            return;
+        leftActive = true;
+        middleActive = false;
+        if (cursorMode != NoCursor)
+            return; // a threshold line drag begins
+        pointerPos = event->pos();
+        readout->move(event->globalPos() + QPoint(4, 4));
+        showReadout(pointerPos.x(), pointerPos.y());
+        readout->show();
+        update();
+        break;
+    case Qt::MiddleButton:
+        leftActive = false;
+        middleActive = true;
+        pointerPos = event->pos();
+        break;
+    case Qt::RightButton: {
+        menu->clear();
+        auto add = [this](const QString &text, int id) {
+            menu->addAction(text)->setProperty("ID", QVariant(id));
+        };
+        if (connected)
+            add(tr("Disconnect"), 2);
+        else
+            add(tr("Connect"), 1);
+        menu->addSeparator();
+        if (recording)
+            add(tr("Stop recorder"), 3);
+        else
+            add(tr("Start recorder"), 4);
+        add(tr("Clear graph"), 5);
+        menu->addSeparator();
+        add(tr("Configure..."), 6);
+        if (!recording) {
+            menu->addSeparator();
+            add(tr("Export data..."), 7);
+            add(tr("Import data..."), 8);
+        }
+        menu->popup(event->globalPos());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DMMGraph::mouseReleaseEvent(QMouseEvent *)
+{
+    if (leftActive) {
+        readout->hide();
+        update();
+    }
+    leftActive = false;
+    middleActive = false;
+}
+
+void DMMGraph::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!haveRange())
+        return;
+    const int x = event->pos().x();
+    const int y = event->pos().y();
+    const QRect &r = plotLayout.plot;
+    if (leftActive) {
+        const double v = yToValue(y, maximum, r.top(), plotLayout.unitsPerPixel);
+        switch (cursorMode) {
+        case TriggerCursor:
+            plotLayout.triggerY = y;
+            if (startMode == 2)
+                raisingThreshold = v;
+            else
+                fallingThreshold = v;
+            emit thresholdChanged(TriggerCursor, v);
+            break;
+        case ExternalCursor:
+            plotLayout.externalY = y;
+            externalThreshold = v;
+            emit thresholdChanged(ExternalCursor, v);
+            break;
+        case IntegrationCursor:
+            plotLayout.integrationY = y;
+            intThreshold = v;
+            emit thresholdChanged(IntegrationCursor, v);
+            break;
+        case NoCursor:
+            pointerPos = QPoint(qMax(x, r.left()), y);
+            readout->move(event->globalPos() + QPoint(4, 4));
+            showReadout(pointerPos.x(), pointerPos.y());
+            break;
+        }
+        update();
+    } else if (middleActive) {
+        // Dragging to the right shows earlier samples.
+        const double d = (pointerPos.x() - x) * plotLayout.samplesPerPixel;
+        if (std::fabs(d) >= 1) {
+            const qint64 v = scrollBar->value() + qRound64(d);
+            scrollBar->setValue(int(qBound<qint64>(INT_MIN, qMin<qint64>(scrollBar->maximum(), v), INT_MAX)));
+            pointerPos = QPoint(x, y);
+        }
+    } else {
+        if (std::abs(y - plotLayout.triggerY) < 3)
+            cursorMode = TriggerCursor;
+        else if (std::abs(y - plotLayout.externalY) < 3)
+            cursorMode = ExternalCursor;
+        else if (std::abs(y - plotLayout.integrationY) <= 2)
+            cursorMode = IntegrationCursor;
+        else
+            cursorMode = NoCursor;
+        setCursor(cursorMode == NoCursor ? Qt::ArrowCursor : Qt::SplitVCursor);
+    }
+}
+
+void DMMGraph::wheelEvent(QWheelEvent *event)
+{
+    if (event->angleDelta().y() > 0)
+        emit zoomOut(1.1);
+    else
+        emit zoomIn(1.1);
+}
+
+void DMMGraph::popupSLOT(QAction *action)
+{
+    switch (action->property("ID").toInt()) {
+    case 1: emit connectDMM(true); break;
+    case 2: emit connectDMM(false); break;
+    case 3: stopSLOT(); break;
+    case 4: startSLOT(); break;
+    case 5: clearSLOT(); break;
+    case 6: emit configure(); break;
+    case 7: emit exportData(); break;
+    case 8: emit importData(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,198 @@
+#include "recorder/graphscale.h"
+
+#include <QtGlobal>
+#include <cmath>
+
+namespace ohmix {
+
+namespace {
+
+double powerOfTen(int k)
+{
+    // Positive powers are exact in a double; negative ones are as exact as a division makes them.
+    return k >= 0 ? std::pow(10.0, k) : 1.0 / std::pow(10.0, -k);
+}
+
+// Pixel offsets beyond this are off any plot; clamping keeps qRound inside int.
+constexpr double kPixelLimit = 1.0e6;
+
+int toPixel(double d)
+{
+    if (!(d > -kPixelLimit)) // also catches NaN
+        d = std::isnan(d) ? 0.0 : -kPixelLimit;
+    else if (d > kPixelLimit)
+        d = kPixelLimit;
+    return qRound(d);
+}
+
+} // namespace
+
+double niceStep(double target, int firstExponent, int endExponent)
+{
+    if (!(target > powerOfTen(firstExponent)))
+        return powerOfTen(firstExponent);
+    for (int k = firstExponent; k < endExponent; ++k) {
+        const double p = powerOfTen(k);
+        if (target <= 2 * p)
+            return p;
+        if (target <= 5 * p)
+            return 2 * p;
+        if (target <= powerOfTen(k + 1))
+            return 5 * p;
+    }
+    return 5 * powerOfTen(endExponent - 1);
+}
+
+YScale computeYScale(double minimum, double maximum, int height, int textHeight)
+{
+    YScale s;
+    const double range = maximum - minimum;
+    s.unitsPerPixel = range / qMax(height, 1);
+    const double target = range * 3 * textHeight / qMax(height - 2, 1);
+    s.step = niceStep(target, -18, 18);
+    return s;
+}
+
+XScale computeXScale(int window, int sampleRate, int capacity, int width)
+{
+    XScale s;
+    const double a = qMax(width - 52, 1);
+    const double samples = qMax(window, 1);
+    s.samplesPerPixel = samples / a;
+    double target = (samples * sampleRate / 10.0) * 80.0 / a;
+    s.secondsPerPixel = sampleRate * s.samplesPerPixel / 10.0;
+    s.timeLength = (capacity - 1) * double(sampleRate) / 10.0;
+    // Each coarser unit is taken only when the grid step would still be large in it.
+    struct Step {
+        double limit;
+        double divisor;
+        TimeUnit unit;
+    };
+    static const Step steps[] = {
+        {60, 60, TimeUnit::Minutes}, // more than a minute per grid step: minutes
+        {60, 60, TimeUnit::Hours},   // more than an hour: hours
+        {24, 24, TimeUnit::Days},    // more than a day: days
+    };
+    for (const Step &st : steps) {
+        if (!(target > st.limit))
+            break;
+        target /= st.divisor;
+        s.secondsPerPixel /= st.divisor;
+        s.timeLength /= st.divisor;
+        s.unit = st.unit;
+    }
+    s.timeStep = niceStep(target, 0, 9);
+    return s;
+}
+
+int valueToY(double v, double maximum, int top, double unitsPerPixel)
+{
+    return top + toPixel((maximum - v) / unitsPerPixel);
+}
+
+double yToValue(int y, double maximum, int top, double unitsPerPixel)
+{
+    return maximum - (y - top) * unitsPerPixel;
+}
+
+int sampleToX(double k, double first, int left, double samplesPerPixel)
+{
+    return left + toPixel((k - first) / samplesPerPixel);
+}
+
+QVector<double> gridValues(double minimum, double maximum, double step, int maxLines)
+{
+    QVector<double> out;
+    if (!(step > 0) || !std::isfinite(step))
+        return out;
+    // Start at the first multiple inside the range instead of counting out from zero.
+    double n = qMax(0.0, std::floor(minimum / step));
+    for (int i = 0; i < maxLines && n * step < maximum; ++i, ++n) {
+        if (n * step > minimum)
+            out.append(n * step);
+    }
+    n = qMin(-1.0, std::ceil(maximum / step));
+    for (int i = 0; i < maxLines && n * step > minimum; ++i, --n) {
+        if (n * step < maximum)
+            out.append(n * step);
+    }
+    return out;
+}
+
+QVector<TimeTick> timeTicks(double scrolledPixels, double secondsPerPixel, double step,
+                            double timeLength, int left, int right)
+{
+    QVector<TimeTick> out;
+    if (!(step > 0) || !(secondsPerPixel > 0))
+        return out;
+    // Tick t sits at column left + t / secondsPerPixel + 1 - scrolledPixels.
+    double n = qMax(1.0, std::floor((scrolledPixels - 1) * secondsPerPixel / step));
+    for (; n * step < timeLength; ++n) {
+        const double t = n * step;
+        const int x = left + toPixel(t / secondsPerPixel + 1 - scrolledPixels);
+        if (x >= right)
+            break;
+        if (x > left)
+            out.append({x, t});
+    }
+    return out;
+}
+
+QString axisLabel(double value, double prefixFactor)
+{
+    return QStringLiteral("%1").arg(value * prefixFactor);
+}
+
+Prefix labelPrefix(double minimum, double maximum, const QString &unit)
+{
+    Prefix p;
+    if (unit == QLatin1String("C") || unit == QLatin1String("%"))
+        return p;
+    auto magnitude = [&] { return qMax(std::fabs(minimum * p.factor), std::fabs(maximum * p.factor)); };
+    static const char *const large[] = {"k", "M", "G"};
+    for (const char *name : large) {
+        if (!(magnitude() > 1000))
+            break;
+        p.factor /= 1000;
+        p.prefix = QString::fromUtf8(name);
+    }
+    static const char *const small[] = {"m", "\u00b5", "n", "p"};
+    for (const char *name : small) {
+        if (!(magnitude() < 1))
+            break;
+        p.factor *= 1000;
+        p.prefix = QString::fromUtf8(name);
+    }
+    return p;
+}
+
+ScaledValue readoutValue(double v)
+{
+    ScaledValue s;
+    s.value = v;
+    static const char *const small[] = {"m", "u", "n", "p"};
+    for (const char *name : small) {
+        if (s.value == 0 || !(std::fabs(s.value) < 1))
+            break;
+        s.value *= 1000;
+        s.prefix = QString::fromLatin1(name);
+    }
+    static const char *const large[] = {"k", "M", "G"};
+    for (const char *name : large) {
+        if (!(std::fabs(s.value) >= 1000))
+            break;
+        s.value /= 1000;
+        s.prefix = QString::fromLatin1(name);
+    }
+    return s;
+}
+
+QString unitWithoutPrefix(const QString &unit)
+{
+    static const QString prefixes = QStringLiteral("numkM");
+    if (!unit.isEmpty() && prefixes.contains(unit.at(0)))
+        return unit.mid(1);
+    return unit;
+}
+
+} // namespace ohmix

@@ -1,0 +1,85 @@
+#include "recorder/samplestore.h"
+
+#include <algorithm>
+
+namespace ohmix {
+
+SampleStore::SampleStore(int capacity)
+    : m_values(qMax(capacity, 1), 0.0), m_integral(qMax(capacity, 1), 0.0)
+{
+}
+
+void SampleStore::append(double value, double integral)
+{
+    Q_ASSERT(!isFull());
+    const int p = physical(m_count);
+    m_values[p] = value;
+    m_integral[p] = integral;
+    ++m_count;
+}
+
+void SampleStore::discardOldest()
+{
+    if (m_count == 0)
+        return;
+    m_head = physical(1);
+    --m_count;
+}
+
+void SampleStore::clear()
+{
+    m_head = 0;
+    m_count = 0;
+}
+
+void SampleStore::linearise()
+{
+    if (m_head == 0)
+        return;
+    std::rotate(m_values.begin(), m_values.begin() + m_head, m_values.end());
+    std::rotate(m_integral.begin(), m_integral.begin() + m_head, m_integral.end());
+    m_head = 0;
+}
+
+void SampleStore::resize(int capacity)
+{
+    capacity = qMax(capacity, 1);
+    linearise();
+    if (capacity != m_values.size()) {
+        m_values.resize(capacity);
+        m_integral.resize(capacity);
+        m_values.squeeze();
+        m_integral.squeeze();
+    }
+    if (m_count >= capacity)
+        m_count = capacity - 1;
+}
+
+void SampleStore::replace(const QVector<double> &values)
+{
+    m_head = 0;
+    m_count = qMin(values.size(), capacity());
+    std::copy(values.cbegin(), values.cbegin() + m_count, m_values.begin());
+    std::fill(m_integral.begin(), m_integral.begin() + m_count, 0.0);
+}
+
+void SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi) const
+{
+    const double *data = ofIntegral ? m_integral.constData() : m_values.constData();
+    lo = hi = data[physical(begin)];
+    // The run is at most two contiguous pieces of the ring; each is a tight loop.
+    auto scan = [&](int from, int to) {
+        for (int p = from; p < to; ++p) {
+            const double v = data[p];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+    };
+    const int pb = physical(begin);
+    const int n = end - begin + 1;
+    const int firstPiece = qMin(n, capacity() - pb);
+    scan(pb, pb + firstPiece);
+    scan(0, n - firstPiece);
+}
+
+} // namespace ohmix

@@ -1,0 +1,400 @@
+// DMMGraph's export, import and printout: data go out and come back exactly, a refused
+// file leaves the recorder as it was, and the page carries title, sampling information
+// and graph. The file and question dialogs are replaced by scripted answers.
+
+#include "app/settings.h"
+#include "recorder/dmmgraph.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// The recorder with its dialogs answered by the test.
+class ScriptedGraph : public DMMGraph
+{
+public:
+    using DMMGraph::DMMGraph;
+
+    QString exportName;  // null: the save dialog is cancelled
+    QString importName;  // null: the open dialog is cancelled
+    int answer = QMessageBox::Cancel;
+    int questions = 0;
+    QStringList exportStarts;
+    QStringList importStarts;
+
+protected:
+    QString askExportFileName(const QString &start) override
+    {
+        exportStarts << start;
+        return exportName;
+    }
+    QString askImportFileName(const QString &start) override
+    {
+        importStarts << start;
+        return importName;
+    }
+    int askUnsavedData() override
+    {
+        ++questions;
+        return answer;
+    }
+};
+
+// What an import may change.
+struct Snapshot
+{
+    int count, capacity, rate, window;
+    QVector<double> values;
+    QDateTime start;
+    QString unit;
+    double minimum, maximum;
+    bool unsaved, running;
+
+    explicit Snapshot(const DMMGraph &g)
+        : count(g.sampleCount()), capacity(g.sampleCapacity()), rate(g.sampleRateTicks()),
+          window(g.windowSamples()), start(g.sampleStartDateTime()), unit(g.sampleUnit()),
+          minimum(g.rangeMinimum()), maximum(g.rangeMaximum()), unsaved(g.unsavedData()),
+          running(g.isRunning())
+    {
+        for (int i = 0; i < count; ++i)
+            values << g.sampleValue(i);
+    }
+    bool operator==(const Snapshot &o) const
+    {
+        return count == o.count && capacity == o.capacity && rate == o.rate && window == o.window
+            && values == o.values && start == o.start && unit == o.unit && minimum == o.minimum
+            && maximum == o.maximum && unsaved == o.unsaved && running == o.running;
+    }
+};
+
+const QDateTime ChristmasStart(QDate(2024, 12, 24), QTime(13, 5, 9));
+
+// Three samples every 10 s (100 ticks): 0.5 (the start tick), -2.25 and -0.0123 (period means).
+void recordThree(DMMGraph &g)
+{
+    g.setUnit(QStringLiteral("mV"));
+    g.setSampleRate(100);
+    g.startSLOT();
+    g.addValue(0.5);
+    for (int i = 0; i < 100; ++i)
+        g.addValue(-2.25);
+    for (int i = 0; i < 100; ++i)
+        g.addValue(-0.0123);
+    g.stopSLOT();
+    g.setSampleStartDateTime(ChristmasStart);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray ChristmasFile("24.12.2024\t13:05:09\t0.500000\tV\n"
+                               "24.12.2024\t13:05:19\t-2.250000\tV\n"
+                               "24.12.2024\t13:05:29\t-0.012300\tV\n");
+
+} // namespace
+
+class TstDMMGraphIO : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
+        QCoreApplication::setApplicationName(QStringLiteral("Ohmix"));
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void exportWritesTheRowsAndRemembersThePath()
+    {
+        Settings settings;
+        ScriptedGraph g(nullptr, &settings);
+        recordThree(g);
+        QVERIFY(g.unsavedData());
+        g.exportName = m_dir.filePath(QStringLiteral("christmas.txt"));
+        QVERIFY(g.exportDataSLOT());
+        QCOMPARE(readAll(g.exportName), ChristmasFile);
+        QVERIFY(!g.unsavedData());
+
+        settings.flush();
+        QCOMPARE(settings.getString(QStringLiteral("Ohmix/LastUsesPath"), QString()), g.exportName);
+        g.exportName = QString();  // cancelled: nothing happens
+        QVERIFY(!g.exportDataSLOT());
+        QCOMPARE(g.exportStarts.last(), m_dir.filePath(QStringLiteral("christmas.txt")));
+    }
+
+    void reimportGivesTheRecordingBack()
+    {
+        DMMGraph source;
+        recordThree(source);
+        const QString path = m_dir.filePath(QStringLiteral("again.txt"));
+        QVERIFY(source.exportToFile(path));
+
+        DMMGraph g;
+        g.setUnit(QStringLiteral("Hz"));
+        QSignalSpy sampleTime(&g, &DMMGraph::sampleTime);
+        QSignalSpy graphSize(&g, &DMMGraph::graphSize);
+        QSignalSpy error(&g, &DMMGraph::error);
+        QVERIFY(g.importFromFile(path));
+
+        QCOMPARE(g.sampleCount(), 3);
+        QCOMPARE(g.sampleRateTicks(), 100);
+        QCOMPARE(g.sampleCapacity(), 4);
+        QCOMPARE(g.windowSamples(), 600);
+        QCOMPARE(g.sampleStartDateTime(), ChristmasStart);
+        QCOMPARE(g.sampleUnit(), QStringLiteral("V"));
+        QCOMPARE(g.sampleValue(0), 0.5);
+        QCOMPARE(g.sampleValue(1), -2.25);
+        QCOMPARE(g.sampleValue(2), -0.0123);
+        QVERIFY(!g.unsavedData());
+        QCOMPARE(sampleTime.size(), 1);
+        QCOMPARE(sampleTime.at(0).at(0).toInt(), 10);
+        QCOMPARE(graphSize.size(), 1);
+        QCOMPARE(graphSize.at(0).at(0).toInt(), 6000);  // the window keeps its 600 samples
+        QCOMPARE(graphSize.at(0).at(1).toInt(), 30);
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(error.at(0).at(0).toString(), path);
+        // Automatic range with zero: the values and 0 are inside.
+        QVERIFY(g.rangeMinimum() < -2.25 && g.rangeMaximum() > 0.5);
+
+        // And out again, to the character.
+        const QString back = m_dir.filePath(QStringLiteral("back.txt"));
+        QVERIFY(g.exportToFile(back));
+        QCOMPARE(readAll(back), ChristmasFile);
+    }
+
+    void importRefusesAndLeavesTheRecorderAsItWas_data()
+    {
+        const QByteArray row0("01.01.2024\t00:00:00\t1.000000\tA\n");
+        const QByteArray row1("01.01.2024\t00:00:10\t2.000000\tA\n");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("cannot be opened") << QByteArray() << false;
+        QTest::newRow("value without a point") << QByteArray("01.01.2024\t00:00:00\t12\tA\n") + row1 << true;
+        QTest::newRow("one row") << row0 << true;
+        QTest::newRow("times do not advance") << row0 + row0 + row0 << true;
+        QTest::newRow("later row lacks fields") << row0 + row1 + "01.01.2024\t00:00:20\n" << true;
+        QTest::newRow("later row holds no number") << row0 + row1 + "01.01.2024\t00:00:20\tx\tA\n" << true;
+        QTest::newRow("line too long") << row0 + row1 + QByteArray(100000, '7') << true;
+    }
+    void importRefusesAndLeavesTheRecorderAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        const QString path = exists ? writeFile(QStringLiteral("bad.txt"), bytes)
+                                    : m_dir.filePath(QStringLiteral("missing.txt"));
+        ScriptedGraph g;
+        recordThree(g);
+        const Snapshot before(g);
+        QSignalSpy error(&g, &DMMGraph::error);
+        QSignalSpy sampleTime(&g, &DMMGraph::sampleTime);
+        QSignalSpy graphSize(&g, &DMMGraph::graphSize);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
+        QVERIFY(!g.importFromFile(path));
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Oops! Seems not to be a valid file"));
+        QVERIFY(sampleTime.isEmpty());
+        QVERIFY(graphSize.isEmpty());
+        QVERIFY(Snapshot(g) == before);
+    }
+
+    void importAsksOnlyAboutUnsavedData_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("saved data: no question") << false << true << int(QMessageBox::Cancel) << 0 << false << true;
+        QTest::newRow("alert off: no question") << true << false << int(QMessageBox::Cancel) << 0 << false << true;
+        QTest::newRow("overwrite") << true << true << int(QMessageBox::No) << 1 << false << true;
+        QTest::newRow("export first, no import") << true << true << int(QMessageBox::Yes) << 1 << true << false;
+        QTest::newRow("cancel") << true << true << int(QMessageBox::Cancel) << 1 << false << false;
+    }
+    void importAsksOnlyAboutUnsavedData()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(bool, alert);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, exported);
+        QFETCH(bool, imported);
+        const QString file = writeFile(QStringLiteral("question.txt"), ChristmasFile);
+        ScriptedGraph g;
+        g.setAlertUnsaved(alert);
+        g.addValue(1.0);
+        g.startSLOT();
+        g.addValue(7.0);  // one unsaved sample
+        g.stopSLOT();
+        if (!unsaved) {
+            QVERIFY(g.exportToFile(m_dir.filePath(QStringLiteral("saved.txt"))));
+        }
+        QCOMPARE(g.unsavedData(), unsaved);
+        g.answer = answer;
+        g.importName = file;
+        g.exportName = m_dir.filePath(QStringLiteral("first.txt"));
+        QFile::remove(g.exportName);
+
+        g.importDataSLOT();
+        QCOMPARE(g.questions, questions);
+        QCOMPARE(QFile::exists(g.exportName), exported);
+        QCOMPARE(g.importStarts.size(), imported ? 1 : 0);
+        QCOMPARE(g.sampleCount(), imported ? 3 : 1);
+    }
+
+    void unsavedQuestionOffersExportFirst()
+    {
+        const std::unique_ptr<QMessageBox> box(DMMGraph::createUnsavedQuestion());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Ohmix: Unsaved data"));
+        QVERIFY(box->text().contains(QLatin1String("Importing data will overwrite your measured data")));
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Export data first"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Import & overwrite data"));
+        QCOMPARE(box->escapeButton(), static_cast<QAbstractButton *>(box->button(QMessageBox::Cancel)));
+    }
+
+    void importStopsARunningRecording()
+    {
+        const QString file = writeFile(QStringLiteral("running.txt"), ChristmasFile);
+        DMMGraph g;
+        g.setAlertUnsaved(false);
+        g.startSLOT();
+        g.addValue(1.0);
+        QSignalSpy running(&g, &DMMGraph::running);
+        QVERIFY(g.importFromFile(file));
+        QVERIFY(!g.isRunning());
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(running.at(0).at(0).toBool(), false);
+        g.addValue(5.0);  // the tick no longer stores into the imported samples
+        QCOMPARE(g.sampleCount(), 3);
+    }
+
+    void exportThatFailsIsReportedAndKeepsDataUnsaved_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full device") << "/dev/full" << "No space left on device";
+        QTest::newRow("read-only folder") << "<ro>/data.txt" << "";
+    }
+    void exportThatFailsIsReportedAndKeepsDataUnsaved()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        if (target.startsWith(QLatin1String("<ro>"))) {
+            if (geteuid() == 0)
+                QSKIP("root writes into read-only folders; /dev/full covers the failure");
+            const QString ro = m_dir.filePath(QStringLiteral("readonly"));
+            QVERIFY(QDir().mkpath(ro));
+            QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+            target.replace(QStringLiteral("<ro>"), ro);
+        }
+        ScriptedGraph g;
+        recordThree(g);
+        QSignalSpy error(&g, &DMMGraph::error);
+        g.exportName = target;
+        QVERIFY(!g.exportDataSLOT());
+        QVERIFY(g.unsavedData());
+        QCOMPARE(error.size(), 1);
+        const QString text = error.at(0).at(0).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Could not write %1: ").arg(target)), qPrintable(text));
+        if (!reason.isEmpty())
+            QCOMPARE(text, QStringLiteral("Could not write %1: %2").arg(target, reason));
+        QVERIFY(!QFile::exists(target) || !QFileInfo(target).isFile());
+    }
+
+    void printsTitleInformationCommentAndGraphIntoAPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QString folder = qEnvironmentVariable("OHMIX_TEST_OUTPUT");
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            folder = m_dir.path();
+        const QString pdf = QDir(folder).filePath(QStringLiteral("tst_dmmgraph_io-print.pdf"));
+        QFile::remove(pdf);
+
+        DMMGraph g;
+        recordThree(g);
+        g.resize(400, 300);
+        const QDateTime layoutStart = g.sampleStartDateTime();
+        const QRect plotBefore = g.currentLayout().plot;
+        QPrinter printer;  // screen resolution, as the program's printer
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setColorMode(QPrinter::GrayScale);
+        g.print(&printer, QStringLiteral("Battery discharge"), QStringLiteral("Cell 2, room temperature"));
+        QCOMPARE(printer.docName(), QStringLiteral("Battery discharge"));
+        QCOMPARE(g.currentLayout().plot, plotBefore);  // the widget keeps its own layout
+
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        QProcess text;
+        text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains(QLatin1String("Battery discharge")), qPrintable(out));
+        QVERIFY(out.contains(QLatin1String("Sampling start:")));
+        QVERIFY(out.contains(layoutStart.toString(Qt::TextDate)));
+        QVERIFY(out.contains(QLatin1String("Sampling resolution:")));
+        QVERIFY(out.contains(QLatin1String("10 Seconds")));
+        QVERIFY(out.contains(QLatin1String("Cell 2, room temperature")));
+        // The graph: unit label and time unit of its axes (600 samples of 10 s span 100 min).
+        QVERIFY2(out.contains(QLatin1String("[V]")) && out.contains(QLatin1String("[min]")), qPrintable(out));
+    }
+
+    void printWithoutTitleNamesTheDocumentByDate()
+    {
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("untitled.pdf")));
+        DMMGraph g;
+        g.print(&printer, QString(), QString());
+        QVERIFY(printer.docName().startsWith(QLatin1String("Ohmix: ")));
+        QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
+    }
+
+    void printThatCannotStartIsReported()
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("no/such/folder/graph.pdf"));
+        printer.setOutputFileName(pdf);
+        DMMGraph g;
+        QSignalSpy error(&g, &DMMGraph::error);
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        g.print(&printer, QStringLiteral("T"), QString());
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Could not print to %1").arg(pdf));
+    }
+};
+
+QTEST_MAIN(TstDMMGraphIO)
+#include "tst_dmmgraph_io.moc"

@@ -1,0 +1,91 @@
+// The ring of samples behind the recorder: order across the seam, resizing, extremes.
+#include "recorder/samplestore.h"
+
+#include <QtTest>
+
+using namespace ohmix;
+
+class TestSampleStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A store of capacity 4 that has seen the values 1 .. 6 with the oldest discarded.
+    static SampleStore wrapped()
+    {
+        SampleStore s(4);
+        for (int v = 1; v <= 6; ++v) {
+            if (s.isFull())
+                s.discardOldest();
+            s.append(v, 10 * v);
+        }
+        return s;
+    }
+    static QVector<double> values(const SampleStore &s)
+    {
+        QVector<double> out;
+        for (int i = 0; i < s.count(); ++i)
+            out << s.value(i);
+        return out;
+    }
+
+private slots:
+    void keepsTheNewestInOrderAcrossTheSeam()
+    {
+        const SampleStore s = wrapped();
+        QCOMPARE(values(s), (QVector<double>{3, 4, 5, 6}));
+        QCOMPARE(s.integral(0), 30.0);
+        QCOMPARE(s.integral(3), 60.0);
+    }
+
+    void extremesAcrossTheSeam_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::newRow("all") << 0 << 3 << 3.0 << 6.0;
+        QTest::newRow("one") << 2 << 2 << 5.0 << 5.0;
+        QTest::newRow("straddling the seam") << 1 << 2 << 4.0 << 5.0;
+        QTest::newRow("after the seam") << 2 << 3 << 5.0 << 6.0;
+    }
+    void extremesAcrossTheSeam()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        const SampleStore s = wrapped();
+        double a, b;
+        s.minMax(begin, end, false, a, b);
+        QCOMPARE(a, lo);
+        QCOMPARE(b, hi);
+        s.minMax(begin, end, true, a, b);
+        QCOMPARE(a, 10 * lo);
+        QCOMPARE(b, 10 * hi);
+    }
+
+    void resizeKeepsTheIndices_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QVector<double>>("kept");
+        QTest::newRow("grow") << 8 << QVector<double>{3, 4, 5, 6};
+        QTest::newRow("same") << 4 << QVector<double>{3, 4, 5};
+        QTest::newRow("shrink keeps the oldest and room for one") << 3 << QVector<double>{3, 4};
+        QTest::newRow("never below one") << 0 << QVector<double>{};
+    }
+    void resizeKeepsTheIndices()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QVector<double>, kept);
+        SampleStore s = wrapped();
+        s.resize(capacity);
+        QCOMPARE(s.capacity(), qMax(capacity, 1));
+        QCOMPARE(values(s), kept);
+        s.append(9, 0); // there is always room for the next sample
+        QCOMPARE(s.value(s.count() - 1), 9.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSampleStore)
+#include "tst_samplestore.moc"
