@@ -1,0 +1,8 @@
+#include "config/comboindex.h"
+
+#include <QComboBox>
+
+void setComboIndex(QComboBox *box, int index, int fallback)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : fallback);
+}

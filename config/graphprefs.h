@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/prefwidget.h"
+
+#include <QColor>
+
+#include <memory>
+
+namespace Ui {
+class UIGraphPrefs;
+}
+
+// Preference page of the recorder's colours, the data curve's drawing style and the
+// crosshair cursor. The line and point style indexes are interpreted by the recorder.
+class GraphPrefs : public PrefWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GraphPrefs(QWidget *parent = nullptr);
+    ~GraphPrefs() override;
+
+    QColor bgColor() const;
+    QColor gridColor() const;
+    QColor dataColor() const;
+    QColor cursorColor() const;
+    QColor startColor() const;
+    QColor externalColor() const;
+    int lineWidth() const;
+    int lineMode() const;
+    int pointMode() const;
+    bool crosshair() const;
+
+public slots:
+    void defaultsSLOT() override;
+    void factoryDefaultsSLOT() override;
+    void applySLOT() override;
+
+private:
+    std::unique_ptr<Ui::UIGraphPrefs> ui;
+};

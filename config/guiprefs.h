@@ -1,0 +1,57 @@
+#pragma once
+
+#include "config/prefwidget.h"
+
+#include <QColor>
+
+#include <memory>
+
+namespace Ui {
+class UIGuiPrefs;
+}
+
+// Preference page of the main window's appearance and behaviour: the numeric display
+// and its colours, the unsaved-data alert, window geometry, toolbars and the tip of
+// the day. Every apply also stamps the configuration format version.
+class GuiPrefs : public PrefWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GuiPrefs(QWidget *parent = nullptr);
+    ~GuiPrefs() override;
+
+    // Configuration format written with every apply (0.8.4); the start-up check
+    // compares the stored pair with it.
+    static constexpr int configVersion = 0;
+    static constexpr int configRevision = 84;
+
+    bool showDisplay() const;
+    bool showBar() const;
+    bool showMinMax() const;
+    QColor displayBackgroundColor() const;
+    QColor displayTextColor() const;
+    bool alertUnsavedData() const;
+    bool saveWindowPosition() const;
+    bool saveWindowSize() const;
+    bool useTextLabel() const;
+    bool showDmmToolbar() const;
+    bool showGraphToolbar() const;
+    bool showFileToolbar() const;
+    bool showHelpToolbar() const;
+    bool showTip() const;
+
+    // Follows the tip dialog's own "show tips" box; stored by the next apply.
+    void setShowTip(bool show);
+    // Follows the main window when the user shows or hides the display or a toolbar
+    // there; stored by the next apply.
+    void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
+
+public slots:
+    void defaultsSLOT() override;
+    void factoryDefaultsSLOT() override;
+    void applySLOT() override;
+
+private:
+    std::unique_ptr<Ui::UIGuiPrefs> ui;
+};
