@@ -1,0 +1,472 @@
+// ohmix-sim: a simulated multimeter. Encodes readings of a chosen mode and wave into the frames
+// of one of the eleven protocols and sends them like the meter would: over a pseudo-terminal
+// whose far end it prints (and links), or into a file or standard output.
+
+#include "meter/encoders.h"
+#include "meter/readevent.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode {
+    ExitOk = 0,
+    ExitBadArguments = 1,
+    ExitIoError = 2,
+};
+
+struct Options {
+    ReadEvent::DataFormat protocol = ReadEvent::Metex14Polling;
+    encoders::Mode mode = encoders::Mode::DcVolts;
+    encoders::Wave wave = encoders::Wave::Const;
+    double value = 0.0; // 0: the wave's default
+    double rate = 2.0;  // frames per second; 0: as fast as the output takes them
+    QString link;
+    QString output; // empty: pseudo-terminal
+    qint64 count = 0; // 0: no limit
+};
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "ohmix-sim: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QStringList modeNames(ReadEvent::DataFormat f)
+{
+    QStringList names;
+    for (encoders::Mode m : encoders::modes(f))
+        names << encoders::modeName(m);
+    return names;
+}
+
+// Returns -1 when the arguments are fine, else the exit code.
+int parseArguments(const QCoreApplication &app, Options *o)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulates a digital multimeter of one of the eleven protocols.\n"
+        "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
+        "first line of standard output and streams frames there (Metex14Polling answers each \"D\\n\").\n"
+        "Modes: dc-volts, ac-volts, ohms, capacitance, frequency, current, diode, temperature,\n"
+        "duty-cycle (as far as the protocol has them). Values are in V, Ohm, F, Hz, A, C and %.\n"
+        "Waves: const (the value), ramp (rises across all ranges, alternately negative, then an\n"
+        "overload), sine (amplitude the value), steps (the middle of each range, then an overload).\n"
+        "Exit codes: 0 success, 1 bad arguments, 2 output or pseudo-terminal error."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("protocol"), QStringLiteral("Wire protocol: enumerator name (e.g. VC820) or number 0..10."),
+         QStringLiteral("P")},
+        {QStringLiteral("mode"), QStringLiteral("Measuring mode (default dc-volts)."), QStringLiteral("MODE")},
+        {QStringLiteral("wave"), QStringLiteral("const, ramp, sine or steps (default const)."),
+         QStringLiteral("WAVE")},
+        {QStringLiteral("value"),
+         QStringLiteral("Value of const, amplitude of sine, top of ramp (default: a typical value / 95 % of the "
+                        "top range)."),
+         QStringLiteral("X")},
+        {QStringLiteral("rate"), QStringLiteral("Frames per second (default 2; 0: as fast as possible)."),
+         QStringLiteral("FRAMES_PER_SECOND")},
+        {QStringLiteral("link"), QStringLiteral("Make a symbolic link PATH to the pseudo-terminal."),
+         QStringLiteral("PATH")},
+        {QStringLiteral("output"), QStringLiteral("Write the frames to FILE (- for standard output) instead."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("count"), QStringLiteral("Stop after N frames."), QStringLiteral("N")},
+    });
+    if (!parser.parse(app.arguments())) {
+        printError(parser.errorText());
+        return ExitBadArguments;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", parser.helpText().toLocal8Bit().constData());
+        return ExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return ExitBadArguments;
+    }
+    if (!parser.isSet(QStringLiteral("protocol"))) {
+        printError(QStringLiteral("missing --protocol"));
+        return ExitBadArguments;
+    }
+    const int format = ReadEvent::formatFromString(parser.value(QStringLiteral("protocol")));
+    if (format < 0) {
+        printError(QStringLiteral("bad value for --protocol: '%1' (a protocol name or 0 to 10)")
+                       .arg(parser.value(QStringLiteral("protocol"))));
+        return ExitBadArguments;
+    }
+    o->protocol = ReadEvent::DataFormat(format);
+
+    if (parser.isSet(QStringLiteral("mode"))) {
+        const QString text = parser.value(QStringLiteral("mode"));
+        if (!encoders::modeFromString(text, &o->mode)) {
+            printError(QStringLiteral("bad value for --mode: '%1'").arg(text));
+            return ExitBadArguments;
+        }
+    }
+    if (!encoders::supports(o->protocol, o->mode)) {
+        printError(QStringLiteral("protocol %1 has no mode %2 (it has: %3)")
+                       .arg(ReadEvent::formatName(o->protocol), encoders::modeName(o->mode),
+                            modeNames(o->protocol).join(QStringLiteral(", "))));
+        return ExitBadArguments;
+    }
+    if (parser.isSet(QStringLiteral("wave"))) {
+        const QString text = parser.value(QStringLiteral("wave"));
+        if (!encoders::waveFromString(text, &o->wave)) {
+            printError(QStringLiteral("bad value for --wave: '%1' (const, ramp, sine or steps)").arg(text));
+            return ExitBadArguments;
+        }
+    }
+    if (parser.isSet(QStringLiteral("value"))) {
+        bool ok = false;
+        const QString text = parser.value(QStringLiteral("value"));
+        o->value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(o->value)) {
+            printError(QStringLiteral("bad value for --value: '%1' (a number)").arg(text));
+            return ExitBadArguments;
+        }
+    }
+    if (parser.isSet(QStringLiteral("rate"))) {
+        bool ok = false;
+        const QString text = parser.value(QStringLiteral("rate"));
+        o->rate = text.toDouble(&ok);
+        if (!ok || !(o->rate >= 0.0) || o->rate > 10000.0) {
+            printError(QStringLiteral("bad value for --rate: '%1' (0 to 10000 frames per second)").arg(text));
+            return ExitBadArguments;
+        }
+    }
+    if (parser.isSet(QStringLiteral("count"))) {
+        bool ok = false;
+        const QString text = parser.value(QStringLiteral("count"));
+        o->count = text.toLongLong(&ok);
+        if (!ok || o->count < 1) {
+            printError(QStringLiteral("bad value for --count: '%1' (a positive number)").arg(text));
+            return ExitBadArguments;
+        }
+    }
+    o->output = parser.value(QStringLiteral("output"));
+    o->link = parser.value(QStringLiteral("link"));
+    if (parser.isSet(QStringLiteral("output")) && o->output.isEmpty()) {
+        printError(QStringLiteral("bad value for --output: empty"));
+        return ExitBadArguments;
+    }
+    if (!o->output.isEmpty() && !o->link.isEmpty()) {
+        printError(QStringLiteral("--link needs the pseudo-terminal; it excludes --output"));
+        return ExitBadArguments;
+    }
+    return -1;
+}
+
+// SIGINT and SIGTERM reach the event loop through a socket pair.
+int signalFds[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    const ssize_t ignored = ::write(signalFds[0], &c, 1);
+    (void)ignored;
+}
+
+bool installSignalHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalFds) != 0)
+        return false;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &sa, nullptr) == 0 && ::sigaction(SIGTERM, &sa, nullptr) == 0;
+}
+
+// Writes all of data to a blocking descriptor; false on an error.
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The simulated meter: makes readings of the wave and sends their frames.
+class Simulator : public QObject
+{
+public:
+    explicit Simulator(const Options &o) : m_o(o) {}
+    ~Simulator() override { closeAll(); }
+
+    int run();
+
+private:
+    int runToOutput();
+    int runOnPty();
+    bool openPty();
+    bool makeLink();
+    QByteArray nextFrame();
+    void sendToPty(const QByteArray &frame);
+    void tick();
+    void requestsArrived();
+    void finishPty();
+    void closeAll();
+    bool countReached() const { return m_o.count > 0 && m_sent >= m_o.count; }
+
+    Options m_o;
+    qint64 m_sent = 0;
+    int m_master = -1;
+    int m_slave = -1; // kept open: it holds the raw line settings and keeps the far end alive
+    QString m_device;
+    bool m_linked = false;
+    QByteArray m_requests; // bytes received while waiting for "D\n"
+    int m_exitCode = ExitOk;
+    int m_drainTicks = 0;
+};
+
+QByteArray Simulator::nextFrame()
+{
+    const encoders::Reading r = encoders::waveReading(m_o.protocol, m_o.mode, m_o.wave, m_o.value, m_sent);
+    ++m_sent;
+    return encoders::encode(m_o.protocol, r);
+}
+
+int Simulator::run()
+{
+    return m_o.output.isEmpty() ? runOnPty() : runToOutput();
+}
+
+int Simulator::runToOutput()
+{
+    int fd = STDOUT_FILENO;
+    if (m_o.output != QLatin1String("-")) {
+        fd = ::open(QFile::encodeName(m_o.output).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            printError(QStringLiteral("cannot write %1: %2").arg(m_o.output, QString::fromLocal8Bit(std::strerror(errno))));
+            return ExitIoError;
+        }
+    }
+    const auto writeOne = [this, fd]() {
+        if (!writeAll(fd, nextFrame())) {
+            // A reader that went away (a closed pipe) ends the simulation quietly.
+            if (errno != EPIPE) {
+                printError(QStringLiteral("write failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                m_exitCode = ExitIoError;
+            }
+            return false;
+        }
+        return true;
+    };
+    if (m_o.rate == 0.0) {
+        QSocketNotifier stop(signalFds[1], QSocketNotifier::Read);
+        bool stopped = false;
+        QObject::connect(&stop, &QSocketNotifier::activated, &stop, [&stopped] { stopped = true; });
+        while (!countReached() && !stopped && writeOne())
+            if (m_sent % 256 == 0)
+                QCoreApplication::processEvents(); // lets a signal stop an endless stream
+    } else {
+        QTimer timer;
+        timer.setInterval(int(1000.0 / m_o.rate));
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+            if (!writeOne() || countReached())
+                QCoreApplication::quit();
+        });
+        QSocketNotifier stop(signalFds[1], QSocketNotifier::Read);
+        QObject::connect(&stop, &QSocketNotifier::activated, &stop, [] { QCoreApplication::quit(); });
+        timer.start();
+        if (writeOne() && !countReached()) // the first frame at once
+            QCoreApplication::exec();
+    }
+    if (fd != STDOUT_FILENO)
+        ::close(fd);
+    return m_exitCode;
+}
+
+bool Simulator::openPty()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        printError(QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    const char *name = ::ptsname(m_master);
+    if (!name) {
+        printError(QStringLiteral("no name for the pseudo-terminal"));
+        return false;
+    }
+    m_device = QString::fromLocal8Bit(name);
+    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slave < 0) {
+        printError(QStringLiteral("cannot open %1: %2").arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    // Raw bytes both ways, as on a serial line: no echo, no CR/LF translation.
+    struct termios t;
+    if (::tcgetattr(m_slave, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_slave, TCSANOW, &t);
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+bool Simulator::makeLink()
+{
+    if (m_o.link.isEmpty())
+        return true;
+    const QByteArray path = QFile::encodeName(m_o.link);
+    const QFileInfo info(m_o.link);
+    if (info.isSymLink()) {
+        ::unlink(path.constData()); // a stale link, from an earlier run
+    } else if (info.exists()) {
+        printError(QStringLiteral("%1 exists and is no symbolic link; not replaced").arg(m_o.link));
+        return false;
+    }
+    if (::symlink(QFile::encodeName(m_device).constData(), path.constData()) != 0) {
+        printError(QStringLiteral("cannot link %1: %2").arg(m_o.link, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    m_linked = true;
+    return true;
+}
+
+void Simulator::sendToPty(const QByteArray &frame)
+{
+    ssize_t n = ::write(m_master, frame.constData(), size_t(frame.size()));
+    if (n < 0 && errno == EAGAIN) {
+        // Nobody reads: the oldest bytes are lost, as on a serial line with no listener.
+        ::tcflush(m_slave, TCIFLUSH);
+        n = ::write(m_master, frame.constData(), size_t(frame.size()));
+    }
+    if (n < 0 && errno != EAGAIN) {
+        printError(QStringLiteral("write to %1 failed: %2").arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+        m_exitCode = ExitIoError;
+        QCoreApplication::quit();
+    }
+}
+
+void Simulator::tick()
+{
+    if (countReached())
+        return;
+    sendToPty(nextFrame());
+    if (countReached())
+        finishPty();
+}
+
+void Simulator::requestsArrived()
+{
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(m_master, buffer, sizeof buffer)) > 0) {
+        if (m_o.protocol != ReadEvent::Metex14Polling)
+            continue; // the continuous meters ignore what they receive
+        m_requests.append(buffer, int(n));
+        int at;
+        while ((at = m_requests.indexOf("D\n")) >= 0) {
+            m_requests.remove(0, at + 2);
+            tick(); // one frame for each request
+        }
+        if (m_requests.size() > 64)
+            m_requests = m_requests.right(1); // garbage; keep a possible "D"
+    }
+}
+
+// After the last frame: wait until the far end has read it (at most three seconds), then quit.
+void Simulator::finishPty()
+{
+    auto *drain = new QTimer(this);
+    drain->setInterval(20);
+    QObject::connect(drain, &QTimer::timeout, this, [this, drain] {
+        int pending = 0;
+        if (::ioctl(m_slave, FIONREAD, &pending) != 0 || pending == 0 || ++m_drainTicks > 150) {
+            drain->stop();
+            QCoreApplication::quit();
+        }
+    });
+    drain->start();
+}
+
+int Simulator::runOnPty()
+{
+    if (!openPty() || !makeLink())
+        return ExitIoError;
+    std::printf("%s\n", QFile::encodeName(m_device).constData());
+    std::fflush(stdout);
+
+    QSocketNotifier input(m_master, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, this, [this] { requestsArrived(); });
+    QSocketNotifier stop(signalFds[1], QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, this, [] { QCoreApplication::quit(); });
+    QTimer timer;
+    if (m_o.protocol != ReadEvent::Metex14Polling) {
+        timer.setInterval(m_o.rate > 0.0 ? int(1000.0 / m_o.rate) : 0);
+        QObject::connect(&timer, &QTimer::timeout, this, [this, &timer] {
+            tick();
+            if (countReached())
+                timer.stop();
+        });
+        timer.start();
+    }
+    QCoreApplication::exec();
+    closeAll();
+    return m_exitCode;
+}
+
+void Simulator::closeAll()
+{
+    if (m_linked) {
+        ::unlink(QFile::encodeName(m_o.link).constData());
+        m_linked = false;
+    }
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ohmix-sim"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+
+    Options o;
+    const int parsed = parseArguments(app, &o);
+    if (parsed >= 0)
+        return parsed;
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE
+    if (!installSignalHandlers()) {
+        printError(QStringLiteral("cannot install the signal handlers"));
+        return ExitIoError;
+    }
+    Simulator sim(o);
+    return sim.run();
+}
