@@ -1,0 +1,389 @@
+#include "display/displaywid.h"
+
+#include "resources/resources.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lcd {
+
+namespace {
+// One row per digits mode: count range, digit cells, bar scale intervals.
+struct ModeRow {
+    int countRange;
+    int cells;
+    int ticks;
+};
+const ModeRow kModes[] = {
+    {2000, 4, 20},    // 0: 3 1/2 digits
+    {4000, 4, 40},    // 1: 3 3/4 digits
+    {20000, 5, 20},   // 2: 4 1/2 digits
+    {50000, 5, 40},   // 3: 4 3/4 digits (50000)
+    {100000, 5, 50},  // 4: 100000 counts
+    {200000, 6, 50},  // 5: 5 1/2 digits
+    {400000, 6, 50},  // 6: 5 3/4 digits
+    {1000000, 6, 50}, // 7: 1000000 counts
+    {6000, 4, 60},    // 8: 6000 counts
+    {40000, 5, 40},   // 9: 4 3/4 digits (40000)
+};
+const int kModeCount = int(sizeof kModes / sizeof kModes[0]);
+} // namespace
+
+DigitsMode digitsMode(int mode, int previousCountRange)
+{
+    int countRange = previousCountRange;
+    int cells = 4;
+    int ticks = 50;
+    if (mode >= 0 && mode < kModeCount) {
+        countRange = kModes[mode].countRange;
+        cells = kModes[mode].cells;
+        ticks = kModes[mode].ticks;
+    }
+    return {countRange, cells, cells * 49 + 60, cells * 18 + 40, ticks};
+}
+
+int minMaxColumnWidth(int cells, bool showMinMax)
+{
+    return showMinMax ? cells * 18 + 54 : 10;
+}
+
+QSize displaySize(const DigitsMode &mode, bool showMinMax, bool showBar, int numValues)
+{
+    numValues = std::clamp(numValues, 1, 4);
+    const int width = std::max(mode.mainWidth + minMaxColumnWidth(mode.cells, showMinMax),
+                               mode.secondaryWidth * (numValues - 1));
+    int height = 126;
+    if (numValues == 1)
+        height -= 24;
+    if (!showBar)
+        height -= 24;
+    return {width, height};
+}
+
+BarScale barScale(int width, int ticks)
+{
+    BarScale s{0, 0, 0};
+    if (ticks <= 0)
+        return s;
+    s.step = (width - 18) / ticks;
+    s.left = (width - ticks * s.step) / 2 - 2;
+    if (s.step <= 0)
+        return s;
+    // Ticks run as long as they stay within the right margin, which mirrors the left one.
+    while (s.tickX(s.tickCount) <= width - s.left)
+        ++s.tickCount;
+    return s;
+}
+
+qint64 digitCount(const QString &text)
+{
+    const qint64 limit = std::numeric_limits<qint64>::max() / 10;
+    qint64 count = 0;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            continue;
+        if (count >= limit)
+            return std::numeric_limits<qint64>::max();
+        count = count * 10 + (ch.unicode() - '0');
+    }
+    return count;
+}
+
+int barWidth(int width, int left, qint64 count, int countRange)
+{
+    if (countRange <= 0 || count <= 0)
+        return 0;
+    const double exact = double(width - 2 * left) * double(count) / double(countRange);
+    if (exact <= 0.0)
+        return 0;
+    if (exact >= double(width))
+        return width;
+    return int(std::lround(exact)); // lround rounds halves away from zero
+}
+
+} // namespace lcd
+
+namespace {
+
+// A picture's black pixels become the set bits of a mask; everything else, transparent
+// ground included, stays clear. A missing picture gives an empty mask that draws nothing.
+QBitmap loadMask(const QString &name)
+{
+    const QImage picture = QImage(QStringLiteral(":/Symbols/") + name).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull())
+        return QBitmap();
+    QImage mono(picture.size(), QImage::Format_MonoLSB);
+    mono.setColorCount(2);
+    mono.setColor(0, qRgb(255, 255, 255)); // clear
+    mono.setColor(1, qRgb(0, 0, 0));       // set: painted in the pen colour
+    mono.fill(0);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) >= 128 && qGray(line[x]) < 128)
+                mono.setPixel(x, y, 1);
+        }
+    }
+    return QBitmap::fromImage(mono);
+}
+
+const QString kLetters = QStringLiteral("abdehlnoprsty");
+
+// The unit texts with a picture, and the picture's base name.
+struct UnitRow {
+    const char *unit;
+    const char *picture;
+};
+const UnitRow kUnits[] = {
+    {"Ohm", "Ohm"},       // ohm sign
+    {"C", "deg"},         // degree Celsius
+    {"Hz", "Hz"},         // hertz
+    {"F", "F"},           // farad
+    {"H", "H"},           // henry
+    {"W", "W"},           // watt
+    {"dBm", "DBM"},       // decibel-milliwatt
+    {"A", "A"},           // ampere
+    {"V", "V"},           // volt
+    {"VA", "VA"},         // volt-ampere
+    {"cosphi", "cosphi"}, // power factor
+    {"%", "percent"},     // per cent
+};
+
+// The prefix letters and their pictures; u stands for micro. There is a pico picture
+// too, but p is not a prefix letter: "pF" matches no unit and shows nothing.
+struct PrefixRow {
+    char letter;
+    const char *picture; // null: the micro sign's picture
+};
+const PrefixRow kPrefixes[] = {
+    {'G', "G"}, {'M', "M"}, {'k', "k"}, {'m', "m"}, {'n', "n"}, {'u', nullptr},
+};
+
+} // namespace
+
+DisplayWid::DisplayWid(QWidget *parent)
+    : QWidget(parent)
+{
+    ohmix::initResources();
+    loadGlyphs(m_large, true);
+    loadGlyphs(m_small, false);
+    m_minLabel = loadMask(QStringLiteral("min_str.xpm"));
+    m_maxLabel = loadMask(QStringLiteral("max_str.xpm"));
+    m_diode = loadMask(QStringLiteral("diode.xpm"));
+    m_ac = loadMask(QStringLiteral("ac.xpm"));
+    m_dc = loadMask(QStringLiteral("dc.xpm"));
+    const char *const barLabels[7] = {"null", "ten", "twenty", "thirty", "fourty", "fifty", "sixty"};
+    for (int i = 0; i < 7; ++i)
+        m_barLabels[i] = loadMask(QLatin1String(barLabels[i]) + QStringLiteral("_bar.xpm"));
+
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setDisplayMode(1, true, true, 1);
+}
+
+void DisplayWid::loadGlyphs(GlyphSet &set, bool large)
+{
+    const QString suffix = large ? QStringLiteral(".xpm") : QStringLiteral("_small.xpm");
+    set.digits = loadMask(QStringLiteral("numbers") + suffix);
+    set.letters = loadMask(QStringLiteral("specialchars") + suffix);
+    set.point = loadMask(QStringLiteral("decimal") + suffix);
+    set.minus = loadMask(QStringLiteral("minus") + suffix);
+    for (const PrefixRow &row : kPrefixes) {
+        const QString base = row.picture ? QLatin1String(row.picture) : QString(QChar(0x00B5)); // µ
+        set.prefixes.insert(QLatin1Char(row.letter), loadMask(base + suffix));
+    }
+    set.pico = loadMask(QStringLiteral("p") + suffix);
+    for (const UnitRow &row : kUnits)
+        set.units.insert(QLatin1String(row.unit), loadMask(QLatin1String(row.picture) + suffix));
+    if (large) {
+        set.cell = QSize(34, 60);
+        set.advance = 49;
+        set.firstCell = 28;
+        set.cellOffset = QPoint(2, 2);
+        set.minusPos = QPoint(0, 0);
+        set.pointLead = 11;
+        set.prefixGap = 2;
+    } else {
+        set.cell = QSize(12, 21);
+        set.advance = 18;
+        set.firstCell = 12;
+        set.cellOffset = QPoint(0, 0);
+        set.minusPos = QPoint(0, 9);
+        set.pointLead = 5;
+        set.prefixGap = 1;
+    }
+}
+
+void DisplayWid::setDisplayMode(int mode, bool showMinMax, bool showBar, int numValues)
+{
+    m_mode = mode;
+    m_showMinMax = showMinMax;
+    m_showBar = showBar;
+    m_numValues = std::clamp(numValues, 1, 4);
+    m_layout = lcd::digitsMode(mode, m_layout.countRange);
+    m_minMaxWidth = lcd::minMaxColumnWidth(m_layout.cells, showMinMax);
+    m_secondaryWidth = m_layout.secondaryWidth;
+    setFixedSize(lcd::displaySize(m_layout, showMinMax, showBar, m_numValues));
+    update();
+}
+
+void DisplayWid::setShowBar(bool on)
+{
+    m_barFill = on;
+}
+
+void DisplayWid::setValue(int id, const QString &text)
+{
+    if (id >= 0 && id < 4)
+        m_values[id] = text;
+}
+
+void DisplayWid::setUnit(int id, const QString &unit)
+{
+    if (id >= 0 && id < 4)
+        m_units[id] = unit;
+}
+
+void DisplayWid::setSpecial(int id, const QString &special)
+{
+    if (id >= 0 && id < 4)
+        m_specials[id] = special;
+}
+
+void DisplayWid::setMinValue(const QString &text)
+{
+    m_minValue = text;
+}
+
+void DisplayWid::setMaxValue(const QString &text)
+{
+    m_maxValue = text;
+}
+
+void DisplayWid::setMinUnit(const QString &unit)
+{
+    m_minUnit = unit;
+}
+
+void DisplayWid::setMaxUnit(const QString &unit)
+{
+    m_maxUnit = unit;
+}
+
+void DisplayWid::drawValue(QPainter &p, const GlyphSet &g, const QString &text, int ox, int oy) const
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i; // leading blanks take no room
+    if (i < text.size() && text.at(i) == QLatin1Char('-')) {
+        p.drawPixmap(ox + g.minusPos.x(), oy + g.minusPos.y(), g.minus);
+        ++i; // the sign has its own place left of the first cell
+    }
+    int x = g.firstCell;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('.')) {
+            p.drawPixmap(ox + x - g.pointLead, oy, g.point);
+            continue; // the point sits in the gap before the next cell
+        }
+        const QPoint at(ox + x + g.cellOffset.x(), oy + g.cellOffset.y());
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            const int digit = ch.unicode() - '0';
+            p.drawPixmap(at, g.digits, QRect(digit * g.cell.width(), 0, g.cell.width(), g.cell.height()));
+        } else if (ch.unicode() < 128) {
+            const int letter = kLetters.indexOf(ch.toLower());
+            if (letter >= 0)
+                p.drawPixmap(at, g.letters, QRect(letter * g.cell.width(), 0, g.cell.width(), g.cell.height()));
+        }
+        x += g.advance; // any other character is a blank cell
+    }
+}
+
+void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, int ox, int oy) const
+{
+    if (unit.isEmpty())
+        return;
+    QString base = unit;
+    int x = 0;
+    const auto prefix = g.prefixes.constFind(unit.at(0));
+    if (prefix != g.prefixes.constEnd()) {
+        const bool micro = unit.at(0) == QLatin1Char('u');
+        p.drawPixmap(ox, oy + (micro ? 3 : 0), prefix.value());
+        x = prefix.value().width() + g.prefixGap;
+        base = unit.mid(1);
+    }
+    const auto picture = g.units.constFind(base);
+    if (picture != g.units.constEnd())
+        p.drawPixmap(ox + x, oy, picture.value());
+}
+
+void DisplayWid::drawBar(QPainter &p) const
+{
+    const int w = width();
+    const int bottom = height() - 1;
+    const lcd::BarScale scale = lcd::barScale(w, m_layout.ticks);
+    int label = 0;
+    for (int k = 0; k < scale.tickCount; ++k) {
+        const int x = scale.tickX(k);
+        p.drawLine(x, bottom - (k % 5 == 0 ? 15 : 13), x, bottom - 11);
+        if (k % 10 == 0 && label < 7)
+            p.drawPixmap(x - 4, bottom - 24, m_barLabels[label++]);
+    }
+    if (m_barFill) {
+        const int bar = lcd::barWidth(w, scale.left, lcd::digitCount(m_values[0]), m_layout.countRange);
+        if (bar > 0)
+            p.fillRect(scale.left, bottom - 9, bar, 5, palette().color(QPalette::WindowText));
+    }
+}
+
+void DisplayWid::paintEvent(QPaintEvent *)
+{
+    // Composed off-screen and copied in one go, so the display never flickers.
+    QPixmap frame(size());
+    frame.fill(palette().color(QPalette::Window));
+
+    if (!m_values[0].isEmpty()) {
+        QPainter p(&frame);
+        p.setPen(palette().color(QPalette::WindowText));
+        const int cells = m_layout.cells;
+
+        if (m_showMinMax) {
+            p.drawPixmap(6, 16, m_minLabel);
+            drawValue(p, m_small, m_minValue, 28, 12);
+            drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
+            p.drawPixmap(6, 46, m_maxLabel);
+            drawValue(p, m_small, m_maxValue, 28, 42);
+            drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
+        }
+
+        const int x = m_showMinMax ? cells * 18 + 52 : 6;
+        const int y = 8;
+        drawValue(p, m_large, m_values[0], x, y);
+        drawUnit(p, m_large, m_units[0], x + cells * 49 + 24, y + 42);
+        const QString &special = m_specials[0];
+        const QBitmap *mark = nullptr;
+        if (special == QLatin1String("DI"))
+            mark = &m_diode;
+        else if (special == QLatin1String("AC"))
+            mark = &m_ac;
+        else if (special == QLatin1String("DC"))
+            mark = &m_dc;
+        if (mark)
+            p.drawPixmap(x + cells * 49 + 24, y + 6, *mark);
+
+        if (m_showBar)
+            drawBar(p);
+
+        for (int i = 1; i < m_numValues; ++i) {
+            const int vx = 6 + (i - 1) * m_secondaryWidth;
+            drawValue(p, m_small, m_values[i], vx, 76);
+            drawUnit(p, m_small, m_units[i], vx + cells * 18 + 12, 76 + 12);
+        }
+    }
+
+    QPainter(this).drawPixmap(0, 0, frame);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QBitmap>
+#include <QHash>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// Layout arithmetic of the LCD display, kept apart from painting so that it can be
+// checked with tables.
+namespace lcd {
+
+// What a digits mode (the meter's count range, 0..9) means for the layout.
+struct DigitsMode {
+    int countRange;     // full scale of the bar graph in display counts
+    int cells;          // digit cells of the main value
+    int mainWidth;      // width of the main block: cells * 49 + 60
+    int secondaryWidth; // width of one further value: cells * 18 + 40
+    int ticks;          // intervals of the bar scale
+};
+
+// The layout of a mode. A mode outside 0..9 keeps previousCountRange and falls back to
+// four cells and a 50-interval scale.
+DigitsMode digitsMode(int mode, int previousCountRange);
+
+// Width of the minimum/maximum column: cells * 18 + 54 when it is shown, else 10.
+int minMaxColumnWidth(int cells, bool showMinMax);
+
+// The fixed widget size for a mode and the display options (numValues is clamped to 1..4).
+QSize displaySize(const DigitsMode &mode, bool showMinMax, bool showBar, int numValues);
+
+// Horizontal geometry of the bar scale in a widget of the given width.
+struct BarScale {
+    int step;     // pixels between two ticks
+    int left;     // x of the first tick; the bar starts here too
+    int tickCount; // ticks drawn: x = left + k * step for k = 0 .. tickCount - 1
+    int tickX(int k) const { return left + k * step; }
+};
+BarScale barScale(int width, int ticks);
+
+// The decimal digits of a value text read as one number ("-0.123" gives 123); 0 without
+// digits. Very long digit runs saturate instead of overflowing.
+qint64 digitCount(const QString &text);
+
+// Width of the bar: (width - 2 * left) * count / countRange, rounded half away from zero,
+// never negative and never wider than the widget (it would be clipped there anyway).
+int barWidth(int width, int left, qint64 count, int countRange);
+
+} // namespace lcd
+
+// The meter's LCD: main value in large seven-segment digits with unit and AC/DC/diode
+// mark, a minimum/maximum column, a bar graph with its scale and up to three further
+// values in small digits. Every glyph is a one-bit mask painted in the palette's
+// window-text colour on its window colour.
+class DisplayWid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DisplayWid(QWidget *parent = nullptr);
+
+    // Stores the layout options, fixes the widget's size and repaints.
+    void setDisplayMode(int mode, bool showMinMax, bool showBar, int numValues);
+
+    // The setters below only store; the caller repaints once per record with update().
+    void setShowBar(bool on);
+    void setValue(int id, const QString &text);
+    void setUnit(int id, const QString &unit);
+    void setSpecial(int id, const QString &special);
+    void setMinValue(const QString &text);
+    void setMaxValue(const QString &text);
+    void setMinUnit(const QString &unit);
+    void setMaxUnit(const QString &unit);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The masks of one glyph size.
+    struct GlyphSet {
+        QBitmap digits;  // ten cells side by side
+        QBitmap letters; // thirteen cells: a b d e h l n o p r s t y
+        QBitmap point;
+        QBitmap minus;
+        QHash<QChar, QBitmap> prefixes; // G M k m n u (u is the micro sign's picture)
+        QBitmap pico;                   // loaded with the others, but p is no prefix letter
+        QHash<QString, QBitmap> units;  // keyed by the unit text: "Ohm", "C", "Hz", ...
+        QSize cell;
+        int advance;       // x step per character cell
+        int firstCell;     // x of the first cell after the sign position
+        QPoint cellOffset; // where a cell's picture sits within its position
+        QPoint minusPos;
+        int pointLead;     // the point is drawn this far left of the next cell
+        int prefixGap;     // space between prefix and base unit
+    };
+
+    void loadGlyphs(GlyphSet &set, bool large);
+    void drawValue(QPainter &p, const GlyphSet &g, const QString &text, int ox, int oy) const;
+    void drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, int ox, int oy) const;
+    void drawBar(QPainter &p) const;
+
+    GlyphSet m_large;
+    GlyphSet m_small;
+    QBitmap m_minLabel, m_maxLabel;
+    QBitmap m_diode, m_ac, m_dc;
+    QBitmap m_barLabels[7]; // 0, 10, ... 60
+
+    QString m_values[4];
+    QString m_units[4];
+    QString m_specials[4];
+    QString m_minValue, m_maxValue, m_minUnit, m_maxUnit;
+
+    int m_mode = 1;
+    lcd::DigitsMode m_layout{4000, 4, 256, 112, 40};
+    bool m_showMinMax = true;
+    bool m_showBar = true;
+    bool m_barFill = true;
+    int m_numValues = 1;
+    int m_minMaxWidth = 0;
+    int m_secondaryWidth = 0;
+};
