@@ -1,0 +1,60 @@
+#pragma once
+
+#include "config/prefwidget.h"
+#include "recorder/timeunit.h"
+
+namespace Ui {
+class UIScalePrefs;
+}
+class EngNumberValidator;
+
+// Wheel zoom of the recorder's visible window, as a count in a time unit. Counts are
+// truncated toward zero; the unit changes where the count leaves a sensible range.
+namespace windowzoom {
+// Divides the window by fac; seconds stop at 10, a count below 1 moves to the next
+// smaller unit.
+timeunit::Span zoomIn(timeunit::Span size, double fac);
+// Multiplies the window by fac, moving to the next larger unit above 600 s, 300 min
+// or 48 h. A window that would exceed the length becomes the length. A step always
+// grows the window by at least one count, so small counts do not get stuck.
+timeunit::Span zoomOut(timeunit::Span size, timeunit::Span length, double fac);
+} // namespace windowzoom
+
+// Preference page 1: the recorder's vertical scale (automatic, or a manual minimum and
+// maximum) and its time window (visible size and maximum length).
+class ScalePrefs : public PrefWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScalePrefs(QWidget *parent = nullptr);
+    ~ScalePrefs() override;
+
+    bool autoScale() const;
+    bool includeZero() const;
+    double scaleMin() const;
+    double scaleMax() const;
+    // Visible window and maximum length, in seconds.
+    int windowSize() const;
+    int windowLength() const;
+
+public slots:
+    void defaultsSLOT() override;
+    void factoryDefaultsSLOT() override;
+    void applySLOT() override;
+
+    void setAutoScaleSLOT(bool autoScale);
+    void zoomInSLOT(double fac);
+    void zoomOutSLOT(double fac);
+    // Window size and length in seconds, from a file the recorder has imported. Each is
+    // shown in its selected unit where that is exact, else in the largest unit that is.
+    void setGraphSizeSLOT(int size, int length);
+
+private:
+    timeunit::Span sizeSpan() const;
+    timeunit::Span lengthSpan() const;
+    void setSizeSpan(const timeunit::Span &span);
+
+    Ui::UIScalePrefs *ui;
+    EngNumberValidator *m_validator;
+};
