@@ -1,0 +1,817 @@
+// Renders the LCD display into images and checks the glyphs' exact places.
+#include "display/displaywid.h"
+#include "resources/resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+// One glyph expected in a rendered display: the part src of a picture, placed at `at`.
+struct Placed {
+    QString name;
+    QRect src; // null: the whole picture
+    QPoint at;
+};
+Q_DECLARE_METATYPE(Placed)
+
+namespace {
+
+const QColor kBackground(196, 206, 178);
+const QColor kInk(24, 30, 36);
+const QString kMicro = QString(QChar(0x00B5));
+
+QImage picture(const QString &name)
+{
+    return QImage(QStringLiteral(":/Symbols/") + name).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool isInk(const QImage &glyph, int x, int y)
+{
+    const QRgb px = glyph.pixel(x, y);
+    return qAlpha(px) >= 128 && qGray(px) < 128;
+}
+
+
+// Composes the expected look of a display area from glyphs, on the background.
+QImage expectedArea(const QRect &area, const QList<Placed> &glyphs)
+{
+    QImage out(area.size(), QImage::Format_RGB32);
+    out.fill(kBackground);
+    for (const Placed &g : glyphs) {
+        const QImage pic = picture(g.name);
+        const QRect src = g.src.isNull() ? pic.rect() : g.src;
+        for (int y = 0; y < src.height(); ++y) {
+            for (int x = 0; x < src.width(); ++x) {
+                const QPoint p = g.at + QPoint(x, y) - area.topLeft();
+                if (out.rect().contains(p) && isInk(pic, src.x() + x, src.y() + y))
+                    out.setPixel(p, kInk.rgb());
+            }
+        }
+    }
+    return out;
+}
+
+// Compares an area of a rendered display with the expected glyphs; describes the first
+// difference.
+QString compareArea(const QImage &shot, const QRect &area, const QList<Placed> &glyphs)
+{
+    const QImage want = expectedArea(area, glyphs);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb got = shot.pixel(area.x() + x, area.y() + y) | 0xff000000u;
+            if (got != want.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(area.x() + x)
+                    .arg(area.y() + y)
+                    .arg(QColor(got).name(), QColor(want.pixel(x, y)).name());
+        }
+    }
+    return QString();
+}
+
+Placed largeDigit(int digit, QPoint at)
+{
+    return {QStringLiteral("numbers.xpm"), QRect(digit * 34, 0, 34, 60), at};
+}
+
+Placed largeLetter(int index, QPoint at)
+{
+    return {QStringLiteral("specialchars.xpm"), QRect(index * 34, 0, 34, 60), at};
+}
+
+Placed smallDigit(int digit, QPoint at)
+{
+    return {QStringLiteral("numbers_small.xpm"), QRect(digit * 12, 0, 12, 21), at};
+}
+
+int countInk(const QImage &shot, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (shot.pixel(x, y) | 0xff000000u) == kInk.rgb();
+    return n;
+}
+
+// The x positions where runs of ink start in one row.
+QList<int> inkRuns(const QImage &shot, int y)
+{
+    QList<int> starts;
+    bool inside = false;
+    for (int x = 0; x < shot.width(); ++x) {
+        const bool ink = (shot.pixel(x, y) | 0xff000000u) == kInk.rgb();
+        if (ink && !inside)
+            starts << x;
+        inside = ink;
+    }
+    return starts;
+}
+
+} // namespace
+
+class TstDisplayWid : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A display in the test colours, with its options set.
+    struct Fixture {
+        DisplayWid wid;
+        Fixture(int mode, bool minMax, bool bar, int values)
+        {
+            QPalette pal = wid.palette();
+            pal.setColor(QPalette::Window, kBackground);
+            pal.setColor(QPalette::WindowText, kInk);
+            wid.setPalette(pal);
+            wid.setDisplayMode(mode, minMax, bar, values);
+        }
+        QImage shot()
+        {
+            QImage img(wid.size(), QImage::Format_RGB32);
+            img.fill(Qt::magenta); // anything left unpainted shows up
+            wid.render(&img);
+            return img;
+        }
+    };
+
+private slots:
+    void initTestCase() { ohmix::initResources(); }
+
+    void glyphPictures_data();
+    void glyphPictures();
+    void generatorReproducesCommittedPictures();
+
+    void digitsModes_data();
+    void digitsModes();
+    void fixedSizes_data();
+    void fixedSizes();
+    void barScaleArithmetic_data();
+    void barScaleArithmetic();
+    void digitCounts_data();
+    void digitCounts();
+    void barWidths_data();
+    void barWidths();
+
+    void blankWithoutMainValue();
+    void mainValueCells_data();
+    void mainValueCells();
+    void minMaxColumn();
+    void marks_data();
+    void marks();
+    void largeUnits_data();
+    void largeUnits();
+    void smallUnits_data();
+    void smallUnits();
+    void barScaleTicksAndLabels_data();
+    void barScaleTicksAndLabels();
+    void barFill_data();
+    void barFill();
+    void furtherValues();
+    void writeSamplePictures();
+};
+
+void TstDisplayWid::glyphPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    const struct {
+        const char *name;
+        int w, h;
+    } rows[] = {
+        {"numbers", 340, 60}, {"specialchars", 442, 60}, {"decimal", 11, 64}, {"minus", 22, 63},
+        {"numbers_small", 120, 21}, {"specialchars_small", 156, 21}, {"decimal_small", 4, 21},
+        {"minus_small", 8, 3}, {"G", 11, 16}, {"M", 12, 16}, {"k", 7, 16}, {"m", 11, 16}, {"n", 7, 16},
+        {"\xc2\xb5", 10, 16}, {"p", 10, 16}, {"Ohm", 12, 16}, {"deg", 18, 16}, {"Hz", 18, 16}, {"F", 12, 16},
+        {"H", 12, 16}, {"W", 12, 16}, {"DBM", 15, 16}, {"A", 10, 16}, {"V", 10, 16}, {"VA", 20, 16},
+        {"cosphi", 21, 16}, {"percent", 18, 16}, {"G_small", 5, 8}, {"M_small", 7, 8}, {"k_small", 5, 8},
+        {"m_small", 7, 8}, {"n_small", 5, 8}, {"\xc2\xb5_small", 5, 8}, {"p_small", 5, 8}, {"Ohm_small", 6, 8},
+        {"deg_small", 10, 8}, {"Hz_small", 10, 8}, {"F_small", 5, 8}, {"H_small", 5, 8}, {"W_small", 5, 8},
+        {"DBM_small", 9, 8}, {"A_small", 6, 8}, {"V_small", 6, 8}, {"VA_small", 12, 8},
+        {"cosphi_small", 13, 8}, {"percent_small", 10, 8}, {"min_str", 15, 8}, {"max_str", 19, 8},
+        {"diode", 17, 14}, {"ac", 18, 14}, {"dc", 18, 14}, {"null_bar", 9, 7}, {"ten_bar", 9, 7},
+        {"twenty_bar", 9, 7}, {"thirty_bar", 9, 7}, {"fourty_bar", 9, 7}, {"fifty_bar", 9, 7},
+        {"sixty_bar", 9, 7},
+    };
+    for (const auto &r : rows) {
+        const QString name = QString::fromUtf8(r.name) + QStringLiteral(".xpm");
+        QTest::newRow(name.toUtf8().constData()) << name << QSize(r.w, r.h);
+    }
+}
+
+// Each picture exists under its display name, has its layout size and holds only black
+// glyph pixels on a transparent ground.
+void TstDisplayWid::glyphPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    const QImage pic = picture(name);
+    QVERIFY2(!pic.isNull(), qPrintable(name));
+    QCOMPARE(pic.size(), size);
+    int black = 0;
+    for (int y = 0; y < pic.height(); ++y) {
+        for (int x = 0; x < pic.width(); ++x) {
+            const QRgb px = pic.pixel(x, y);
+            if (qAlpha(px) == 0)
+                continue;
+            QVERIFY2(px == qRgba(0, 0, 0, 255), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            ++black;
+        }
+    }
+    QVERIFY(black > 0);
+}
+
+// The committed XPM files are what the generator script makes: nobody edited one by hand
+// or changed the script without regenerating.
+void TstDisplayWid::generatorReproducesCommittedPictures()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString symbols = QStringLiteral(OHMIX_SOURCE_DIR "/resources/Symbols");
+    QProcess gen;
+    gen.start(python, {symbols + QStringLiteral("/make_glyphs.py"), out.path()});
+    QVERIFY(gen.waitForFinished(120000));
+    QCOMPARE(gen.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    // The folder holds other pictures too; the display's are the ones its collection lists.
+    QFile qrc(QStringLiteral(OHMIX_SOURCE_DIR "/resources/glyphs.qrc"));
+    QVERIFY(qrc.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList listed;
+    const QRegularExpression entry(QStringLiteral(">Symbols/([^<]+)</file>"));
+    for (auto it = entry.globalMatch(QString::fromUtf8(qrc.readAll())); it.hasNext();)
+        listed << it.next().captured(1);
+    listed.sort();
+    const QStringList made = QDir(out.path()).entryList({QStringLiteral("*.xpm")}, QDir::Files, QDir::Name);
+    QCOMPARE(made, listed);
+    for (const QString &name : made) {
+        QFile a(out.filePath(name));
+        QFile b(symbols + QLatin1Char('/') + name);
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(name + QStringLiteral(" differs from the generator's output")));
+    }
+}
+
+void TstDisplayWid::digitsModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<int>("countRange");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("mainWidth");
+    QTest::addColumn<int>("secondaryWidth");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("0: 2000 counts") << 0 << 4000 << 2000 << 4 << 256 << 112 << 20;
+    QTest::newRow("1: 4000 counts") << 1 << 0 << 4000 << 4 << 256 << 112 << 40;
+    QTest::newRow("2: 20000 counts") << 2 << 0 << 20000 << 5 << 305 << 130 << 20;
+    QTest::newRow("3: 50000 counts") << 3 << 0 << 50000 << 5 << 305 << 130 << 40;
+    QTest::newRow("4: 100000 counts") << 4 << 0 << 100000 << 5 << 305 << 130 << 50;
+    QTest::newRow("5: 200000 counts") << 5 << 0 << 200000 << 6 << 354 << 148 << 50;
+    QTest::newRow("6: 400000 counts") << 6 << 0 << 400000 << 6 << 354 << 148 << 50;
+    QTest::newRow("7: 1000000 counts") << 7 << 0 << 1000000 << 6 << 354 << 148 << 50;
+    QTest::newRow("8: 6000 counts") << 8 << 0 << 6000 << 4 << 256 << 112 << 60;
+    QTest::newRow("9: 40000 counts") << 9 << 0 << 40000 << 5 << 305 << 130 << 40;
+    QTest::newRow("10 keeps the previous count range") << 10 << 20000 << 20000 << 4 << 256 << 112 << 50;
+    QTest::newRow("-1 keeps the previous count range") << -1 << 6000 << 6000 << 4 << 256 << 112 << 50;
+}
+
+void TstDisplayWid::digitsModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, previous);
+    const lcd::DigitsMode m = lcd::digitsMode(mode, previous);
+    QTEST(m.countRange, "countRange");
+    QTEST(m.cells, "cells");
+    QTEST(m.mainWidth, "mainWidth");
+    QTEST(m.secondaryWidth, "secondaryWidth");
+    QTEST(m.ticks, "ticks");
+}
+
+void TstDisplayWid::fixedSizes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<int>("values");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("mode 1, nothing extra") << 1 << false << false << 1 << QSize(266, 78);
+    QTest::newRow("mode 7, everything, four values") << 7 << true << true << 4 << QSize(516, 126);
+    QTest::newRow("start-up default: mode 1, min/max, bar") << 1 << true << true << 1 << QSize(382, 102);
+    QTest::newRow("two values without bar") << 1 << true << false << 2 << QSize(382, 102);
+    QTest::newRow("four small values wider than the main block") << 1 << false << true << 4 << QSize(336, 126);
+    QTest::newRow("mode 2 with min/max") << 2 << true << false << 1 << QSize(449, 78);
+    QTest::newRow("unknown mode uses four cells") << 12 << true << true << 1 << QSize(382, 102);
+    QTest::newRow("zero values counts as one") << 1 << true << true << 0 << QSize(382, 102);
+    QTest::newRow("more than four values counts as four") << 7 << true << true << 9 << QSize(516, 126);
+}
+
+void TstDisplayWid::fixedSizes()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, minMax);
+    QFETCH(bool, bar);
+    QFETCH(int, values);
+    QFETCH(QSize, size);
+    DisplayWid wid;
+    wid.setDisplayMode(mode, minMax, bar, values);
+    QCOMPARE(wid.size(), size);
+    QCOMPARE(wid.minimumSize(), size);
+    QCOMPARE(wid.maximumSize(), size);
+}
+
+void TstDisplayWid::barScaleArithmetic_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("tickCount");
+    QTest::newRow("382 px, 40 intervals") << 382 << 40 << 9 << 9 << 41;
+    QTest::newRow("382 px, 60 intervals") << 382 << 60 << 6 << 9 << 61;
+    QTest::newRow("382 px, 20 intervals") << 382 << 20 << 18 << 9 << 21;
+    QTest::newRow("516 px, 50 intervals") << 516 << 50 << 9 << 31 << 51;
+    QTest::newRow("266 px, 60 intervals: one tick past the scale") << 266 << 60 << 4 << 11 << 62;
+    QTest::newRow("no intervals") << 382 << 0 << 0 << 0 << 0;
+}
+
+void TstDisplayWid::barScaleArithmetic()
+{
+    QFETCH(int, width);
+    QFETCH(int, ticks);
+    const lcd::BarScale s = lcd::barScale(width, ticks);
+    QTEST(s.step, "step");
+    QTEST(s.left, "left");
+    QTEST(s.tickCount, "tickCount");
+}
+
+void TstDisplayWid::digitCounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("positive with sign field") << "  1.234" << qint64(1234);
+    QTest::newRow("negative") << " -0.123" << qint64(123);
+    QTest::newRow("no point") << "1999" << qint64(1999);
+    QTest::newRow("overload") << "  0L" << qint64(0);
+    QTest::newRow("logic level") << "H 1" << qint64(1);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("letters only") << "OPEn" << qint64(0);
+    QTest::newRow("too many digits saturate") << "12345678901234567890123" << std::numeric_limits<qint64>::max();
+}
+
+void TstDisplayWid::digitCounts()
+{
+    QFETCH(QString, text);
+    QTEST(lcd::digitCount(text), "count");
+}
+
+void TstDisplayWid::barWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("countRange");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("half scale") << 382 << 9 << qint64(2000) << 4000 << 182;
+    QTest::newRow("a half rounds up") << 382 << 9 << qint64(500) << 4000 << 46;      // 45.5
+    QTest::newRow("below a half rounds down") << 382 << 9 << qint64(11) << 4000 << 1; // 1.001
+    QTest::newRow("zero") << 382 << 9 << qint64(0) << 4000 << 0;
+    QTest::newRow("full scale") << 382 << 9 << qint64(4000) << 4000 << 364;
+    QTest::newRow("beyond the scale, within the widget") << 382 << 9 << qint64(4100) << 4000 << 373;
+    QTest::newRow("far beyond: the widget width") << 382 << 9 << qint64(400000) << 4000 << 382;
+    QTest::newRow("saturated count") << 382 << 9 << std::numeric_limits<qint64>::max() << 4000 << 382;
+    QTest::newRow("no count range") << 382 << 9 << qint64(5) << 0 << 0;
+}
+
+void TstDisplayWid::barWidths()
+{
+    QFETCH(int, width);
+    QFETCH(int, left);
+    QFETCH(qint64, count);
+    QFETCH(int, countRange);
+    QTEST(lcd::barWidth(width, left, count, countRange), "bar");
+}
+
+// Without a main value the display is only its background, whatever else it holds.
+void TstDisplayWid::blankWithoutMainValue()
+{
+    Fixture f(1, true, true, 4);
+    f.wid.setMinValue(QStringLiteral(" -1.234"));
+    f.wid.setMaxValue(QStringLiteral("  5.678"));
+    f.wid.setMinUnit(QStringLiteral("mV"));
+    f.wid.setMaxUnit(QStringLiteral("V"));
+    for (int i = 0; i < 4; ++i) {
+        f.wid.setUnit(i, QStringLiteral("V"));
+        f.wid.setSpecial(i, QStringLiteral("DC"));
+    }
+    for (int i = 1; i < 4; ++i)
+        f.wid.setValue(i, QStringLiteral("  1.000"));
+    QImage shot = f.shot();
+    QCOMPARE(countInk(shot, shot.rect()), 0);
+    QCOMPARE(QColor(shot.pixel(0, 0)), kBackground);
+    QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), kBackground);
+
+    f.wid.setValue(0, QStringLiteral("  1.000"));
+    QVERIFY(countInk(f.shot(), shot.rect()) > 0);
+    f.wid.setValue(0, QString());
+    shot = f.shot();
+    QCOMPARE(countInk(shot, shot.rect()), 0);
+}
+
+void TstDisplayWid::mainValueCells_data()
+{
+    // Glyphs relative to the main origin; the area checked is the whole value block, so
+    // anything drawn where it does not belong fails too.
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Placed>>("glyphs");
+    const QString point = QStringLiteral("decimal.xpm");
+    const QString minus = QStringLiteral("minus.xpm");
+    QTest::newRow("-1.234 with min/max: minus, cells at 30 79 128 177, point 11 before a cell")
+        << true << " -1.234"
+        << QList<Placed>{{minus, QRect(), {0, 0}},           largeDigit(1, {30, 2}),
+                         {point, QRect(), {77 - 11, 0}},      largeDigit(2, {79, 2}),
+                         largeDigit(3, {128, 2}),             largeDigit(4, {177, 2})};
+    QTest::newRow("-1.234 without min/max") << false << "-1.234"
+        << QList<Placed>{{minus, QRect(), {0, 0}}, largeDigit(1, {30, 2}), {point, QRect(), {66, 0}},
+                         largeDigit(2, {79, 2}), largeDigit(3, {128, 2}), largeDigit(4, {177, 2})};
+    QTest::newRow("positive value takes no room for the sign") << true << "  0.123"
+        << QList<Placed>{largeDigit(0, {30, 2}), {point, QRect(), {66, 0}}, largeDigit(1, {79, 2}),
+                         largeDigit(2, {128, 2}), largeDigit(3, {177, 2})};
+    QTest::newRow("point at the front") << true << " -.123"
+        << QList<Placed>{{minus, QRect(), {0, 0}}, {point, QRect(), {17, 0}}, largeDigit(1, {30, 2}),
+                         largeDigit(2, {79, 2}), largeDigit(3, {128, 2})};
+    QTest::newRow("overload 0L") << true << "  0L" << QList<Placed>{largeDigit(0, {30, 2}), largeLetter(5, {79, 2})};
+    QTest::newRow("overload with trailing blank") << true << "   0L "
+        << QList<Placed>{largeDigit(0, {30, 2}), largeLetter(5, {79, 2})};
+    QTest::newRow("logic low: the blank takes a cell") << true << "L 0"
+        << QList<Placed>{largeLetter(5, {30, 2}), largeDigit(0, {128, 2})};
+    QTest::newRow("logic high") << true << "H 1" << QList<Placed>{largeLetter(4, {30, 2}), largeDigit(1, {128, 2})};
+    QTest::newRow("letters in either case") << true << "oPEn"
+        << QList<Placed>{largeLetter(7, {30, 2}), largeLetter(8, {79, 2}), largeLetter(3, {128, 2}),
+                         largeLetter(6, {177, 2})};
+    QTest::newRow("unknown characters and a later minus are blank cells") << true << "1x-\xc3\xa9" "2"
+        << QList<Placed>{largeDigit(1, {30, 2}), largeDigit(2, {226, 2})};
+    QTest::newRow("characters beyond Latin-1 are blank cells") << true << QString::fromUtf8("\xe2\x84\xa6" "5")
+        << QList<Placed>{largeDigit(5, {79, 2})};
+}
+
+void TstDisplayWid::mainValueCells()
+{
+    QFETCH(bool, minMax);
+    QFETCH(QString, text);
+    QFETCH(QList<Placed>, glyphs);
+    Fixture f(1, minMax, false, 1);
+    f.wid.setValue(0, text);
+    const QPoint origin(minMax ? 4 * 18 + 52 : 6, 8);
+    for (Placed &g : glyphs)
+        g.at += origin;
+    // The value block, up to where the unit and the mark begin.
+    const QRect area(origin, QSize(4 * 49 + 24, 64));
+    const QString diff = compareArea(f.shot(), area, glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The minimum/maximum column: labels, small digits and small units.
+void TstDisplayWid::minMaxColumn()
+{
+    Fixture f(1, true, false, 1);
+    f.wid.setValue(0, QStringLiteral("  1.000"));
+    f.wid.setMinValue(QStringLiteral(" -0.52"));
+    f.wid.setMaxValue(QStringLiteral("  1.7"));
+    f.wid.setMinUnit(QStringLiteral("mV"));
+    f.wid.setMaxUnit(QStringLiteral("V"));
+    const QString point = QStringLiteral("decimal_small.xpm");
+    const QList<Placed> glyphs{
+        {QStringLiteral("min_str.xpm"), QRect(), {6, 16}},
+        {QStringLiteral("minus_small.xpm"), QRect(), {28, 12 + 9}},
+        smallDigit(0, {28 + 12, 12}),
+        {point, QRect(), {28 + 30 - 5, 12}},
+        smallDigit(5, {28 + 30, 12}),
+        smallDigit(2, {28 + 48, 12}),
+        {QStringLiteral("m_small.xpm"), QRect(), {112, 24}},
+        {QStringLiteral("V_small.xpm"), QRect(), {112 + 8, 24}},
+        {QStringLiteral("max_str.xpm"), QRect(), {6, 46}},
+        smallDigit(1, {28 + 12, 42}),
+        {point, QRect(), {28 + 30 - 5, 42}},
+        smallDigit(7, {28 + 30, 42}),
+        {QStringLiteral("V_small.xpm"), QRect(), {112, 54}},
+    };
+    // The whole column left of the main value's sign position.
+    const QString diff = compareArea(f.shot(), QRect(0, 0, 124, 78), glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    Fixture off(1, false, false, 1);
+    off.wid.setValue(0, QStringLiteral("  1.000"));
+    off.wid.setMinValue(QStringLiteral(" -0.52"));
+    off.wid.setMinUnit(QStringLiteral("mV"));
+    QCOMPARE(countInk(off.shot(), QRect(0, 0, 6, 78)), 0);
+}
+
+void TstDisplayWid::marks_data()
+{
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("DC") << "DC" << "dc.xpm";
+    QTest::newRow("AC") << "AC" << "ac.xpm";
+    QTest::newRow("diode") << "DI" << "diode.xpm";
+    QTest::newRow("empty: no mark") << "" << "";
+    QTest::newRow("resistance: no mark") << "OH" << "";
+    QTest::newRow("frequency: no mark") << "HZ" << "";
+    QTest::newRow("lower case is another text") << "dc" << "";
+}
+
+void TstDisplayWid::marks()
+{
+    QFETCH(QString, special);
+    QFETCH(QString, mark);
+    for (int mode : {1, 7}) {
+        Fixture f(mode, true, false, 1);
+        const int cells = lcd::digitsMode(mode, 0).cells;
+        f.wid.setValue(0, QStringLiteral("  1.000"));
+        f.wid.setSpecial(0, special);
+        f.wid.setSpecial(1, QStringLiteral("AC")); // only the main value's mode is shown
+        const QPoint at(cells * 18 + 52 + cells * 49 + 24, 8 + 6);
+        QList<Placed> glyphs;
+        if (!mark.isEmpty())
+            glyphs << Placed{mark, QRect(), at};
+        const QString diff = compareArea(f.shot(), QRect(at, QSize(20, 36)), glyphs);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("mode %1: ").arg(mode) + diff));
+    }
+}
+
+void TstDisplayWid::largeUnits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QList<Placed>>("glyphs");
+    const QString micro = kMicro + QStringLiteral(".xpm");
+    QTest::newRow("V") << "V" << QList<Placed>{{"V.xpm", QRect(), {0, 0}}};
+    QTest::newRow("mV") << "mV" << QList<Placed>{{"m.xpm", QRect(), {0, 0}}, {"V.xpm", QRect(), {13, 0}}};
+    QTest::newRow("uF: micro three lower, then F")
+        << "uF" << QList<Placed>{{micro, QRect(), {0, 3}}, {"F.xpm", QRect(), {12, 0}}};
+    QTest::newRow("uA") << "uA" << QList<Placed>{{micro, QRect(), {0, 3}}, {"A.xpm", QRect(), {12, 0}}};
+    QTest::newRow("nF") << "nF" << QList<Placed>{{"n.xpm", QRect(), {0, 0}}, {"F.xpm", QRect(), {9, 0}}};
+    QTest::newRow("kOhm") << "kOhm" << QList<Placed>{{"k.xpm", QRect(), {0, 0}}, {"Ohm.xpm", QRect(), {9, 0}}};
+    QTest::newRow("MOhm") << "MOhm" << QList<Placed>{{"M.xpm", QRect(), {0, 0}}, {"Ohm.xpm", QRect(), {14, 0}}};
+    QTest::newRow("GOhm") << "GOhm" << QList<Placed>{{"G.xpm", QRect(), {0, 0}}, {"Ohm.xpm", QRect(), {13, 0}}};
+    QTest::newRow("MHz") << "MHz" << QList<Placed>{{"M.xpm", QRect(), {0, 0}}, {"Hz.xpm", QRect(), {14, 0}}};
+    QTest::newRow("C: degree Celsius") << "C" << QList<Placed>{{"deg.xpm", QRect(), {0, 0}}};
+    QTest::newRow("%") << "%" << QList<Placed>{{"percent.xpm", QRect(), {0, 0}}};
+    QTest::newRow("VA") << "VA" << QList<Placed>{{"VA.xpm", QRect(), {0, 0}}};
+    QTest::newRow("W") << "W" << QList<Placed>{{"W.xpm", QRect(), {0, 0}}};
+    QTest::newRow("H") << "H" << QList<Placed>{{"H.xpm", QRect(), {0, 0}}};
+    QTest::newRow("dBm") << "dBm" << QList<Placed>{{"DBM.xpm", QRect(), {0, 0}}};
+    QTest::newRow("cosphi") << "cosphi" << QList<Placed>{{"cosphi.xpm", QRect(), {0, 0}}};
+    QTest::newRow("pF: nothing at all") << "pF" << QList<Placed>{};
+    QTest::newRow("unknown base unit keeps its prefix") << "mX" << QList<Placed>{{"m.xpm", QRect(), {0, 0}}};
+    QTest::newRow("unknown unit") << "rpm" << QList<Placed>{};
+    QTest::newRow("prefix letters are case-sensitive") << "KOhm" << QList<Placed>{};
+    QTest::newRow("empty") << "" << QList<Placed>{};
+}
+
+void TstDisplayWid::largeUnits()
+{
+    QFETCH(QString, unit);
+    QFETCH(QList<Placed>, glyphs);
+    Fixture f(1, true, false, 1);
+    f.wid.setValue(0, QStringLiteral("  8.888"));
+    f.wid.setUnit(0, unit);
+    f.wid.setUnit(1, QStringLiteral("V")); // further units are not drawn with one value
+    const QPoint origin(124 + 4 * 49 + 24, 8 + 42);
+    for (Placed &g : glyphs)
+        g.at += origin;
+    const QRect area(origin, QSize(382 - origin.x(), 78 - origin.y()));
+    const QString diff = compareArea(f.shot(), area, glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TstDisplayWid::smallUnits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QList<Placed>>("glyphs");
+    const QString micro = kMicro + QStringLiteral("_small.xpm");
+    QTest::newRow("mV") << "mV" << QList<Placed>{{"m_small.xpm", QRect(), {0, 0}}, {"V_small.xpm", QRect(), {8, 0}}};
+    QTest::newRow("uF: micro three lower, then F")
+        << "uF" << QList<Placed>{{micro, QRect(), {0, 3}}, {"F_small.xpm", QRect(), {6, 0}}};
+    QTest::newRow("kOhm")
+        << "kOhm" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Ohm_small.xpm", QRect(), {6, 0}}};
+    QTest::newRow("kHz") << "kHz" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Hz_small.xpm", QRect(), {6, 0}}};
+    QTest::newRow("C") << "C" << QList<Placed>{{"deg_small.xpm", QRect(), {0, 0}}};
+    QTest::newRow("cosphi") << "cosphi" << QList<Placed>{{"cosphi_small.xpm", QRect(), {0, 0}}};
+    QTest::newRow("pF: nothing") << "pF" << QList<Placed>{};
+}
+
+void TstDisplayWid::smallUnits()
+{
+    QFETCH(QString, unit);
+    QFETCH(QList<Placed>, glyphs);
+    Fixture f(1, true, false, 1);
+    f.wid.setValue(0, QStringLiteral("  8.888"));
+    f.wid.setMinValue(QStringLiteral("  8.888"));
+    f.wid.setMinUnit(unit);
+    const QPoint origin(28 + 4 * 18 + 12, 24);
+    for (Placed &g : glyphs)
+        g.at += origin;
+    // From the unit origin to the main value's first cell, down to the max value.
+    const QString diff = compareArea(f.shot(), QRect(origin, QSize(154 - origin.x(), 42 - origin.y())), glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TstDisplayWid::barScaleTicksAndLabels_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("labels");
+    QTest::newRow("mode 8: 60 intervals, labels 0 to 60") << 8 << true << 6 << 9 << 61 << 7;
+    QTest::newRow("mode 0: 20 intervals, labels 0 to 20") << 0 << true << 18 << 9 << 21 << 3;
+    QTest::newRow("mode 1: 40 intervals, labels 0 to 40") << 1 << true << 9 << 9 << 41 << 5;
+    QTest::newRow("mode 8 without min/max: one tick beyond 60") << 8 << false << 4 << 11 << 62 << 7;
+}
+
+void TstDisplayWid::barScaleTicksAndLabels()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, minMax);
+    QFETCH(int, step);
+    QFETCH(int, left);
+    QFETCH(int, lines);
+    QFETCH(int, labels);
+    Fixture f(mode, minMax, true, 1);
+    f.wid.setValue(0, QStringLiteral("  0L")); // digit count 0: the scale without a bar
+    const QImage shot = f.shot();
+    const int bottom = shot.height() - 1;
+
+    QList<int> all, every5;
+    for (int k = 0; k < lines; ++k) {
+        all << left + k * step;
+        if (k % 5 == 0)
+            every5 << left + k * step;
+    }
+    QCOMPARE(inkRuns(shot, bottom - 11), all);
+    QCOMPARE(inkRuns(shot, bottom - 13), all);
+    QCOMPARE(inkRuns(shot, bottom - 14), every5);
+    QCOMPARE(inkRuns(shot, bottom - 15), every5);
+    QCOMPARE(inkRuns(shot, bottom - 16), QList<int>());
+    QCOMPARE(inkRuns(shot, bottom - 10), QList<int>());
+
+    const char *const names[] = {"null", "ten", "twenty", "thirty", "fourty", "fifty", "sixty"};
+    QList<Placed> glyphs;
+    for (int i = 0; i < labels; ++i)
+        glyphs << Placed{QLatin1String(names[i]) + QStringLiteral("_bar.xpm"), QRect(),
+                         {left + 10 * i * step - 4, bottom - 24}};
+    const QString diff = compareArea(shot, QRect(0, bottom - 24, shot.width(), 7), glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    // The bar's rows stay empty.
+    QCOMPARE(countInk(shot, QRect(0, bottom - 9, shot.width(), 5)), 0);
+}
+
+void TstDisplayWid::barFill_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<int>("width");
+    QTest::newRow("half of 4000 counts") << "  2.000" << true << 182;
+    QTest::newRow("negative value: its magnitude") << " -1.000" << true << 91;
+    QTest::newRow("overload 0L: zero width") << "  0L" << true << 0;
+    QTest::newRow("record without bar") << "  2.000" << false << 0;
+    QTest::newRow("over range: clipped at the edge") << " 9.999" << true << 382 - 9;
+}
+
+void TstDisplayWid::barFill()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fill);
+    QFETCH(int, width);
+    Fixture f(1, true, true, 1);
+    f.wid.setValue(0, text);
+    f.wid.setShowBar(fill);
+    const QImage shot = f.shot();
+    const int bottom = shot.height() - 1;
+    const QRect rows(0, bottom - 9, shot.width(), 5);
+    QCOMPARE(countInk(shot, rows), width * 5);
+    if (width > 0) {
+        QCOMPARE(countInk(shot, QRect(9, bottom - 9, width, 5)), width * 5);
+        QCOMPARE(countInk(shot, QRect(0, bottom - 10, shot.width(), 1)), 0);
+        QCOMPARE(countInk(shot, QRect(0, bottom - 4, shot.width(), 5)), 0);
+    }
+    // The scale is there either way.
+    QCOMPARE(inkRuns(shot, bottom - 12).size(), 41);
+}
+
+// Values 1 to 3 in small digits under the main block, each with its unit; their modes
+// are not drawn, and value indexes beyond 3 are ignored.
+void TstDisplayWid::furtherValues()
+{
+    Fixture f(1, true, true, 4);
+    QCOMPARE(f.wid.size(), QSize(382, 126));
+    f.wid.setValue(0, QStringLiteral("  0L"));
+    f.wid.setValue(1, QStringLiteral(" -1.5"));
+    f.wid.setUnit(1, QStringLiteral("V"));
+    f.wid.setSpecial(1, QStringLiteral("DC"));
+    f.wid.setValue(2, QStringLiteral("  20"));
+    f.wid.setUnit(2, QStringLiteral("kHz"));
+    f.wid.setValue(3, QStringLiteral("  3"));
+    f.wid.setUnit(3, QStringLiteral("uA"));
+    f.wid.setValue(4, QStringLiteral("8888"));
+    f.wid.setValue(-1, QStringLiteral("8888"));
+    f.wid.setUnit(7, QStringLiteral("V"));
+    const int ux = 4 * 18 + 12;
+    const QList<Placed> glyphs{
+        {QStringLiteral("minus_small.xpm"), QRect(), {6, 76 + 9}},
+        smallDigit(1, {6 + 12, 76}),
+        {QStringLiteral("decimal_small.xpm"), QRect(), {6 + 30 - 5, 76}},
+        smallDigit(5, {6 + 30, 76}),
+        {QStringLiteral("V_small.xpm"), QRect(), {6 + ux, 88}},
+        smallDigit(2, {118 + 12, 76}),
+        smallDigit(0, {118 + 30, 76}),
+        {QStringLiteral("k_small.xpm"), QRect(), {118 + ux, 88}},
+        {QStringLiteral("Hz_small.xpm"), QRect(), {118 + ux + 6, 88}},
+        smallDigit(3, {230 + 12, 76}),
+        {kMicro + QStringLiteral("_small.xpm"), QRect(), {230 + ux, 88 + 3}},
+        {QStringLiteral("A_small.xpm"), QRect(), {230 + ux + 6, 88}},
+    };
+    // From below the main digits down to the bar labels.
+    const QString diff = compareArea(f.shot(), QRect(0, 76, 382, 101 - 76), glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Typical readings as pictures for a person to look at.
+void TstDisplayWid::writeSamplePictures()
+{
+    QString dir = qEnvironmentVariable("OHMIX_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QStringLiteral(OHMIX_BINARY_DIR "/test-output");
+    QVERIFY(QDir().mkpath(dir));
+
+    auto save = [&](Fixture &f, const char *name) {
+        const QImage shot = f.shot();
+        QVERIFY(countInk(shot, shot.rect()) > 0);
+        QVERIFY(shot.save(dir + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(shot.scaled(shot.size() * 2).save(dir + QStringLiteral("/x2_") + QLatin1String(name)));
+    };
+
+    Fixture volts(1, true, true, 1);
+    volts.wid.setValue(0, QStringLiteral(" -1.234"));
+    volts.wid.setUnit(0, QStringLiteral("V"));
+    volts.wid.setSpecial(0, QStringLiteral("DC"));
+    volts.wid.setMinValue(QStringLiteral(" -1.251"));
+    volts.wid.setMinUnit(QStringLiteral("V"));
+    volts.wid.setMaxValue(QStringLiteral("  0.987"));
+    volts.wid.setMaxUnit(QStringLiteral("mV"));
+    save(volts, "display_dc_volts.png");
+
+    Fixture overload(1, true, true, 1);
+    overload.wid.setValue(0, QStringLiteral("  0L"));
+    overload.wid.setUnit(0, QStringLiteral("MOhm"));
+    overload.wid.setSpecial(0, QStringLiteral("OH"));
+    overload.wid.setMinValue(QStringLiteral("  1.002"));
+    overload.wid.setMinUnit(QStringLiteral("kOhm"));
+    overload.wid.setMaxValue(QStringLiteral("  0L"));
+    overload.wid.setMaxUnit(QStringLiteral("MOhm"));
+    save(overload, "display_overload.png");
+
+    Fixture four(9, true, true, 4);
+    four.wid.setValue(0, QStringLiteral("  230.4"));
+    four.wid.setUnit(0, QStringLiteral("VA"));
+    four.wid.setSpecial(0, QStringLiteral("AC"));
+    four.wid.setMinValue(QStringLiteral("  228.9"));
+    four.wid.setMinUnit(QStringLiteral("VA"));
+    four.wid.setMaxValue(QStringLiteral("  231.7"));
+    four.wid.setMaxUnit(QStringLiteral("VA"));
+    four.wid.setValue(1, QStringLiteral("  0.998"));
+    four.wid.setUnit(1, QStringLiteral("cosphi"));
+    four.wid.setValue(2, QStringLiteral("  50.00"));
+    four.wid.setUnit(2, QStringLiteral("Hz"));
+    four.wid.setValue(3, QStringLiteral("  22.5"));
+    four.wid.setUnit(3, QStringLiteral("C"));
+    save(four, "display_four_values.png");
+
+    Fixture cap(2, false, true, 1);
+    cap.wid.setValue(0, QStringLiteral("  47.12"));
+    cap.wid.setUnit(0, QStringLiteral("uF"));
+    cap.wid.setSpecial(0, QStringLiteral("CA"));
+    save(cap, "display_capacitance.png");
+
+    Fixture diode(1, true, false, 1);
+    diode.wid.setValue(0, QStringLiteral("  0.583"));
+    diode.wid.setUnit(0, QStringLiteral("V"));
+    diode.wid.setSpecial(0, QStringLiteral("DI"));
+    diode.wid.setMinValue(QStringLiteral("  0.581"));
+    diode.wid.setMinUnit(QStringLiteral("V"));
+    diode.wid.setMaxValue(QStringLiteral("  0.590"));
+    diode.wid.setMaxUnit(QStringLiteral("V"));
+    save(diode, "display_diode.png");
+}
+
+QTEST_MAIN(TstDisplayWid)
+#include "tst_displaywid.moc"
