@@ -10,6 +10,11 @@
 #include "config/integrationprefs.h"
 #include "fuzz/fuzzsupport.h"
 #include "meter/dmmprefs.h"
+#include "recorder/recorderprefs.h"
+#include "recorder/scaleprefs.h"
+#include "recorder/timeunit.h"
+
+#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +31,7 @@ namespace {
 // Every page, built on one store.
 struct Pages
 {
-    Pages() { all = {&dmm, &gui, &graph, &integration, &execute}; }
+    Pages() { all = {&dmm, &recorder, &scale, &gui, &graph, &integration, &execute}; }
     void showAndApply(Settings *config)
     {
         for (PrefWidget *page : all)
@@ -37,6 +42,8 @@ struct Pages
             page->applySLOT();
     }
     DmmPrefs dmm;
+    RecorderPrefs recorder;
+    ScalePrefs scale;
     GuiPrefs gui;
     GraphPrefs graph;
     IntegrationPrefs integration;
@@ -75,6 +82,21 @@ void checkMeterSettings(const QVariantMap &values)
     check(format >= 0 && format <= 10, "applied data format outside 0..10");
     const int numValues = storedInt(values, "DMM/number-of-values");
     check(numValues >= 1 && numValues <= 4, "applied number of values outside 1..4");
+}
+// What the recorder and scale pages offer the recorder: a sampling period of at least one
+// tick, spans whose ticks fit an int, and finite scale limits.
+void checkRecorderSettings(const Pages &pages)
+{
+    check(pages.recorder.sampleRate() >= 1, "a sampling period below one tick");
+    check(pages.recorder.sampleTime() >= 0, "a negative sampling time");
+    check(std::isfinite(pages.recorder.raisingThreshold()) && std::isfinite(pages.recorder.fallingThreshold()),
+          "a start threshold that is not finite");
+    check(pages.scale.windowSize() >= 1 && pages.scale.windowSize() <= timeunit::MaxSeconds,
+          "a window size outside 1 s .. the recorder's span");
+    check(pages.scale.windowLength() >= 1 && pages.scale.windowLength() <= timeunit::MaxSeconds,
+          "a window length outside 1 s .. the recorder's span");
+    check(std::isfinite(pages.scale.scaleMin()) && std::isfinite(pages.scale.scaleMax()),
+          "a scale limit that is not finite");
 }
 } // namespace
 
@@ -115,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QVariantMap first = storedValues();
     checkMeterSettings(first);
+    checkRecorderSettings(*pages);
 
     {
         Settings config;
