@@ -1,0 +1,234 @@
+// Faults met by the whole window: the meter vanishing in the middle of a recording, and a
+// configuration file full of values that name nothing. The real MainWin on the offscreen
+// platform, a simulated meter on a pseudo-terminal, a configuration of its own.
+
+#include "app/mainwid.h"
+#include "app/mainwin.h"
+#include "app/tipdlg.h"
+#include "config/configdlg.h"
+#include "meter/dmm.h"
+#include "meter/dmmprefs.h"
+#include "recorder/dmmgraph.h"
+#include "recorder/timeunit.h"
+#include "tests/support/simmeter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+// A current configuration (no welcome box, no tips) for the VC820 protocol on device,
+// with external setup (a pseudo-terminal has no modem lines) and one sample a second,
+// plus the given keys.
+void writeConfig(const QString &device, const QVariantMap &extra = {})
+{
+    QSettings s;
+    s.clear();
+    s.setValue(QStringLiteral("Ohmix/version"), 0);
+    s.setValue(QStringLiteral("Ohmix/revision"), 84);
+    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
+    s.setValue(QStringLiteral("Port settings/device"), device);
+    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
+    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
+    s.setValue(QStringLiteral("DMM/external-setup"), true);
+    s.setValue(QStringLiteral("Sample/rate"), 1);
+    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+}
+
+QVariant stored(const char *key)
+{
+    QSettings s;
+    s.sync();
+    return s.value(QLatin1String(key));
+}
+
+// CPU time (user and system) this process has used so far, in seconds.
+double cpuSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int lineCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().count('\n');
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        writeConfig(link(QStringLiteral("meter")));
+    }
+
+    // The meter is unplugged while recording: no busy loop, the status names the device,
+    // Connect is unchecked, the samples stay and can be exported, and another meter can
+    // be connected afterwards.
+    void deviceLostMidRecordingLosesNothing()
+    {
+        const QString first = link(QStringLiteral("meter"));
+        SimMeter sim;
+        QVERIFY(sim.start(first, {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
+        MainWin win;
+        win.show();
+        MainWid *c = win.controller();
+        win.action("action_Connect")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(first), 10000);
+        win.action("action_Start")->trigger();
+        QVERIFY(c->graph()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+
+        sim.stop(); // the cable is pulled in the middle of the recording
+        QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
+        QVERIFY(win.messageField()->text().contains(first));
+        QVERIFY(!c->dmm()->isOpen());
+        QVERIFY(!c->graph()->isRunning());
+        const int samples = c->graph()->sampleCount();
+        QVERIFY(samples >= 3);
+        QVERIFY(c->graph()->unsavedData());
+
+        // The next five seconds of the event loop cost next to no processor time: nothing
+        // polls the vanished device. (A busy loop would use all five seconds.)
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(5000); // the idle period being measured, not a wait for something
+        const double used = cpuSeconds() - cpuBefore;
+        qInfo("CPU time in %lld ms after the loss: %.3f s", wall.elapsed(), used);
+        QVERIFY2(used < 0.1 * wall.elapsed() / 1000.0, qPrintable(QStringLiteral("%1 s of CPU").arg(used)));
+        QCOMPARE(c->graph()->sampleCount(), samples);
+        QVERIFY(!win.action("action_Connect")->isChecked());
+
+        // The recording is still there and goes out whole.
+        QVERIFY(win.action("action_Export")->isEnabled());
+        const QString file = m_dir->filePath(QStringLiteral("rescued.txt"));
+        QVERIFY(c->graph()->exportToFile(file));
+        QCOMPARE(lineCount(file), samples);
+        QVERIFY(!c->graph()->unsavedData());
+
+        // Another meter on another port: chosen in the preferences, then connected.
+        const QString second = link(QStringLiteral("other-meter"));
+        SimMeter other;
+        QVERIFY(other.start(second, {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
+        DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
+        QVERIFY(page);
+        page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(second);
+        c->configDlg()->on_ui_buttonBox_accepted();
+        win.action("action_Connect")->trigger();
+        QVERIFY(win.action("action_Connect")->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(second), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 1.5, 10000);
+        // Connecting clears the recorder (it says so in its help); the rescued file keeps
+        // the recording.
+        QCOMPARE(lineCount(file), samples);
+    }
+
+    // A configuration whose numbers name nothing: the program starts, shows values it can
+    // use, and the next apply stores valid ones.
+    void outOfRangeConfigurationIsRepairedByTheNextApply()
+    {
+        writeConfig(link(QStringLiteral("meter")),
+                    {{QStringLiteral("Port settings/baud"), 99},
+                     {QStringLiteral("DMM/display"), 42},
+                     {QStringLiteral("DMM/data-format"), 77},
+                     {QStringLiteral("Ohmix/show-tip"), true},
+                     {QStringLiteral("Ohmix/tip-id"), -5},
+                     {QStringLiteral("Config/LastItem"), 9},
+                     {QStringLiteral("Sample/rate"), 0},
+                     {QStringLiteral("Window/length"), 99999},
+                     {QStringLiteral("Window/length-unit"), 3},
+                     {QStringLiteral("Display/display-background"), QStringLiteral("no colour at all")},
+                     {QStringLiteral("Graph/data"), QStringLiteral("#zzzzzz")}});
+        MainWin win;
+        win.show();
+        MainWid *c = win.controller();
+        ConfigDlg *dlg = c->configDlg();
+
+        // What the window shows and uses.
+        QCOMPARE(dlg->speed(), 600);
+        QCOMPARE(dlg->display(), 1);
+        QCOMPARE(dlg->format(), ReadEvent::Metex14Polling);
+        QVERIFY(dlg->findChild<QListWidget *>()->currentItem() != nullptr);
+        QVERIFY(dlg->sampleRate() >= 1);
+        QVERIFY(c->graph()->sampleRateTicks() >= 1);
+        QVERIFY(dlg->windowLength() >= 1 && dlg->windowLength() <= timeunit::MaxSeconds);
+        QVERIFY(dlg->displayBackgroundColor().isValid());
+        QVERIFY(dlg->dataColor().isValid());
+        TipDlg *tips = c->tipDlg();
+        QVERIFY(tips);
+        QVERIFY(tips->currentTipIndex() >= 0 && tips->currentTipIndex() < TipDlg::tips().size());
+
+        // The recorder works with what it was given.
+        c->valueSLOT(2.0, QStringLiteral(" 2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+        c->graph()->startSLOT();
+        for (int i = 0; i < 25; ++i)
+            c->graph()->addValue(2.0);
+        c->graph()->stopSLOT();
+        QVERIFY(c->graph()->sampleCount() >= 1);
+
+        // The next apply stores valid values.
+        dlg->on_ui_buttonBox_accepted();
+        QCOMPARE(stored("Port settings/baud").toInt(), 0);
+        QCOMPARE(stored("DMM/display").toInt(), 1);
+        QCOMPARE(stored("DMM/data-format").toInt(), 0);
+        QVERIFY(stored("Sample/rate").toInt() >= 1);
+        // 99999 days is the largest count the page offers; the recorder uses the longest
+        // span it can hold instead (windowLength() above).
+        QVERIFY(stored("Window/length").toInt() >= 1 && stored("Window/length").toInt() <= 99999);
+        QVERIFY(stored("Window/length-unit").toInt() >= 0 && stored("Window/length-unit").toInt() <= 3);
+        QVERIFY(QColor(stored("Display/display-background").value<QColor>()).isValid());
+        QVERIFY(QColor(stored("Graph/data").value<QColor>()).isValid());
+        const int page = stored("Config/LastItem").toInt();
+        QVERIFY2(page >= 0 && page < 7, qPrintable(QString::number(page)));
+    }
+
+private:
+    QString link(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+int main(int argc, char **argv)
+{
+    // Never the user's files: the configuration and the home directory (where an old
+    // ".ohmixrc" would be converted) are private to this run.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ohmix"));
+    QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    TestFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faults.moc"
