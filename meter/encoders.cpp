@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <limits>
 
 namespace encoders {
 namespace {
@@ -402,6 +403,10 @@ qint64 countIn(const RangeRow &r, double magnitude)
 {
     const int e = r.decimals - r.unitExponent; // count = magnitude * 10^e
     const double scaled = e >= 0 ? magnitude * powerOfTen(e) : magnitude / powerOfTen(-e);
+    // Far beyond every range (1e308 V): llround has no result there (it gives LLONG_MIN,
+    // which would pass for a small count); any count above the range means overload.
+    if (!(scaled < 1e15))
+        return std::numeric_limits<qint64>::max();
     return qint64(std::llround(scaled));
 }
 

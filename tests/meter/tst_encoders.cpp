@@ -153,6 +153,11 @@ void TestEncoders::autoRange_data()
     QTest::newRow("RS22812 120 uA") << int(ReadEvent::RS22812) << int(Mode::Current) << 120e-6 << "  120.0"
                                     << "uA";
     QTest::newRow("RS22812 overload") << int(ReadEvent::RS22812) << int(Mode::Ohms) << 1e9 << "   0.L " << "MOhm";
+    // Far beyond every range the count has no integer value at all; still the overload frame.
+    QTest::newRow("VC820 1e308 V is overload") << int(ReadEvent::VC820) << int(Mode::DcVolts) << 1e308 << "    0L"
+                                               << "V";
+    QTest::newRow("RS22812 -1e308 Ohm is overload")
+        << int(ReadEvent::RS22812) << int(Mode::Ohms) << -1e308 << "   0.L " << "MOhm";
     QTest::newRow("M9803R 47 kOhm") << int(ReadEvent::M9803R) << int(Mode::Ohms) << 47e3 << "  047.0" << "kOhm";
     QTest::newRow("M9803R 25 Hz") << int(ReadEvent::M9803R) << int(Mode::Frequency) << 25.0 << "  25.00" << "Hz";
     QTest::newRow("M9803R 5 A") << int(ReadEvent::M9803R) << int(Mode::Current) << 5.0 << "  05.00" << "A";
