@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <cstring>
+
 Settings::Settings(QObject *parent)
     : QObject(parent)
     , m_settings(new QSettings(this))
@@ -59,13 +61,27 @@ QString Settings::getString(const QString &key, const QString &defaultValue) con
     return m_settings->value(key, QVariant(defaultValue)).toString();
 }
 
+namespace {
+// The framework reads a stored colour's model number without checking it, so a damaged
+// file can leave a number that names no model; every use of such a colour (even a copy)
+// is undefined. The number is looked at in the stored bytes (a QColor starts with its
+// Spec, an int-sized enumeration) before the colour is taken out of the variant.
+bool hasKnownColorModel(const QVariant &color)
+{
+    static_assert(sizeof(QColor::Spec) == sizeof(int), "QColor::Spec is int-sized");
+    int spec;
+    std::memcpy(&spec, color.constData(), sizeof spec);
+    return spec >= QColor::Invalid && spec <= QColor::ExtendedRgb;
+}
+} // namespace
+
 QColor Settings::getColor(const QString &key, const QColor &defaultValue) const
 {
     const QVariant value = m_settings->value(key);
     if (!value.isValid())
         return defaultValue;
     if (value.userType() == QMetaType::QColor)
-        return value.value<QColor>();
+        return hasKnownColorModel(value) ? value.value<QColor>() : QColor();
     QVariant converted = value;
     if (!converted.convert(QMetaType::QColor))
         return QColor();

@@ -195,6 +195,41 @@ private slots:
         QVERIFY(!settings.getColor(QStringLiteral("A/not-a-colour"), Qt::green).isValid());
     }
 
+    // A stored colour whose colour-model number names no model (a damaged file) is no
+    // colour; stored colours of every model still read back as they were.
+    void damagedColourIsNoColour()
+    {
+        const QColor rgb(10, 20, 30);
+        const QColor hsv = QColor::fromHsv(120, 200, 100);
+        const QColor cmyk = QColor::fromCmyk(10, 20, 30, 40);
+        const QColor hsl = QColor::fromHsl(300, 100, 50);
+        const QColor extended = QColor::fromRgbF(0.25, 0.5, 0.75).toExtendedRgb();
+        writeStore({{QStringLiteral("C/rgb"), rgb},
+                    {QStringLiteral("C/hsv"), hsv},
+                    {QStringLiteral("C/cmyk"), cmyk},
+                    {QStringLiteral("C/hsl"), hsl},
+                    {QStringLiteral("C/extended"), extended},
+                    {QStringLiteral("C/invalid"), QColor()}});
+        {
+            QFile file(configFile());
+            QVERIFY(file.open(QIODevice::Append));
+            // Colour model 9 in the stored bytes, then alpha, red, green, blue and padding.
+            file.write("\n[Damaged]\nmodel9=@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\xff\\xff\\xff\\xff\\xff"
+                       "\\xff\\0\\0)\nmodel-2=@Variant(\\0\\0\\0\\x43\\xfe\\xff\\xff\\xff\\xff\\xff\\xff"
+                       "\\xff\\xff\\0\\0)\n");
+        }
+        Settings settings;
+        QCOMPARE(settings.getColor(QStringLiteral("C/rgb"), Qt::green), rgb);
+        QCOMPARE(settings.getColor(QStringLiteral("C/hsv"), Qt::green), hsv);
+        QCOMPARE(settings.getColor(QStringLiteral("C/cmyk"), Qt::green), cmyk);
+        QCOMPARE(settings.getColor(QStringLiteral("C/hsl"), Qt::green), hsl);
+        QCOMPARE(settings.getColor(QStringLiteral("C/extended"), Qt::green), extended);
+        QVERIFY(!settings.getColor(QStringLiteral("C/invalid"), Qt::green).isValid());
+        QVERIFY(QSettings().contains(QStringLiteral("Damaged/model9")));
+        QVERIFY(!settings.getColor(QStringLiteral("Damaged/model9"), Qt::green).isValid());
+        QVERIFY(!settings.getColor(QStringLiteral("Damaged/model-2"), Qt::green).isValid());
+    }
+
     void queuedColoursAndStringsRoundTrip()
     {
         Settings settings;
