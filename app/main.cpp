@@ -1,0 +1,53 @@
+// Ohmix: program entry.
+#include "app/mainwin.h"
+#include "app/messagehandler.h"
+#include "app/tipdlg.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(ohmixMessageHandler);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ohmix"));
+    QApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+    QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+
+    // The tips keep their source language: they are built before any translator exists.
+    TipDlg::tips();
+
+    const QString locale = QLocale::system().name();
+    QTranslator qtTranslator;
+    QTranslator appTranslator;
+    const bool qtLoaded = qtTranslator.load(QStringLiteral("qt_%1").arg(locale),
+                                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    const bool appLoaded = appTranslator.load(
+        QStringLiteral("%1_%2").arg(QApplication::applicationName().toLower(), locale), QStringLiteral("./"));
+    // Half a translation would mix languages: either both or neither.
+    if (qtLoaded && appLoaded && !qtTranslator.isEmpty() && !appTranslator.isEmpty()) {
+        QApplication::installTranslator(&qtTranslator);
+        QApplication::installTranslator(&appTranslator);
+    }
+
+    MainWin window;
+
+    QCommandLineParser parser;
+    const QCommandLineOption console(QStringLiteral("console"),
+                                     QApplication::translate("main", "Dump every received frame as hexadecimal bytes on standard output."));
+    parser.addOption(console);
+    parser.process(app); // an unknown option ends the program with exit code 1
+    if (parser.isSet(console))
+        window.setConsoleLogging(true);
+
+    window.show();
+    // A fixed start position, unless the window has just been put where the user left it.
+    if (!window.positionRestored())
+        window.move(100, 100);
+
+    return app.exec();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QFrame>
+#include <QPrinter>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class ConfigDlg;
+class DisplayWid;
+class DMM;
+class DMMGraph;
+class QHBoxLayout;
+class QMessageBox;
+class QVBoxLayout;
+class TipDlg;
+
+namespace ohmix {
+class PrintDlg;
+}
+
+// The controller in the middle of the main window: passes every reading of the meter to
+// the display (with the min/max memory of the main value), feeds the main value to the
+// recorder every 100 ms, opens and closes the meter, pushes every setting of the
+// preferences dialog into meter, display, recorder and window, launches the external
+// command on the recorder's threshold, and guards the way out against unsaved data.
+class MainWid : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit MainWid(QWidget *parent = nullptr);
+    ~MainWid() override;
+
+    void setDisplay(DisplayWid *display) { m_display = display; }
+    void setConsoleLogging(bool on);
+
+    QRect winRect() const;
+    bool saveWindowPosition() const;
+    bool saveWindowSize() const;
+    void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
+    QString deviceListText() const;
+
+    // Closes the meter, stores the window rectangle and every setting, and says whether
+    // the program may end (asks first when unsaved recorder data would be lost).
+    bool closeWin();
+
+    // Every modal question of the controller goes through this; it returns the button
+    // the user chose (a QMessageBox::StandardButton). The default runs the box modally;
+    // tests answer without a user.
+    using Asker = std::function<int(QMessageBox &box)>;
+    void setAsker(Asker asker);
+
+    // Read access for the window and for tests.
+    DMM *dmm() const { return m_dmm; }
+    DMMGraph *graph() const { return m_graph; }
+    ConfigDlg *configDlg() const { return m_configDlg; }
+    TipDlg *tipDlg() const { return m_tipDlg; }
+    QProcess *process() const { return m_process; }
+    double minimum() const { return m_min; }
+    double maximum() const { return m_max; }
+    double lastValue() const { return m_lastValue; }
+    bool isConnected() const { return m_connected; }
+
+signals:
+    void running(bool on);
+    void info(const QString &text);
+    void error(const QString &text);
+    void useTextLabel(bool on);
+    // Asks the window to put its Connect action into this state; the window connects or
+    // disconnects the meter with it, as the action itself does.
+    void setConnect(bool on);
+    void toolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
+    // The recorder's pop-up menu asks to connect (true) or disconnect (false).
+    void connectDMM(bool on);
+    // The meter vanished while connected; the port is already closed and the recorder stopped.
+    void connectionLost();
+
+public slots:
+    void valueSLOT(double dval, const QString &val, const QString &unit, const QString &special,
+                   bool showBar, int id);
+    void resetSLOT();
+    void connectSLOT(bool on);
+    void quitSLOT();
+    void helpSLOT();
+    void clearSLOT();
+    void startSLOT();
+    void stopSLOT();
+    void exportSLOT();
+    void importSLOT();
+    void printSLOT();
+    void configSLOT();
+    void configDmmSLOT();
+    void configRecorderSLOT();
+    void runningSLOT(bool on);
+    void applySLOT();
+    void showTipsSLOT();
+
+protected slots:
+    void startExternalSLOT();
+    void exitedSLOT();
+    void zoomedSLOT();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void connectionLostSLOT();
+    void processErrorSLOT(QProcess::ProcessError processError);
+
+private:
+    int ask(QMessageBox &box);
+    void reportLaunchFailure(const QString &command);
+
+    QVBoxLayout *m_vLayout = nullptr;
+    QHBoxLayout *m_hLayout = nullptr;
+    DMMGraph *m_graph = nullptr;
+    DMM *m_dmm = nullptr;
+    double m_min = 1e20;
+    double m_max = -1e20;
+    QString m_lastSpecial;
+    ConfigDlg *m_configDlg = nullptr;
+    ohmix::PrintDlg *m_printDlg = nullptr;
+    QPrinter m_printer{QPrinter::ScreenResolution};
+    QProcess *m_process = nullptr;
+    DisplayWid *m_display = nullptr;
+    double m_lastValue = 0.0; // handed to the recorder until the first reading arrives
+    TipDlg *m_tipDlg = nullptr;
+    bool m_connected = false; // the user (or a path acting for the user) connected the meter
+    bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller
+    int m_timerId = 0;
+    Asker m_asker;
+};

@@ -1,0 +1,194 @@
+#include "app/mainwin.h"
+
+#include "app/mainwid.h"
+#include "display/displaywid.h"
+#include "resources/resources.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace {
+const char *const ProgramName = "Ohmix";
+const char *const ProgramVersion = "0.9.8";
+} // namespace
+
+MainWin::MainWin(QWidget *parent)
+    : QMainWindow(parent)
+{
+    ohmix::initResources();
+
+    // 1: form and controller
+    setupUi(this);
+    for (QAction *a : findChildren<QAction *>())
+        a->setIconVisibleInMenu(false);
+    m_controller = new MainWid(this);
+    setCentralWidget(m_controller);
+
+    // 2: the actions
+    connect(action_Connect, &QAction::triggered, m_controller, &MainWid::connectSLOT);
+    connect(action_Connect, &QAction::triggered, this, &MainWin::connectSLOT);
+    connect(action_Reset, &QAction::triggered, m_controller, &MainWid::resetSLOT);
+    connect(action_Start, &QAction::triggered, m_controller, &MainWid::startSLOT);
+    connect(action_Stop, &QAction::triggered, m_controller, &MainWid::stopSLOT);
+    connect(action_Clear, &QAction::triggered, m_controller, &MainWid::clearSLOT);
+    connect(action_Print, &QAction::triggered, m_controller, &MainWid::printSLOT);
+    connect(action_Import, &QAction::triggered, m_controller, &MainWid::importSLOT);
+    connect(action_Export, &QAction::triggered, m_controller, &MainWid::exportSLOT);
+    connect(action_Configure, &QAction::triggered, m_controller, &MainWid::configSLOT);
+    connect(action_ConfigureDMM, &QAction::triggered, m_controller, &MainWid::configDmmSLOT);
+    connect(actionConfigureRecorder, &QAction::triggered, m_controller, &MainWid::configRecorderSLOT);
+    connect(action_Quit, &QAction::triggered, this, &MainWin::setToolbarVisibilitySLOT);
+    connect(action_Quit, &QAction::triggered, m_controller, &MainWid::quitSLOT);
+    connect(action_Direct_help, &QAction::triggered, m_controller, &MainWid::helpSLOT);
+    connect(action_Tip_of_the_day, &QAction::triggered, m_controller, &MainWid::showTipsSLOT);
+    for (QToolBar *bar : {toolBarDisplay, toolBarDMM, toolBarRecorder, toolBarFile, toolBarHelp})
+        connect(bar, &QToolBar::visibilityChanged, this, &MainWin::setToolbarVisibilitySLOT);
+
+    // 3: the display lives in its toolbar, at its own fixed size
+    m_display = new DisplayWid(toolBarDisplay);
+    m_controller->setDisplay(m_display);
+
+    // 4
+    setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(ProgramName), QLatin1String(ProgramVersion)));
+
+    // 5
+    connect(m_controller, &MainWid::running, this, &MainWin::runningSLOT);
+    connectSLOT(false);
+
+    // 6: status fields and the rest of the controller's signals
+    m_message = new QLabel(statusbar);
+    m_message->setObjectName(QStringLiteral("messageField"));
+    m_message->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_message->setLineWidth(1);
+    statusbar->addWidget(m_message, 20);
+    m_info = new QLabel(statusbar);
+    m_info->setObjectName(QStringLiteral("infoField"));
+    m_info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_info->setLineWidth(1);
+    statusbar->addWidget(m_info, 10);
+    connect(m_controller, &MainWid::error, m_message, &QLabel::setText);
+    connect(m_controller, &MainWid::info, m_info, &QLabel::setText);
+    connect(m_controller, &MainWid::useTextLabel, this, &MainWin::setUseTextLabel);
+    connect(m_controller, &MainWid::setConnect, this, &MainWin::setConnectSLOT);
+    connect(m_controller, &MainWid::toolbarVisibility, this, &MainWin::toolbarVisibilitySLOT);
+    connect(m_controller, &MainWid::connectDMM, this, &MainWin::setConnectSLOT);
+    connect(m_controller, &MainWid::connectionLost, this, &MainWin::connectionLostSLOT);
+
+    // 7: every setting, once
+    const QRect rect = m_controller->winRect();
+    m_controller->applySLOT();
+
+    // 8: geometry
+    if (rect.right() >= rect.left() && rect.bottom() >= rect.top()) {
+        if (m_controller->saveWindowPosition()) {
+            move(rect.topLeft());
+            m_positionRestored = true;
+        }
+        if (m_controller->saveWindowSize())
+            resize(rect.size());
+        else
+            resize(640, 480);
+    }
+}
+
+MainWin::~MainWin() = default;
+
+void MainWin::setConsoleLogging(bool on) { m_controller->setConsoleLogging(on); }
+
+QAction *MainWin::action(const char *objectName) const
+{
+    return findChild<QAction *>(QLatin1String(objectName));
+}
+
+void MainWin::runningSLOT(bool on)
+{
+    m_running = on;
+    action_Start->setEnabled(!on);
+    action_Stop->setEnabled(on);
+    action_Print->setEnabled(!on);
+    action_Export->setEnabled(!on);
+    action_Import->setEnabled(!on);
+}
+
+void MainWin::connectSLOT(bool on)
+{
+    action_Start->setEnabled(on);
+    if (on) {
+        action_Stop->setEnabled(m_running);
+        action_Print->setEnabled(false);
+        action_Export->setEnabled(false);
+        action_Import->setEnabled(false);
+    } else {
+        action_Stop->setEnabled(false);
+        action_Print->setEnabled(!m_running);
+        action_Export->setEnabled(!m_running);
+        action_Import->setEnabled(!m_running);
+        m_running = false;
+    }
+}
+
+void MainWin::setConnectSLOT(bool on)
+{
+    if (action_Connect->isChecked() == on)
+        return;
+    // trigger() flips the check mark and emits triggered(on): the controller opens or
+    // closes the meter, then the action states follow, as for a press of the action.
+    action_Connect->trigger();
+}
+
+void MainWin::connectionLostSLOT()
+{
+    action_Connect->setChecked(false);
+    connectSLOT(false);
+}
+
+void MainWin::toolbarVisibilitySLOT(bool display, bool dmm, bool graph, bool file, bool help)
+{
+    toolBarDisplay->setVisible(display);
+    toolBarDMM->setVisible(dmm);
+    toolBarRecorder->setVisible(graph);
+    toolBarFile->setVisible(file);
+    toolBarHelp->setVisible(help);
+}
+
+void MainWin::setToolbarVisibilitySLOT()
+{
+    m_controller->setToolbarVisibility(!toolBarDisplay->isHidden(), !toolBarDMM->isHidden(),
+                                       !toolBarRecorder->isHidden(), !toolBarFile->isHidden(),
+                                       !toolBarHelp->isHidden());
+}
+
+void MainWin::setUseTextLabel(bool on)
+{
+    const Qt::ToolButtonStyle style = on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    for (QToolBar *bar : {toolBarDMM, toolBarRecorder, toolBarFile, toolBarHelp})
+        bar->setToolButtonStyle(style);
+}
+
+QString MainWin::aboutText() const
+{
+    return tr("<h1>Ohmix %1</h1><hr>"
+              "<div align=right><i>A simple recorder for DMM's</i></div>"
+              "<p align=justify>A simple display software for a variety of digital multimeter. "
+              "Currently confirmed are:<table>%2</table>Other compatible models may work also.</p>"
+              "<p>Ohmix features min/max memory and a configurable recorder with import/export and printing "
+              "function. Sampling may be started manually, at a given time or triggered by a measured "
+              "threshold. Additionally an external program may be started when given thresholds are "
+              "reached.</p>"
+              "<p align=justify>Ohmix is written using the platform independent toolkit Qt from The Qt "
+              "Company in version %3.</p>")
+        .arg(QLatin1String(ProgramVersion), m_controller->deviceListText(), QLatin1String(qVersion()));
+}
+
+void MainWin::on_action_On_version_triggered() { QMessageBox::about(this, tr("Ohmix: Welcome!"), aboutText()); }
+
+void MainWin::closeEvent(QCloseEvent *event)
+{
+    setToolbarVisibilitySLOT();
+    if (m_controller->closeWin())
+        event->accept();
+    else
+        event->ignore();
+}

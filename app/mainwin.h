@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_UIMainWin.h"
+
+class DisplayWid;
+class MainWid;
+class QLabel;
+
+// The program's one window: menus, the four action toolbars and the Display toolbar with
+// the LCD display, the status bar with a message and an information field, and the
+// controller as central widget. Keeps the actions' enabled state in step with the
+// connection and the recorder, restores its geometry and shows the about box.
+class MainWin : public QMainWindow, private Ui::UIMainWin
+{
+    Q_OBJECT
+
+public:
+    explicit MainWin(QWidget *parent = nullptr);
+    ~MainWin() override;
+
+    void setConsoleLogging(bool on);
+
+    // Whether the constructor moved the window to a stored position.
+    bool positionRestored() const { return m_positionRestored; }
+
+    // Read access for the program entry and for tests.
+    MainWid *controller() const { return m_controller; }
+    DisplayWid *display() const { return m_display; }
+    QLabel *messageField() const { return m_message; }
+    QLabel *infoField() const { return m_info; }
+    QAction *action(const char *objectName) const;
+
+    // The rich text of the about box.
+    QString aboutText() const;
+
+protected slots:
+    void runningSLOT(bool on);
+    void connectSLOT(bool on);
+    // Puts the Connect action into this state and, when that changes it, connects or
+    // disconnects exactly as pressing the action does, so the check mark tells the truth.
+    void setConnectSLOT(bool on);
+    // The meter vanished: Connect is unchecked without closing again (the meter's text stays).
+    void connectionLostSLOT();
+    void toolbarVisibilitySLOT(bool display, bool dmm, bool graph, bool file, bool help);
+    void setToolbarVisibilitySLOT();
+    void setUseTextLabel(bool on);
+    void on_action_On_version_triggered();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    MainWid *m_controller = nullptr;
+    DisplayWid *m_display = nullptr;
+    bool m_running = false;
+    QLabel *m_message = nullptr;
+    QLabel *m_info = nullptr;
+    bool m_positionRestored = false;
+};

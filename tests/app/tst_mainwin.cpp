@@ -1,0 +1,469 @@
+// The whole window in one process: the real MainWin on the offscreen platform, a simulated
+// meter (ohmix-sim) on a pseudo-terminal, and a configuration directory of its own.
+#include "app/mainwid.h"
+#include "app/mainwin.h"
+#include "app/tipdlg.h"
+#include "config/configdlg.h"
+#include "display/displaywid.h"
+#include "meter/dmm.h"
+#include "recorder/dmmgraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+// A simulated meter behind a symbolic link, so every run of it has the same port name.
+class Sim
+{
+public:
+    ~Sim() { stop(); }
+
+    bool start(const QString &link, const QStringList &args)
+    {
+        stop();
+        m_process.reset(new QProcess);
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"), QStringList(args) << QStringLiteral("--link") << link);
+        if (!m_process->waitForStarted(10000))
+            return false;
+        // The first line is the device path; the link exists once it has been printed.
+        while (!m_process->canReadLine())
+            if (!m_process->waitForReadyRead(10000))
+                return false;
+        return !m_process->readLine().trimmed().isEmpty();
+    }
+
+    // Ends the simulator: its side of the pseudo-terminal goes away like a pulled cable.
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(10000))
+            m_process->kill();
+        m_process->waitForFinished(10000);
+        m_process.reset();
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// What the meter test configuration holds unless a test says otherwise: a current
+// configuration (no welcome box), no tips, the VC820 protocol on the simulator's link,
+// external setup (a pseudo-terminal has no modem lines), one sample a second.
+void writeConfig(const QString &device, const QVariantMap &extra = {})
+{
+    QSettings s;
+    s.clear();
+    s.setValue(QStringLiteral("Ohmix/version"), 0);
+    s.setValue(QStringLiteral("Ohmix/revision"), 84);
+    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
+    s.setValue(QStringLiteral("Port settings/device"), device);
+    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
+    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
+    s.setValue(QStringLiteral("DMM/external-setup"), true);
+    s.setValue(QStringLiteral("Sample/rate"), 1);
+    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+}
+
+QString configFileText()
+{
+    QSettings s;
+    s.sync();
+    QFile file(s.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// Pixels of the display in its text colour: none while it is blank.
+int litPixels(DisplayWid *display)
+{
+    const QImage image = display->grab().toImage();
+    const QRgb text = display->palette().color(QPalette::WindowText).rgb();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) == text;
+    return lit;
+}
+
+} // namespace
+
+class TestMainWin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void liveReadingsAreShownRecordedAndExported();
+    void modeChangeResetsMinMax();
+    void recorderPopupConnectOpensThePort();
+    void closeWinAsksOnlyForUnsavedData_data();
+    void closeWinAsksOnlyForUnsavedData();
+    void externalCommandLaunchesOncePerRecording();
+    void externalCommandIsNoShellLine();
+    void actionStatesFollowConnectionAndRecorder();
+    void geometryRestore_data();
+    void geometryRestore();
+    void tipDialogStoresTheTipToShowNext();
+
+private:
+    QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMainWin::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    writeConfig(link());
+}
+
+void TestMainWin::liveReadingsAreShownRecordedAndExported()
+{
+    Sim sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--wave", "sine", "--value", "3",
+                               "--rate", "10"}));
+    MainWin win;
+    win.show();
+    MainWid *c = win.controller();
+    QCOMPARE(litPixels(win.display()), 0);
+
+    win.action("action_Connect")->trigger();
+    QVERIFY(win.action("action_Connect")->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
+    QTRY_VERIFY(litPixels(win.display()) > 0);
+
+    // The sine moves: the memory spreads and always holds the last value.
+    QTRY_VERIFY_WITH_TIMEOUT(c->maximum() - c->minimum() > 0.5, 10000);
+    QVERIFY(c->minimum() <= c->lastValue() && c->lastValue() <= c->maximum());
+    QVERIFY(c->maximum() <= 3.0 + 1e-9 && c->minimum() >= -3.0 - 1e-9);
+
+    win.action("action_Start")->trigger();
+    QVERIFY(c->graph()->isRunning());
+    QVERIFY(win.action("action_Stop")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+    win.action("action_Stop")->trigger();
+    QVERIFY(!c->graph()->isRunning());
+    QVERIFY(c->graph()->unsavedData());
+
+    const QString file = m_dir->filePath(QStringLiteral("export.txt"));
+    QVERIFY(c->graph()->exportToFile(file));
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(exported.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), c->graph()->sampleCount());
+    const QRegularExpression row(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}\\t\\d\\d:\\d\\d:\\d\\d\\t-?\\d+\\.\\d{6}\\tV$"));
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(row.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+        QCOMPARE(lines.at(i).section('\t', 2, 2).toDouble(), qRound(c->graph()->sampleValue(i) * 1e6) / 1e6);
+    }
+    QVERIFY(!c->graph()->unsavedData());
+
+    // Accepting the preferences while connected closes the port and opens it again.
+    QSignalSpy status(c, &MainWid::error);
+    c->configDlg()->on_ui_buttonBox_accepted();
+    QVERIFY(status.count() >= 2);
+    QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Not connected"));
+    QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("Connecting ..."));
+    QVERIFY(c->dmm()->isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
+
+    // The meter goes away: Connect is unchecked, the reason stays visible, the data stay.
+    const int samples = c->graph()->sampleCount();
+    sim.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
+    QCOMPARE(win.messageField()->text(), QStringLiteral("Connection to %1 lost.").arg(link()));
+    QVERIFY(!c->isConnected());
+    QVERIFY(!c->dmm()->isOpen());
+    QCOMPARE(c->graph()->sampleCount(), samples);
+    QVERIFY(!win.action("action_Start")->isEnabled());
+    QVERIFY(win.action("action_Export")->isEnabled());
+}
+
+void TestMainWin::modeChangeResetsMinMax()
+{
+    Sim sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--value", "2", "--rate", "10"}));
+    MainWin win;
+    MainWid *c = win.controller();
+    win.action("action_Connect")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 2.0, 10000);
+    // A first value of a higher magnitude in the same mode only widens the memory.
+    c->valueSLOT(-1.5, QStringLiteral(" -1.500"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    QCOMPARE(c->minimum(), -1.5);
+    QCOMPARE(c->maximum(), 2.0);
+    // A further value of the same measurement touches only the display.
+    c->valueSLOT(-9.0, QStringLiteral(" -9.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 1);
+    QCOMPARE(c->minimum(), -1.5);
+
+    win.action("action_Connect")->trigger();
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "ac-volts", "--value", "5", "--rate", "10"}));
+    // With external setup the port stays open after disconnecting, until its far end goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!c->dmm()->isOpen(), 10000);
+    win.action("action_Connect")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 5.0, 10000);
+    QCOMPARE(c->minimum(), 5.0);
+    QCOMPARE(c->maximum(), 5.0);
+    QCOMPARE(c->graph()->sampleUnit(), QStringLiteral("V"));
+}
+
+void TestMainWin::recorderPopupConnectOpensThePort()
+{
+    Sim sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1", "--rate", "10"}));
+    MainWin win;
+    MainWid *c = win.controller();
+    emit c->graph()->connectDMM(true);
+    QVERIFY(win.action("action_Connect")->isChecked());
+    QVERIFY(c->isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
+    QVERIFY(win.action("action_Start")->isEnabled());
+    emit c->graph()->connectDMM(false);
+    QVERIFY(!win.action("action_Connect")->isChecked());
+    QVERIFY(!c->isConnected());
+    QCOMPARE(win.messageField()->text(), QStringLiteral("Not connected"));
+}
+
+void TestMainWin::closeWinAsksOnlyForUnsavedData_data()
+{
+    QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("alert");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("mayQuit");
+    QTest::newRow("empty recorder asks nothing") << false << true << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("alert off asks nothing") << true << false << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("unsaved data, cancel keeps running") << true << true << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("unsaved data, quit without saving") << true << true << int(QMessageBox::No) << true << true;
+}
+
+void TestMainWin::closeWinAsksOnlyForUnsavedData()
+{
+    QFETCH(bool, record);
+    QFETCH(bool, alert);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, mayQuit);
+    writeConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+
+    MainWin win;
+    win.show();
+    MainWid *c = win.controller();
+    QStringList titles;
+    c->setAsker([&](QMessageBox &box) {
+        titles << box.windowTitle();
+        return answer;
+    });
+    // Connecting to a port that is not there keeps Connect checked; the reason is shown.
+    win.action("action_Connect")->trigger();
+    QVERIFY(win.action("action_Connect")->isChecked());
+    QCOMPARE(win.messageField()->text(), QStringLiteral("No such device %1.").arg(link()));
+    if (record) {
+        c->graph()->startSLOT();
+        c->graph()->addValue(1.0);
+        c->graph()->stopSLOT();
+    }
+    QCOMPARE(c->graph()->unsavedData(), record);
+
+    win.close();
+    QCOMPARE(win.isVisible(), !mayQuit);
+    QCOMPARE(titles, asked ? QStringList{QStringLiteral("Ohmix: Unsaved data")} : QStringList());
+    // Whatever the answer: the meter is closed, Connect unchecked, the settings written.
+    QVERIFY(!win.action("action_Connect")->isChecked());
+    QVERIFY(!c->isConnected());
+    QVERIFY(!c->dmm()->isOpen());
+    const QString stored = configFileText();
+    QVERIFY(stored.contains(QLatin1String("[Position]")));
+    QVERIFY(stored.contains(QLatin1String("revision=84")));
+}
+
+void TestMainWin::externalCommandLaunchesOncePerRecording()
+{
+    const QString script = m_dir->filePath(QStringLiteral("on threshold.sh"));
+    const QString out = m_dir->filePath(QStringLiteral("launched.txt"));
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QTextStream(&f) << "#!/bin/sh\necho launched >> '" << out << "'\nexit 3\n";
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeConfig(link(), {{QStringLiteral("External/exec"), true},
+                         {QStringLiteral("External/raising"), true},
+                         {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
+                         {QStringLiteral("External/command"), script}});
+
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList boxes;
+    c->setAsker([&](QMessageBox &box) {
+        boxes << box.text();
+        return int(QMessageBox::No);
+    });
+    QSignalSpy status(c, &MainWid::error);
+    c->valueSLOT(0.0, QStringLiteral("  0.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    c->startSLOT();
+    QTRY_COMPARE(c->graph()->sampleCount(), 1); // the recorder has seen the 0
+    // The controller's 100 ms feed carries the value across the threshold.
+    c->valueSLOT(2.0, QStringLiteral("  2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2, 10000);
+    QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Launched %1").arg(script));
+    QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("%1 terminated with exit code 3.").arg(script));
+
+    // Down and up again within the same recording: nothing more is launched.
+    c->valueSLOT(0.0, QStringLiteral("  0.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    const int ticks = c->graph()->sampleCount();
+    QTRY_VERIFY(c->graph()->sampleCount() > ticks);
+    c->valueSLOT(2.0, QStringLiteral("  2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    const int later = c->graph()->sampleCount();
+    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > later, 5000);
+    QCOMPARE(status.count(), 2);
+    QVERIFY(boxes.isEmpty());
+    QFile launched(out);
+    QVERIFY(launched.open(QIODevice::ReadOnly));
+    QCOMPARE(launched.readAll(), QByteArray("launched\n"));
+    QVERIFY(c->graph()->isRunning());
+}
+
+void TestMainWin::externalCommandIsNoShellLine()
+{
+    // A command line with shell syntax names no program: nothing of it is run.
+    const QString marker = m_dir->filePath(QStringLiteral("marker"));
+    const QString command = QStringLiteral("/bin/sh -c 'touch %1'").arg(marker);
+    writeConfig(link(), {{QStringLiteral("External/exec"), true},
+                         {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
+                         {QStringLiteral("External/command"), command}});
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList boxes;
+    c->setAsker([&](QMessageBox &box) {
+        boxes << box.text();
+        return int(QMessageBox::Yes);
+    });
+    c->graph()->startSLOT();
+    c->graph()->addValue(0.0);
+    c->graph()->addValue(2.0);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+    QCOMPARE(boxes.at(0), QStringLiteral("<font size=+2><b>Launch error</b></font><p>Couldn't launch %1").arg(command));
+    QVERIFY(!QFile::exists(marker));
+}
+
+void TestMainWin::actionStatesFollowConnectionAndRecorder()
+{
+    MainWin win;
+    MainWid *c = win.controller();
+    QAction *start = win.action("action_Start");
+    QAction *stop = win.action("action_Stop");
+    QAction *print = win.action("action_Print");
+    QAction *exportAction = win.action("action_Export");
+    QAction *import = win.action("action_Import");
+    auto states = [&] {
+        return QString::fromLatin1("%1%2%3%4%5")
+            .arg(start->isEnabled())
+            .arg(stop->isEnabled())
+            .arg(print->isEnabled())
+            .arg(exportAction->isEnabled())
+            .arg(import->isEnabled());
+    };
+    QCOMPARE(states(), QStringLiteral("00111")); // disconnected at start
+    win.action("action_Connect")->trigger();
+    QCOMPARE(states(), QStringLiteral("10000")); // connected, stopped
+    start->trigger();
+    QCOMPARE(states(), QStringLiteral("01000")); // recording
+    stop->trigger();
+    QCOMPARE(states(), QStringLiteral("10111")); // stopped while connected
+    start->trigger();
+    win.action("action_Connect")->trigger();
+    QCOMPARE(states(), QStringLiteral("00111")); // disconnected after recording
+    QVERIFY(!c->graph()->isRunning());
+}
+
+void TestMainWin::geometryRestore_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("saveSize");
+    QTest::addColumn<bool>("savePos");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("stored size and position") << 700 << true << true << QSize(700, 520) << true;
+    QTest::newRow("size not saved") << 700 << false << true << QSize(640, 480) << true;
+    QTest::newRow("position not saved") << 700 << true << false << QSize(700, 520) << false;
+    QTest::newRow("invalid rectangle keeps the form's size") << 0 << true << true << QSize(800, 600) << false;
+}
+
+void TestMainWin::geometryRestore()
+{
+    QFETCH(int, width);
+    QFETCH(bool, saveSize);
+    QFETCH(bool, savePos);
+    QFETCH(QSize, size);
+    QFETCH(bool, moved);
+    writeConfig(link(), {{QStringLiteral("Position/x"), 30},
+                         {QStringLiteral("Position/y"), 40},
+                         {QStringLiteral("Position/width"), width},
+                         {QStringLiteral("Position/height"), 520},
+                         {QStringLiteral("Save/window-size"), saveSize},
+                         {QStringLiteral("Save/window-pos"), savePos}});
+    MainWin win;
+    QCOMPARE(win.size(), size);
+    QCOMPARE(win.positionRestored(), moved);
+    if (moved)
+        QCOMPARE(win.pos(), QPoint(30, 40));
+}
+
+void TestMainWin::tipDialogStoresTheTipToShowNext()
+{
+    writeConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}, {QStringLiteral("Ohmix/tip-id"), 2}});
+    MainWin win;
+    TipDlg *tips = win.controller()->tipDlg();
+    QVERIFY(tips);
+    QVERIFY(tips->isVisible());
+    QCOMPARE(tips->currentTipIndex(), 2);
+    QTest::mouseClick(tips->findChild<QPushButton *>(QStringLiteral("ui_closeBut")), Qt::LeftButton);
+    QVERIFY(!tips->isVisible());
+    QVERIFY(configFileText().contains(QLatin1String("tip-id=3")));
+    // Asking again shows the same dialog on the next tip.
+    win.action("action_Tip_of_the_day")->trigger();
+    QCOMPARE(win.controller()->tipDlg(), tips);
+    QCOMPARE(tips->currentTipIndex(), 3);
+}
+
+int main(int argc, char **argv)
+{
+    // Never the user's files: the configuration and the home directory (where an old
+    // ".ohmixrc" would be converted) are private to this run.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ohmix"));
+    QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    TestMainWin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwin.moc"
