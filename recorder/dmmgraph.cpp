@@ -496,6 +496,11 @@ void DMMGraph::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
+    repaintTick();
+}
+
+void DMMGraph::repaintTick()
+{
     // Nothing new since the last picture: no repaint.
     if (changed)
         update();
@@ -576,7 +581,7 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
     }
 
     if (!unit.isEmpty())
-        p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                    QStringLiteral("[%1%2]").arg(prefix, unit));
 }
 
@@ -587,29 +592,37 @@ void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
     for (const TimeTick &tick : timeTicks(s, l.secondsPerPixel, l.timeStep, l.timeLength, r.left(), r.right())) {
         p.drawLine(tick.x, r.top(), tick.x, r.bottom() + 4);
         p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
-                   Qt::AlignCenter, QString::asprintf("%g", tick.t));
+                   Qt::AlignCenter | Qt::TextDontClip, QString::asprintf("%g", tick.t));
     }
     p.drawText(QRect(QPoint(width - 40, r.bottom() + 1), QPoint(width - 5, r.bottom() + 20)),
-               Qt::AlignRight | Qt::AlignVCenter, l.timeUnitLabel);
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, l.timeUnitLabel);
 }
 
 void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
 {
     const int f = firstVisible();
     const int n = store.count() - f;
-    if (n <= 0)
+    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
+    const int marker = ofIntegral ? intPointMode : pointMode;
+    if (n <= 0 || (style == Qt::NoPen && marker == 0))
         return;
     const QRect &r = l.plot;
+    const int width = ofIntegral ? intLineWidth : lineWidth;
     auto sample = [&](int k) { return ofIntegral ? store.integral(k) : store.value(k); };
     auto toY = [&](double v) {
         return valueToY(ofIntegral ? v * intScale + intOffset : v, maximum, r.top(), l.unitsPerPixel);
     };
 
-    // One run of samples per pixel column: where several share a column the polyline goes
-    // through the first, the extremes and the last of them, which lights the same pixels as
-    // visiting every sample, at a cost bounded by the plot width.
+    // One run of samples per pixel column. Where several share a column, the polyline goes
+    // through the first, the extremes and the last of them: all of them lie on that column,
+    // so this lights the same pixels as visiting every sample, at a cost bounded by the plot
+    // width instead of the number of samples. A wide solid pen (whose stroking costs per
+    // vertex) goes through the first and the last only and the span between the extremes is
+    // filled as the rectangle the pen would cover.
+    const bool fillSpans = width > 1 && style == Qt::SolidLine;
     QVector<QPoint> pts;
     pts.reserve(4 * (r.width() + 2));
+    QVector<QRect> spans;
     auto add = [&pts](int x, int y) {
         const QPoint pt(x, y);
         if (pts.isEmpty() || pts.constLast() != pt)
@@ -621,23 +634,33 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
             return;
         }
         double lo, hi;
-        store.minMax(f + b, f + e, ofIntegral, lo, hi);
-        const int ya = toY(lo), yb = toY(hi);
+        bool lowFirst;
+        store.minMax(f + b, f + e, ofIntegral, lo, hi, lowFirst);
+        const int yFirst = toY(lowFirst ? lo : hi); // the extremes in the order they were recorded
+        const int ySecond = toY(lowFirst ? hi : lo);
         add(x, toY(sample(f + b)));
-        add(x, qMin(ya, yb));
-        add(x, qMax(ya, yb));
+        if (fillSpans) {
+            const int top = qMin(yFirst, ySecond);
+            spans.append(QRect(x - width / 2, top - width / 2, width, qAbs(yFirst - ySecond) + 2 * (width / 2)));
+        } else {
+            add(x, yFirst);
+            add(x, ySecond);
+        }
         add(x, toY(sample(f + e)));
     });
 
     const QColor c = ofIntegral ? (colour ? intColor : QColor(Qt::darkGray))
                                 : (colour ? dataColor : QColor(Qt::black));
-    const int mode = ofIntegral ? intLineMode : lineMode;
-    if (penStyle(mode) != Qt::NoPen && pts.size() > 1) {
-        p.setPen(QPen(QBrush(c, Qt::SolidPattern), ofIntegral ? intLineWidth : lineWidth,
-                      penStyle(mode), Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(pts.constData(), pts.size());
+    if (style != Qt::NoPen) {
+        p.setPen(QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::RoundCap, Qt::RoundJoin));
+        // Short pieces that share their end points: the round caps meet where the round join
+        // would be, and the rasteriser never holds the edges of the whole curve at once.
+        constexpr int kPiece = 32;
+        for (int i = 0; i + 1 < pts.size(); i += kPiece)
+            p.drawPolyline(pts.constData() + i, qMin(kPiece + 1, pts.size() - i));
+        for (const QRect &span : qAsConst(spans))
+            p.fillRect(span, c);
     }
-    const int marker = ofIntegral ? intPointMode : pointMode;
     if (marker != 0) {
         p.setPen(QPen(c, 1));
         for (int i = 1; i < pts.size(); ++i)

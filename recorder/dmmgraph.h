@@ -167,6 +167,8 @@ protected slots:
     void popupSLOT(QAction *action);
 
 protected:
+    // One tick of the 200 ms repaint timer: repaints only when something changed.
+    void repaintTick();
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -63,23 +63,32 @@ void SampleStore::replace(const QVector<double> &values)
     std::fill(m_integral.begin(), m_integral.begin() + m_count, 0.0);
 }
 
-void SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi) const
+void SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi,
+                         bool &lowFirst) const
 {
     const double *data = ofIntegral ? m_integral.constData() : m_values.constData();
-    lo = hi = data[physical(begin)];
+    const int pb = physical(begin);
+    lo = hi = data[pb];
+    int loAt = 0, hiAt = 0; // positions counted from begin
     // The run is at most two contiguous pieces of the ring; each is a tight loop.
-    auto scan = [&](int from, int to) {
+    auto scan = [&](int from, int to, int offset) {
         for (int p = from; p < to; ++p) {
             const double v = data[p];
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
+            if (v < lo) {
+                lo = v;
+                loAt = p - from + offset;
+            }
+            if (v > hi) {
+                hi = v;
+                hiAt = p - from + offset;
+            }
         }
     };
-    const int pb = physical(begin);
     const int n = end - begin + 1;
     const int firstPiece = qMin(n, capacity() - pb);
-    scan(pb, pb + firstPiece);
-    scan(0, n - firstPiece);
+    scan(pb, pb + firstPiece, 0);
+    scan(0, n - firstPiece, firstPiece);
+    lowFirst = loAt <= hiAt;
 }
 
 } // namespace ohmix

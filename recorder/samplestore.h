@@ -32,8 +32,9 @@ public:
     // Replaces the contents by `values` (as many as fit), with a zero integral.
     void replace(const QVector<double> &values);
 
-    // Smallest and largest value (or integral) among the samples begin .. end (inclusive).
-    void minMax(int begin, int end, bool ofIntegral, double &lo, double &hi) const;
+    // Smallest and largest value (or integral) among the samples begin .. end (inclusive),
+    // and whether the smallest comes first in time.
+    void minMax(int begin, int end, bool ofIntegral, double &lo, double &hi, bool &lowFirst) const;
 
 private:
     int physical(int i) const

@@ -57,12 +57,29 @@ private slots:
         QFETCH(double, hi);
         const SampleStore s = wrapped();
         double a, b;
-        s.minMax(begin, end, false, a, b);
+        bool lowFirst;
+        s.minMax(begin, end, false, a, b, lowFirst);
         QCOMPARE(a, lo);
         QCOMPARE(b, hi);
-        s.minMax(begin, end, true, a, b);
+        QVERIFY(lowFirst); // rising values
+        s.minMax(begin, end, true, a, b, lowFirst);
         QCOMPARE(a, 10 * lo);
         QCOMPARE(b, 10 * hi);
+    }
+
+    void tellsWhichExtremeCameFirst()
+    {
+        SampleStore s(5);
+        for (double v : {5.0, 9.0, 1.0, 4.0})
+            s.append(v, -v);
+        double lo, hi;
+        bool lowFirst;
+        s.minMax(0, 3, false, lo, hi, lowFirst);
+        QVERIFY(!lowFirst); // 9 before 1
+        s.minMax(0, 3, true, lo, hi, lowFirst);
+        QVERIFY(lowFirst); // -9 before -1
+        s.minMax(2, 3, false, lo, hi, lowFirst);
+        QVERIFY(lowFirst);
     }
 
     void resizeKeepsTheIndices_data()

@@ -1,0 +1,103 @@
+// Recorder costs that must not grow with the length of a recording: storing into a full store,
+// repainting a full window, and the memory per sample.
+#include "recorder/dmmgraph.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// A recorder whose store holds exactly `capacity` samples and whose plot spans `window`.
+// With a period of 10 ticks the capacity is length + 1 and the window the size in seconds.
+void sizeStore(DMMGraph &g, int window, int capacity)
+{
+    g.setSampleRate(10);
+    g.setGraphSize(window, capacity - 1);
+}
+
+QVector<double> wave(int n)
+{
+    QVector<double> v(n);
+    quint32 seed = 1;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        v[i] = 5 + 3 * std::sin(i * 6.2832 / n * 7) + ((seed >> 9) % 1000) / 1000.0;
+    }
+    return v;
+}
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Storing one sample into a full store (the oldest is discarded), per capacity.
+void BM_RecorderAppendFull(benchmark::State &state)
+{
+    const int capacity = int(state.range(0));
+    const long before = residentKiB();
+    DMMGraph g;
+    sizeStore(g, 60, capacity);
+    g.setSampleRate(1); // a sample on every tick
+    g.startSLOT();
+    g.replaceSamples(wave(capacity));
+    const long after = residentKiB();
+    if (g.sampleCount() != capacity) {
+        state.SkipWithError("store not full");
+        return;
+    }
+    double v = 5.0;
+    for (auto _ : state) {
+        g.addValue(v);
+        v = v > 7 ? 3 : v + 0.01;
+    }
+    state.counters["bytes_per_sample"] = double(after - before) * 1024 / capacity;
+}
+BENCHMARK(BM_RecorderAppendFull)->Arg(1000)->Arg(10000000);
+
+// One repaint of a full window of samples (data and integral curves) into a 1200 x 600 image.
+void BM_RecorderRepaint(benchmark::State &state)
+{
+    const int window = int(state.range(0));
+    DMMGraph g;
+    g.resize(1200, 616);
+    sizeStore(g, window, window + 1);
+    g.setIntegration(true, 0.0001, 0, 0);
+    g.setDrawModes(1, 0, 1, 0);
+    g.startSLOT();
+    g.replaceSamples(wave(window));
+    g.setScale(true, true, 0, 0);
+    QImage img(1200, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        g.drawGraph(p, img.size(), true, false);
+    }
+    state.counters["samples"] = window;
+}
+BENCHMARK(BM_RecorderRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,538 @@
+// The recorder graph's picture and mouse work: curves, threshold lines, readout, menu, wheel.
+#include "recorder/dmmgraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ohmix;
+
+namespace {
+
+const QColor kData(0, 0, 255);
+const QColor kIntegral(255, 0, 0);
+const QColor kStart(255, 0, 255);
+const QColor kExternal(0, 200, 0);
+const QColor kIntThreshold(0, 128, 128);
+
+// A recorder with a fixed 0 .. 10 scale in a 700 x 450 widget.
+struct Graph : DMMGraph {
+    Graph()
+    {
+        resize(700, 450);
+        setColors(Qt::white, QColor(160, 160, 164), kData, Qt::black, kStart, kExternal, kIntegral,
+                  kIntThreshold);
+        setScale(false, false, 0, 10);
+    }
+    using DMMGraph::repaintTick;
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(this, &e);
+    }
+    void hover(int x, int y) { send(QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton); }
+    void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonPress, {x, y}, b, b); }
+    void drag(int x, int y, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseMove, {x, y}, Qt::NoButton, b); }
+    void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonRelease, {x, y}, b, Qt::NoButton); }
+    int yOf(double v) const
+    {
+        const Layout &l = currentLayout();
+        return valueToY(v, rangeMaximum(), l.plot.top(), l.unitsPerPixel);
+    }
+    double valueAtRow(int y) const
+    {
+        const Layout &l = currentLayout();
+        return yToValue(y, rangeMaximum(), l.plot.top(), l.unitsPerPixel);
+    }
+    int xOf(int k) const
+    {
+        const Layout &l = currentLayout();
+        return sampleToX(k, 0, l.plot.left(), l.samplesPerPixel);
+    }
+};
+
+// The printout path: drawGraph into an image of its own size.
+QImage render(const DMMGraph &g, QSize size, bool print, DMMGraph::Layout *layout = nullptr)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QPainter p(&img);
+    if (layout)
+        *layout = g.computeLayout(size, QFontMetrics(p.font(), p.device()));
+    g.drawGraph(p, size, true, print);
+    return img;
+}
+
+void saveArtefact(const QImage &img, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("OHMIX_TEST_OUTPUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    img.save(dir + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TestDmmGraphView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void integralIsScaledAndOffset()
+    {
+        Graph g;
+        g.setIntegration(true, 2.0, 0.0, 1.0);
+        g.setDrawModes(0, 0, 0, 6); // no data curve; the integral as squares of radius 3
+        g.setGraphSize(6, 600);     // 60 samples across the plot: 10 px apart
+        g.startSLOT();
+        for (double v : {0.5, 1.0, 0.5})
+            g.addValue(v); // integrals 0.5, 1.5 and 2
+        DMMGraph::Layout l;
+        const QImage img = render(g, g.size(), true, &l);
+        saveArtefact(img, QStringLiteral("recorder-integral.png"));
+        auto y = [&](double v) { return valueToY(v, 10, l.plot.top(), l.unitsPerPixel); };
+        auto x = [&](int k) { return sampleToX(k, 0, l.plot.left(), l.samplesPerPixel); };
+        // The marker's right edge: 1.5 * 2 + 1 = 4, and 2 * 2 + 1 = 5.
+        QCOMPARE(img.pixelColor(x(1) + 3, y(4.0)), kIntegral);
+        QCOMPARE(img.pixelColor(x(2) + 3, y(5.0)), kIntegral);
+        QVERIFY(img.pixelColor(x(1) + 3, y(4.0) - 8) != kIntegral);
+        QVERIFY(img.pixelColor(x(1) + 3, y(1.5)) != kIntegral); // not drawn unscaled
+        QVERIFY(img.pixelColor(x(1) + 3, y(3.0)) != kIntegral); // nor without the offset
+        // No marker at the first point.
+        QVERIFY(img.pixelColor(x(0) + 3, y(2.0)) != kIntegral);
+    }
+
+    void columnSpansLightTheSamePixelsAsEverySample_data()
+    {
+        QTest::addColumn<int>("windowSeconds");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("lineWidth");
+        QTest::newRow("half a sample per column") << 30 << 300 << 1;
+        QTest::newRow("about 10 per column") << 600 << 5500 << 1;
+        QTest::newRow("about 10 per column, pen 2") << 600 << 5500 << 2;
+        QTest::newRow("about 10 per column, pen 3") << 600 << 5500 << 3;
+        QTest::newRow("about 100 per column, pen 2") << 6000 << 59000 << 2;
+        QTest::newRow("about 100 per column") << 6000 << 59000 << 1;
+    }
+    void columnSpansLightTheSamePixelsAsEverySample()
+    {
+        QFETCH(int, windowSeconds);
+        QFETCH(int, samples);
+        QFETCH(int, lineWidth);
+        Graph g;
+        g.setGraphSize(windowSeconds, 6000);
+        QVector<double> v;
+        double x = 5;
+        quint32 seed = 12345;
+        for (int i = 0; i < samples; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            x += (int((seed >> 8) % 2001) - 1000) / 2000.0;
+            v << qBound(0.5, x, 9.5) + (i % 97 == 0 ? 3 : 0);
+        }
+        g.replaceSamples(v);
+        g.setLineWidths(lineWidth, 1);
+        g.setDrawModes(1, 0, 0, 0);
+        DMMGraph::Layout l;
+        const QImage reduced = render(g, g.size(), true, &l);
+
+        // The same picture without the curve, then the polyline through every sample on top.
+        g.setDrawModes(0, 0, 0, 0);
+        QImage full = render(g, g.size(), true);
+        {
+            QPainter p(&full);
+            p.setClipRect(l.plot);
+            p.setPen(QPen(QBrush(kData), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QVector<QPoint> pts;
+            for (int k = 0; k < v.size(); ++k) {
+                const int px = sampleToX(k, 0, l.plot.left(), l.samplesPerPixel);
+                if (px > l.plot.right() + 1)
+                    break;
+                pts << QPoint(px, valueToY(v[k], 10, l.plot.top(), l.unitsPerPixel));
+            }
+            p.drawPolyline(pts);
+        }
+        int differing = 0, lit = 0;
+        for (int py = 0; py < full.height(); ++py)
+            for (int px = 0; px < full.width(); ++px) {
+                differing += full.pixel(px, py) != reduced.pixel(px, py);
+                lit += reduced.pixelColor(px, py) == kData;
+            }
+        saveArtefact(reduced, QStringLiteral("recorder-spans-%1-%2.png").arg(samples).arg(lineWidth));
+        saveArtefact(full, QStringLiteral("recorder-every-%1-%2.png").arg(samples).arg(lineWidth));
+        QVERIFY(lit > 300);
+        // Qt's rasteriser may light or skip a single end pixel where a path turns back on itself,
+        // and the full path turns at samples the reduced one leaves out; pens of 3 pixels and
+        // more also differ in the corners of their round caps. Nothing else may differ.
+        QVERIFY2(differing <= lit / (lineWidth <= 2 ? 500 : 100), qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(lit)));
+    }
+
+    void picture()
+    {
+        // A recording with every line and curve, for a look at the rendered graph.
+        Graph g;
+        g.setUnit(QStringLiteral("mV"));
+        g.setScale(true, false, 0, 0);
+        g.setStartMode(2);
+        g.setThresholds(0.0, 0.0021);
+        g.setExternal(true, false, 0.0027);
+        g.setIntegration(true, 0.01, 0.0015, 0.0);
+        g.setDrawModes(1, 1, 1, 0);
+        g.startSLOT();
+        for (int i = 0; i < 450; ++i)
+            g.addValue(0.002 + 0.0008 * std::sin(i / 40.0));
+        const QImage img = g.grab().toImage();
+        saveArtefact(img, QStringLiteral("recorder-graph.png"));
+        QCOMPARE(g.labelPrefix(), QStringLiteral("m"));
+        // The start-trigger line runs across the plot in its colour.
+        const DMMGraph::Layout &l = g.currentLayout();
+        QCOMPARE(img.pixelColor(l.plot.left() + 3, l.triggerY), kStart);
+        QCOMPARE(img.pixelColor(l.plot.left() + 3, l.externalY), kExternal);
+    }
+
+    void greyPrintoutUsesGreyLines()
+    {
+        Graph g;
+        g.setStartMode(3);
+        g.setThresholds(5.0, 0.0);
+        g.setExternal(true, false, 7.0);
+        QImage img(g.size(), QImage::Format_RGB32);
+        DMMGraph::Layout l;
+        {
+            QPainter p(&img);
+            l = g.computeLayout(img.size(), QFontMetrics(p.font(), p.device()));
+            g.drawGraph(p, img.size(), false, true);
+        }
+        QCOMPARE(img.pixelColor(l.plot.left() + 3, l.triggerY), QColor(Qt::gray));
+        QCOMPARE(img.pixelColor(l.plot.left() + 3, l.externalY), QColor(Qt::gray));
+    }
+
+    void emptyRangeDrawsOnlyTheBackground()
+    {
+        DMMGraph g; // automatic range, nothing recorded
+        g.resize(400, 300);
+        const QImage img = render(g, g.size(), false);
+        QCOMPARE(img.pixelColor(0, 0), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(200, 150), QColor(Qt::white));
+        QCOMPARE(img.pixelColor(100, 50), QColor(Qt::white));
+    }
+
+    void hoverPicksTheLineWithPriority_data()
+    {
+        QTest::addColumn<int>("offset"); // pointer row relative to the start-trigger line
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("shape");
+        // Lines at rows R (start trigger), R + 2 (external), R + 4 (integration).
+        QTest::newRow("on the start line") << 0 << int(DMMGraph::TriggerCursor) << int(Qt::SplitVCursor);
+        QTest::newRow("on the external line, 2 from the start line") << 2 << int(DMMGraph::TriggerCursor) << int(Qt::SplitVCursor);
+        QTest::newRow("3 below the start line") << 3 << int(DMMGraph::ExternalCursor) << int(Qt::SplitVCursor);
+        QTest::newRow("on the integration line, 2 from the external") << 4 << int(DMMGraph::ExternalCursor) << int(Qt::SplitVCursor);
+        QTest::newRow("2 below the integration line") << 6 << int(DMMGraph::IntegrationCursor) << int(Qt::SplitVCursor);
+        QTest::newRow("3 below the integration line") << 7 << int(DMMGraph::NoCursor) << int(Qt::ArrowCursor);
+        QTest::newRow("3 above the start line") << -3 << int(DMMGraph::NoCursor) << int(Qt::ArrowCursor);
+    }
+    void hoverPicksTheLineWithPriority()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, mode);
+        QFETCH(int, shape);
+        Graph g;
+        const int r = g.yOf(5.0);
+        g.setStartMode(2);
+        g.setThresholds(0.0, g.valueAtRow(r));
+        g.setExternal(false, false, g.valueAtRow(r + 2)); // not drawn, still grabbed
+        g.setIntegration(false, 1, g.valueAtRow(r + 4), 0);
+        QCOMPARE(g.currentLayout().triggerY, r);
+        QCOMPARE(g.currentLayout().externalY, r + 2);
+        QCOMPARE(g.currentLayout().integrationY, r + 4);
+        g.hover(300, r + offset);
+        QCOMPARE(int(g.currentCursorMode()), mode);
+        QCOMPARE(int(g.cursor().shape()), shape);
+    }
+
+    void draggingTheStartLineMovesTheThresholdOfTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<double>>("crossing"); // values that start a recording at 7
+        QTest::newRow("raising threshold in mode 2") << 2 << QVector<double>{6.5, 7.2};
+        QTest::newRow("falling threshold in mode 3") << 3 << QVector<double>{7.5, 6.8};
+    }
+    void draggingTheStartLineMovesTheThresholdOfTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QVector<double>, crossing);
+        Graph g;
+        g.setStartMode(mode);
+        g.setThresholds(3.0, 3.0);
+        QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
+        const int from = g.currentLayout().triggerY;
+        g.hover(300, from + 1);
+        g.press(300, from + 1);
+        g.drag(300, g.yOf(7.0));
+        g.release(300, g.yOf(7.0));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<DMMGraph::CursorMode>(), DMMGraph::TriggerCursor);
+        QCOMPARE(changed.at(0).at(1).toDouble(), g.valueAtRow(g.yOf(7.0)));
+        QCOMPARE(g.currentLayout().triggerY, g.yOf(7.0));
+        // The moved threshold is the one the start mode uses.
+        for (double v : crossing)
+            g.addValue(v);
+        QVERIFY(g.isRunning());
+    }
+
+    void draggingTheOtherLines_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("external") << int(DMMGraph::ExternalCursor);
+        QTest::newRow("integration") << int(DMMGraph::IntegrationCursor);
+    }
+    void draggingTheOtherLines()
+    {
+        QFETCH(int, which);
+        Graph g;
+        g.setExternal(true, false, 2.0);
+        g.setIntegration(true, 1, 8.0, 0);
+        QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
+        const int from = which == DMMGraph::ExternalCursor ? g.yOf(2.0) : g.yOf(8.0);
+        g.hover(300, from);
+        QCOMPARE(int(g.currentCursorMode()), which);
+        g.press(300, from);
+        g.drag(300, g.yOf(5.0));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(changed.at(0).at(0).value<DMMGraph::CursorMode>()), which);
+        QVERIFY(std::fabs(changed.at(0).at(1).toDouble() - 5.0) < 0.05);
+        g.release(300, g.yOf(5.0));
+        g.drag(300, g.yOf(6.0)); // released: no more changes
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void crosshairReadout()
+    {
+        Graph g;
+        g.setUnit(QStringLiteral("V"));
+        g.setSampleRate(10);
+        g.startSLOT();
+        for (int t = 0; t < 31; ++t)
+            g.addValue(0.0025); // samples 0 .. 3 (every second)
+        QCOMPARE(g.sampleCount(), 4);
+        QLabel *readout = g.findChild<QLabel *>();
+        QVERIFY(readout);
+
+        g.press(g.xOf(2), 100);
+        QVERIFY(readout->isVisible());
+        const QString time2 = g.sampleStartDateTime().addSecs(2).time().toString(Qt::TextDate);
+        QCOMPARE(readout->text(), time2 + QStringLiteral("\n2.5 mV"));
+        g.release(g.xOf(2), 100);
+        QVERIFY(!readout->isVisible());
+
+        // Right of the last sample: the time line only.
+        g.press(g.xOf(10), 100);
+        const QString time10 = g.sampleStartDateTime().addSecs(10).time().toString(Qt::TextDate);
+        QCOMPARE(readout->text(), time10);
+        g.drag(g.xOf(3), 120); // follows the pointer
+        QVERIFY(readout->text().endsWith(QLatin1String("2.5 mV")));
+        g.release(g.xOf(3), 120);
+    }
+
+    void leftButtonNeedsARange()
+    {
+        DMMGraph g; // automatic range, nothing recorded yet
+        g.resize(700, 450);
+        QLabel *readout = g.findChild<QLabel *>();
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(300, 100), g.mapToGlobal(QPoint(300, 100)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &press);
+        QVERIFY(!readout->isVisible());
+    }
+
+    void middleButtonPans()
+    {
+        Graph g;
+        g.setGraphSize(60, 600); // 600 samples wide, 6001 long
+        QScrollBar *bar = g.findChild<QScrollBar *>();
+        QCOMPARE(bar->maximum(), 6000 - 600);
+        bar->setValue(1000);
+        const double spp = g.currentLayout().samplesPerPixel;
+        g.press(400, 100, Qt::MiddleButton);
+        g.drag(300, 100, Qt::MiddleButton); // dragging left shows later samples
+        QCOMPARE(bar->value(), 1000 + qRound(100 * spp));
+        g.drag(500, 100, Qt::MiddleButton); // and right earlier ones
+        QCOMPARE(bar->value(), 1000 + qRound(100 * spp) - qRound(200 * spp));
+        g.drag(100000, 100, Qt::MiddleButton);
+        QCOMPARE(bar->value(), 0);
+        g.release(100000, 100, Qt::MiddleButton);
+    }
+
+    void wheelZooms_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("away from the user zooms out") << 120 << false;
+        QTest::newRow("towards the user zooms in") << -120 << true;
+        QTest::newRow("no vertical delta zooms in") << 0 << true;
+    }
+    void wheelZooms()
+    {
+        QFETCH(int, delta);
+        QFETCH(bool, in);
+        Graph g;
+        QSignalSpy zoomIn(&g, &DMMGraph::zoomIn);
+        QSignalSpy zoomOut(&g, &DMMGraph::zoomOut);
+        QWheelEvent e(QPointF(100, 100), g.mapToGlobal(QPoint(100, 100)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&g, &e);
+        QSignalSpy &fired = in ? zoomIn : zoomOut;
+        QCOMPARE(fired.count(), 1);
+        QCOMPARE(fired.at(0).at(0).toDouble(), 1.1);
+        QCOMPARE((in ? zoomOut : zoomIn).count(), 0);
+    }
+
+    void popupMenuEntries_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("stopped, disconnected")
+            << false << false
+            << QStringList{"Connect:1", "", "Start recorder:4", "Clear graph:5", "", "Configure...:6", "",
+                           "Export data...:7", "Import data...:8"};
+        QTest::newRow("running, connected: no export or import")
+            << true << true
+            << QStringList{"Disconnect:2", "", "Stop recorder:3", "Clear graph:5", "", "Configure...:6"};
+    }
+    void popupMenuEntries()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, running);
+        QFETCH(QStringList, entries);
+        Graph g;
+        g.connectSLOT(connected);
+        if (running)
+            g.startSLOT();
+        g.press(300, 100, Qt::RightButton);
+        QMenu *menu = g.findChild<QMenu *>();
+        QStringList got;
+        for (QAction *a : menu->actions())
+            got << (a->isSeparator() ? QString() : a->text() + QLatin1Char(':') + a->property("ID").toString());
+        menu->hide();
+        QCOMPARE(got, entries);
+    }
+
+    void popupMenuActions_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<bool>("runningAfter");
+        QTest::newRow("1 connect") << 1 << "connectDMM:true" << false;
+        QTest::newRow("2 disconnect") << 2 << "connectDMM:false" << false;
+        QTest::newRow("4 start") << 4 << "running:true" << true;
+        QTest::newRow("6 configure") << 6 << "configure" << false;
+        QTest::newRow("7 export") << 7 << "exportData" << false;
+        QTest::newRow("8 import") << 8 << "importData" << false;
+    }
+    void popupMenuActions()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, signal);
+        QFETCH(bool, runningAfter);
+        Graph g;
+        g.press(300, 100, Qt::RightButton);
+        QMenu *menu = g.findChild<QMenu *>();
+        QStringList fired;
+        connect(&g, &DMMGraph::connectDMM, [&](bool on) { fired << QStringLiteral("connectDMM:%1").arg(on ? "true" : "false"); });
+        connect(&g, &DMMGraph::running, [&](bool on) { fired << QStringLiteral("running:%1").arg(on ? "true" : "false"); });
+        connect(&g, &DMMGraph::configure, [&] { fired << QStringLiteral("configure"); });
+        connect(&g, &DMMGraph::exportData, [&] { fired << QStringLiteral("exportData"); });
+        connect(&g, &DMMGraph::importData, [&] { fired << QStringLiteral("importData"); });
+        // Rebuild with the entry we want (connected chooses between 1 and 2).
+        if (id == 2) {
+            g.connectSLOT(true);
+            g.press(300, 100, Qt::RightButton);
+        }
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->property("ID").toInt() == id)
+                entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        menu->hide();
+        QCOMPARE(fired, QStringList{signal});
+        QCOMPARE(g.isRunning(), runningAfter);
+    }
+
+    void popupStopAndClear()
+    {
+        Graph g;
+        g.startSLOT();
+        g.addValue(1);
+        g.press(300, 100, Qt::RightButton);
+        QMenu *menu = g.findChild<QMenu *>();
+        auto entry = [&](int id) {
+            for (QAction *a : menu->actions())
+                if (a->property("ID").toInt() == id)
+                    return a;
+            return static_cast<QAction *>(nullptr);
+        };
+        entry(5)->trigger(); // clear: keeps recording
+        QCOMPARE(g.sampleCount(), 0);
+        QVERIFY(g.isRunning());
+        entry(3)->trigger(); // stop
+        QVERIFY(!g.isRunning());
+        menu->hide();
+    }
+
+    void repaintTimerRepaintsOnlyAfterAChange()
+    {
+        Graph g;
+        g.setSampleRate(3);
+        int paints = 0;
+        struct Counter : QObject {
+            int *n;
+            explicit Counter(int *count) : n(count) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*n;
+                return false;
+            }
+        } counter(&paints);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.startSLOT();
+        g.addValue(1); // stores a sample
+        g.repaintTick();
+        g.installEventFilter(&counter);
+        QTRY_VERIFY(paints >= 1);
+
+        paints = 0;
+        g.repaintTick(); // nothing new
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 0);
+        g.addValue(2); // within the period: nothing stored
+        g.addValue(3);
+        g.repaintTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 0);
+        g.addValue(4); // stores the mean
+        g.repaintTick();
+        QTRY_COMPARE(paints, 1);
+        g.repaintTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 1);
+        g.removeEventFilter(&counter);
+    }
+};
+
+QTEST_MAIN(TestDmmGraphView)
+#include "tst_dmmgraph_view.moc"
