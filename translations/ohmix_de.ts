@@ -1854,7 +1854,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
     <message>
         <location line="+3"/>
         <source>&amp;Trigger</source>
-        <translation>&amp;Schwelle</translation>
+        <translation>Durch &amp;Messwert</translation>
     </message>
     <message>
         <location line="+40"/>
