@@ -270,7 +270,10 @@ void MainWid::applySLOT()
                            m_configDlg->externalSetup(), m_configDlg->rts(), m_configDlg->cts(),
                            m_configDlg->dsr(), m_configDlg->dtr());
 
-    // 6-16: the recorder
+    // 6-16: the recorder. The graph size is converted into samples with the sampling
+    // period in force, so the new period is handed over first (again in step 9);
+    // otherwise the first apply would size the window with the recorder's initial period.
+    m_graph->setSampleRate(m_configDlg->sampleRate());
     m_graph->setGraphSize(m_configDlg->windowSize(), m_configDlg->windowLength());
     m_graph->setStartTime(m_configDlg->startTime());
     m_graph->setStartMode(m_configDlg->startMode());

@@ -124,6 +124,7 @@ private slots:
     void externalCommandLaunchesOncePerRecording();
     void externalCommandIsNoShellLine();
     void actionStatesFollowConnectionAndRecorder();
+    void firstApplySizesTheGraphWithTheConfiguredPeriod();
     void geometryRestore_data();
     void geometryRestore();
     void tipDialogStoresTheTipToShowNext();
@@ -398,6 +399,16 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
     win.action("action_Connect")->trigger();
     QCOMPARE(states(), QStringLiteral("00111")); // disconnected after recording
     QVERIFY(!c->graph()->isRunning());
+}
+
+void TestMainWin::firstApplySizesTheGraphWithTheConfiguredPeriod()
+{
+    writeConfig(link(), {{QStringLiteral("Window/size"), 120}, {QStringLiteral("Window/length"), 3600}});
+    MainWin win;
+    // One sample a second: 120 samples across the plot, room for an hour plus one.
+    QCOMPARE(win.controller()->graph()->sampleRateTicks(), 10);
+    QCOMPARE(win.controller()->graph()->windowSamples(), 120);
+    QCOMPARE(win.controller()->graph()->sampleCapacity(), 3601);
 }
 
 void TestMainWin::geometryRestore_data()
