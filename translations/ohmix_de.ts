@@ -65,7 +65,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
     <message>
         <location line="+79"/>
-        <source>The recorder keeps at most %1 samples: the windowCount length is shortened to %2 s</source>
+        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
         <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
     </message>
     <message>
