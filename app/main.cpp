@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ohmix"));
-    QApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+    QApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Ohmix"));
 
     // The tips keep their source language: they are built before any translator exists.
