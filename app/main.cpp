@@ -2,6 +2,7 @@
 #include "app/mainwin.h"
 #include "app/messagehandler.h"
 #include "app/tipdlg.h"
+#include "app/translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ohmix"));
-    QApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+    QApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Ohmix"));
 
     // The tips keep their source language: they are built before any translator exists.
@@ -26,8 +27,8 @@ int main(int argc, char *argv[])
     QTranslator appTranslator;
     const bool qtLoaded = qtTranslator.load(QStringLiteral("qt_%1").arg(locale),
                                             QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    const bool appLoaded = appTranslator.load(
-        QStringLiteral("%1_%2").arg(QApplication::applicationName().toLower(), locale), QStringLiteral("./"));
+    // "./" first, then the installed translations of the program.
+    const bool appLoaded = ohmix::loadProgramTranslation(appTranslator, locale);
     // Half a translation would mix languages: either both or neither.
     if (qtLoaded && appLoaded && !qtTranslator.isEmpty() && !appTranslator.isEmpty()) {
         QApplication::installTranslator(&qtTranslator);

@@ -11,7 +11,7 @@
 
 namespace {
 const char *const ProgramName = "Ohmix";
-const char *const ProgramVersion = "0.9.8";
+const char *const ProgramVersion = OHMIX_VERSION;
 } // namespace
 
 MainWin::MainWin(QWidget *parent)

@@ -106,9 +106,6 @@ void Settings::flush()
 void Settings::discardPending() { m_pending.clear(); }
 
 namespace welcome {
-namespace {
-QString tr(const char *text) { return QCoreApplication::translate("Settings", text); }
-} // namespace
 
 QVector<Notice> notices(const Settings &settings)
 {
@@ -130,35 +127,35 @@ QVector<Notice> notices(const Settings &settings)
 QMessageBox *createBox(Notice notice, const Settings &settings, QWidget *parent)
 {
     ohmix::initResources();
-    const QString title = tr("Ohmix: Welcome!");
+    const QString title = Settings::tr("Ohmix: Welcome!");
     QMessageBox *box = nullptr;
     switch (notice) {
     case FirstRun:
         box = new QMessageBox(QMessageBox::Information, title,
-                              tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
-                                 "Ohmix (Or you have deleted it's configuration file).<p>Ohmix has created the file "
-                                 "%1 in your home directory to save its settings.")
-                                  .arg(settings.fileName()),
+                              Settings::tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
+                                           "Ohmix (Or you have deleted it's configuration file).<p>Ohmix has created the file "
+                                           "%1 in your home directory to save its settings.")
+                                            .arg(settings.fileName()),
                               QMessageBox::NoButton, parent);
         break;
     case Upgrade:
         box = new QMessageBox(QMessageBox::Information, title,
-                              tr("<font size=+2><b>Welcome!</b></font><p>You seem to have upgraded <b>Ohmix</b> from "
-                                 "a version prior to 0.8.4 Please check your configuration. There are some new "
-                                 "parameter to be configured.")
-                                  + tr("<p>Thank you for choosing <b>Ohmix</b>."),
+                              Settings::tr("<font size=+2><b>Welcome!</b></font><p>You seem to have upgraded <b>Ohmix</b> from "
+                                           "a version prior to 0.8.4 Please check your configuration. There are some new "
+                                           "parameter to be configured.")
+                                            + Settings::tr("<p>Thank you for choosing <b>Ohmix</b>."),
                               QMessageBox::NoButton, parent);
         break;
     case Conversion:
         return new QMessageBox(QMessageBox::Information, title,
-                               tr("Your config file has convertet to the new format.\nPlease check your color "
-                                  "settings, because it can't be converted automatic.\nYour old config ~/.ohmixrc "
-                                  "was remaned to ~/.ohmixrc.old."),
+                               Settings::tr("Your config file has convertet to the new format.\nPlease check your color "
+                                            "settings, because it can't be converted automatic.\nYour old config ~/.ohmixrc "
+                                            "was remaned to ~/.ohmixrc.old."),
                                QMessageBox::Ok, parent);
     }
     // The first two notices show the program icon instead of the information icon.
     box->setIconPixmap(QPixmap(QStringLiteral(":/Symbols/icon.xpm")));
-    QPushButton *proceed = box->addButton(tr("Continue"), QMessageBox::AcceptRole);
+    QPushButton *proceed = box->addButton(Settings::tr("Continue"), QMessageBox::AcceptRole);
     box->setDefaultButton(proceed);
     return box;
 }

@@ -277,7 +277,7 @@ void DMMGraph::setGraphSize(int size, int length)
     qint64 cap = qint64(length) * 10 / rate + 1;
     if (cap > kMaxCapacity) {
         cap = kMaxCapacity;
-        emit error(tr("The recorder keeps at most %1 samples: the windowCount length is shortened to %2 s")
+        emit error(tr("The recorder keeps at most %1 samples: the window length is shortened to %2 s")
                        .arg(kMaxCapacity)
                        .arg(qint64(kMaxCapacity - 1) * rate / 10));
     }

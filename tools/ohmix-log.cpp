@@ -266,7 +266,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ohmix-log"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
 
     Options o;
     const int parsed = parseArguments(app, &o);

@@ -456,7 +456,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ohmix-sim"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.8"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
 
     Options o;
     const int parsed = parseArguments(app, &o);

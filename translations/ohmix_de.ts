@@ -1,0 +1,2101 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DMM</name>
+    <message>
+        <location filename="../meter/dmm.cpp" line="+66"/>
+        <source>No such device %1.</source>
+        <translation>Gerät %1 nicht vorhanden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Access denied for %1.</source>
+        <translation>Kein Zugriff auf %1.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error opening %1.
+DMM connected and switched on?</source>
+        <translation>Fehler beim Öffnen von %1.
+Ist das Multimeter angeschlossen und eingeschaltet?</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Error configuring serial port %1.</source>
+        <translation>Fehler beim Einstellen der seriellen Schnittstelle %1.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Connecting ...</source>
+        <translation>Verbinde ...</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Connected %1</source>
+        <translation>Verbunden mit %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Parser errors on %1</source>
+        <translation>Unlesbare Daten auf %1</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Connection to %1 lost.</source>
+        <translation>Verbindung zu %1 verloren.</translation>
+    </message>
+</context>
+<context>
+    <name>DMMGraph</name>
+    <message>
+        <location filename="../recorder/dmmgraph.cpp" line="+201"/>
+        <source>Sampling</source>
+        <translation>Aufzeichnung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <location line="+79"/>
+        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
+        <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
+    </message>
+    <message>
+        <location line="+165"/>
+        <source>[sec]</source>
+        <translation>[s]</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>[min]</source>
+        <translation>[min]</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>[hour]</source>
+        <translation>[h]</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>[day]</source>
+        <translation>[Tag]</translation>
+    </message>
+    <message>
+        <location line="+330"/>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Stop recorder</source>
+        <translation>Rekorder anhalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Start recorder</source>
+        <translation>Rekorder starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Clear graph</source>
+        <translation>Graph löschen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Configure...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Export data...</source>
+        <translation>Daten exportieren...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Import data...</source>
+        <translation>Daten importieren...</translation>
+    </message>
+    <message>
+        <location filename="../recorder/dmmgraph_io.cpp" line="+54"/>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Ohmix: Unsaved data</source>
+        <translation>Ohmix: Ungesicherte Daten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Importing data will overwrite your measured data&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Der Import überschreibt Ihre Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Export data first</source>
+        <translation>Zuerst exportieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Import &amp; overwrite data</source>
+        <translation>Importieren &amp;&amp; überschreiben</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Import data</source>
+        <translation>Daten importieren</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Oops! Seems not to be a valid file</source>
+        <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Ohmix: %1</source>
+        <translation>Ohmix: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Could not print to %1</source>
+        <translation>Drucken auf %1 nicht möglich</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Sampling start:</source>
+        <translation>Beginn der Aufzeichnung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sampling resolution:</source>
+        <translation>Abtastintervall:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 Seconds</source>
+        <translation>%1 Sekunden</translation>
+    </message>
+</context>
+<context>
+    <name>DmmPrefs</name>
+    <message>
+        <location filename="../meter/dmmprefs.cpp" line="+36"/>
+        <source>DMM description (*.ini)</source>
+        <translation>DMM-Beschreibung (*.ini)</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Multimeter settings</source>
+        <translation>Multimeter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure the serial port and protocol for your DMM. There is also a number of predefined models.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie die serielle Schnittstelle und das Protokoll Ihres Multimeters ein. Eine Reihe von Modellen ist bereits vordefiniert.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Manual settings</source>
+        <translation>Manuelle Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+248"/>
+        <source>Load DMM description</source>
+        <translation>DMM-Beschreibung laden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ohmix: Load DMM description</source>
+        <translation>Ohmix: DMM-Beschreibung laden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Could not read %1.</source>
+        <translation>%1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Save DMM description</source>
+        <translation>DMM-Beschreibung speichern</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ohmix: Save DMM description</source>
+        <translation>Ohmix: DMM-Beschreibung speichern</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Could not write %1.</source>
+        <translation>%1 konnte nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ExecutePrefs</name>
+    <message>
+        <location filename="../config/executeprefs.cpp" line="+46"/>
+        <source>External application</source>
+        <translation>Externes Programm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure if an external command is to be started and when.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier legen Sie fest, ob und wann ein externes Kommando gestartet wird.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>GraphPrefs</name>
+    <message>
+        <location filename="../config/graphprefs.cpp" line="+47"/>
+        <source>Graph settings</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure the colors and drawing style for the graph.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie die Farben und den Zeichenstil des Graphen ein.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>GuiPrefs</name>
+    <message>
+        <location filename="../config/guiprefs.cpp" line="+59"/>
+        <source>GUI settings</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure Ohmix&apos;s visual appearance and behaviour.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie Aussehen und Verhalten von Ohmix ein.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationPrefs</name>
+    <message>
+        <location filename="../config/integrationprefs.cpp" line="+57"/>
+        <source>Integration</source>
+        <translation>Integration</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure the parameter for the integration curve.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie die Parameter der Integrationskurve ein.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MainWid</name>
+    <message>
+        <location filename="../app/mainwid.cpp" line="+59"/>
+        <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
+The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
+&lt;p&gt;
+&lt;b&gt;Note:&lt;/b&gt; Connecting to the DMM as well as a change of the measuring unit automatically clears the graph.</source>
+        <translation>Dies ist die Zeichenfläche des Transientenrekorders. Über den Knopf &lt;b&gt;Einstellungen ...&lt;/b&gt; rechts lässt er sich vielfältig einstellen. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder automatisch durch den Messwert selbst gestartet werden &lt;i&gt;(siehe Einstellungsdialog)&lt;/i&gt;.&lt;p&gt;
+Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt sich einmal pro Woche oder in jedem anderen Abstand abtasten.
+&lt;p&gt;
+&lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
+    </message>
+    <message>
+        <location line="+258"/>
+        <source>Automatic start at %1</source>
+        <translation>Automatischer Start um %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Raising threshold %1</source>
+        <translation>Steigende Schwelle %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Falling threshold %1</source>
+        <translation>Fallende Schwelle %1</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <location line="+43"/>
+        <source>Ohmix: Launch error</source>
+        <translation>Ohmix: Startfehler</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Launch error&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Application %1 is still running!&lt;p&gt;Do you want to kill it now</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Startfehler&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Programm %1 läuft noch!&lt;p&gt;Möchten Sie es jetzt beenden?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yes, kill it!</source>
+        <translation>Ja, beenden!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No, keep running</source>
+        <translation>Nein, weiterlaufen lassen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Launched %1</source>
+        <translation>%1 gestartet</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Launch error&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Couldn&apos;t launch %1</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Startfehler&lt;/b&gt;&lt;/font&gt;&lt;p&gt;%1 konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Bummer!</source>
+        <translation>Schade!</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 terminated with exit code %2.</source>
+        <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Ohmix: Unsaved data</source>
+        <translation>Ohmix: Ungesicherte Daten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Export data first</source>
+        <translation>Zuerst exportieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quit without saving</source>
+        <translation>Beenden ohne zu sichern</translation>
+    </message>
+</context>
+<context>
+    <name>MainWin</name>
+    <message>
+        <location filename="../app/mainwin.cpp" line="+172"/>
+        <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
+        <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Ohmix: Welcome!</source>
+        <translation>Ohmix: Willkommen!</translation>
+    </message>
+</context>
+<context>
+    <name>ReadEvent</name>
+    <message>
+        <location filename="../meter/readevent.cpp" line="+14"/>
+        <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
+        <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>11 bytes ASCII, continuous (PeakTech 451)</source>
+        <translation>11 Byte ASCII, fortlaufend (PeakTech 451)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>14 bytes ASCII, continuous (Voltcraft)</source>
+        <translation>14 Byte ASCII, fortlaufend (Voltcraft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>15 bytes ASCII, continuous (Voltcraft)</source>
+        <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>11 bytes binary, continuous (M9803R)</source>
+        <translation>11 Byte binär, fortlaufend (M9803R)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>14 bytes binary, continuous (VC820)</source>
+        <translation>14 Byte binär, fortlaufend (VC820)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>22 bytes ASCII, continuous (IsoTech)</source>
+        <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>11 bytes binary, continuous (VC940)</source>
+        <translation>11 Byte binär, fortlaufend (VC940)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>14 bytes ASCII/binary, continuous (QM1537)</source>
+        <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>9 bytes binary, continuous (RS 22-812)</source>
+        <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>23 bytes ASCII, continuous (VC870)</source>
+        <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderPrefs</name>
+    <message>
+        <location filename="../recorder/recorderprefs.cpp" line="+27"/>
+        <source>Recorder settings</source>
+        <translation>Rekorder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure the sampling frequency and start options for the recorder.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie die Abtastrate und die Startbedingungen des Rekorders ein.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ScalePrefs</name>
+    <message>
+        <location filename="../recorder/scaleprefs.cpp" line="+93"/>
+        <source>Scale settings</source>
+        <translation>Skala</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Here you can configure the vertical scale of the recorder and the length (in time) of the window.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Hier stellen Sie die senkrechte Skala des Rekorders und die Länge (in Zeit) des Fensters ein.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <location filename="../app/settings.cpp" line="+114"/>
+        <source>Ohmix: Welcome!</source>
+        <translation>Ohmix: Willkommen!</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Welcome!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;This seems to be your first invocation of Ohmix (Or you have deleted it&apos;s configuration file).&lt;p&gt;Ohmix has created the file %1 in your home directory to save its settings.</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Willkommen!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Sie starten Ohmix anscheinend zum ersten Mal (oder haben seine Konfigurationsdatei gelöscht).&lt;p&gt;Ohmix hat die Datei %1 in Ihrem Benutzerverzeichnis angelegt, um seine Einstellungen zu speichern.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Welcome!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You seem to have upgraded &lt;b&gt;Ohmix&lt;/b&gt; from a version prior to 0.8.4 Please check your configuration. There are some new parameter to be configured.</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Willkommen!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Sie haben &lt;b&gt;Ohmix&lt;/b&gt; anscheinend von einer Version vor 0.8.4 aktualisiert. Bitte prüfen Sie Ihre Einstellungen. Es gibt einige neue Parameter einzustellen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;p&gt;Thank you for choosing &lt;b&gt;Ohmix&lt;/b&gt;.</source>
+        <translation>&lt;p&gt;Danke, dass Sie sich für &lt;b&gt;Ohmix&lt;/b&gt; entschieden haben.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Your config file has convertet to the new format.
+Please check your color settings, because it can&apos;t be converted automatic.
+Your old config ~/.ohmixrc was remaned to ~/.ohmixrc.old.</source>
+        <translation>Ihre Konfigurationsdatei wurde in das neue Format umgewandelt.
+Bitte prüfen Sie Ihre Farbeinstellungen, denn diese lassen sich nicht automatisch umwandeln.
+Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>TipDlg</name>
+    <message>
+        <location filename="../app/tipdlg.cpp" line="+16"/>
+        <source>Welcome</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ohmix is a small DMM (Digital Multi Meter) readout software for Linux/UNIX and since version 0.8.11 for Mac OSX. Windows is also supported since 0.9.5.&lt;p&gt;If you don&apos;t want to see these tips, tick the check box below. You can switch them on again in the preferences dialog.</source>
+        <translation>Ohmix ist ein kleines Programm zum Auslesen von Digitalmultimetern (DMM) für Linux/UNIX und seit Version 0.8.11 für Mac OS X. Seit 0.9.5 wird auch Windows unterstützt.&lt;p&gt;Wenn Sie diese Tipps nicht sehen möchten, kreuzen Sie das Kästchen unten an. Im Einstellungsdialog können Sie sie wieder einschalten.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ohmix can&apos;t connect?</source>
+        <translation>Ohmix kann sich nicht verbinden?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ohmix needs read and write permission for the serial device of your meter (for example /dev/ttyS0 or /dev/ttyUSB0). On Linux, ask your administrator to add your user to the group that owns the device (usually &lt;b&gt;dialout&lt;/b&gt;: &lt;tt&gt;sudo usermod -aG dialout $USER&lt;/tt&gt;), then log in again. Under Windows the group policies decide who may use a COM port.</source>
+        <translation>Ohmix braucht Lese- und Schreibrechte für die serielle Schnittstelle Ihres Messgeräts (zum Beispiel /dev/ttyS0 oder /dev/ttyUSB0). Unter Linux bitten Sie Ihren Administrator, Ihren Benutzer in die Gruppe aufzunehmen, der das Gerät gehört (meist &lt;b&gt;dialout&lt;/b&gt;: &lt;tt&gt;sudo usermod -aG dialout $USER&lt;/tt&gt;), und melden sich danach neu an. Unter Windows entscheiden die Gruppenrichtlinien, wer eine COM-Schnittstelle benutzen darf.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Quick help</source>
+        <translation>Schnelle Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Every window of Ohmix has context help: press the context help button in the title bar (or &lt;b&gt;Shift+F1&lt;/b&gt;), then click on any control to learn what it does.</source>
+        <translation>Jedes Fenster von Ohmix hat eine Kontexthilfe: Drücken Sie den Hilfeknopf in der Titelleiste (oder &lt;b&gt;Umschalt+F1&lt;/b&gt;) und klicken Sie dann auf ein Bedienelement, um zu erfahren, was es tut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To configure Ohmix go to the preferences dialog. The preferences dialog can be reached by &lt;b&gt;File-&gt;Configure&lt;/b&gt;</source>
+        <translation>Ohmix wird im Einstellungsdialog eingerichtet. Sie erreichen ihn über &lt;b&gt;Datei-&gt;Konfigurieren&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Measuring averaged values</source>
+        <translation>Gemittelte Werte messen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Raise the recorder&apos;s &lt;b&gt;Sample every&lt;/b&gt; value to record averages: with 10 s and a meter that sends about one value per second, every point of the graph is the average of the last ten measurements.</source>
+        <translation>Erhöhen Sie beim Rekorder den Wert &lt;b&gt;Abtasten alle&lt;/b&gt;, um Mittelwerte aufzuzeichnen: Mit 10 s und einem Messgerät, das etwa einen Wert pro Sekunde sendet, ist jeder Punkt des Graphen der Mittelwert der letzten zehn Messungen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Configuration file</source>
+        <translation>Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ohmix writes a small configuration file (/Ohmix/Ohmix.conf) that holds the window geometry and all other settings. Where it lives depends on your platform (on Linux in ~/.config). Remove it together with the program.</source>
+        <translation>Ohmix schreibt eine kleine Konfigurationsdatei (/Ohmix/Ohmix.conf) mit der Fenstergeometrie und allen anderen Einstellungen. Wo sie liegt, hängt von Ihrer Plattform ab (unter Linux in ~/.config). Entfernen Sie sie zusammen mit dem Programm.</translation>
+    </message>
+</context>
+<context>
+    <name>UIConfigDlg</name>
+    <message>
+        <location filename="../forms/UIConfigDlg.ui" line="+14"/>
+        <source>Ohmix: Preferences</source>
+        <translation>Ohmix: Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+125"/>
+        <source>&amp;Factory defaults</source>
+        <translation>&amp;Werkseinstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>UIDmmPrefs</name>
+    <message>
+        <location filename="../forms/UIDmmPrefs.ui" line="+16"/>
+        <source>&lt;b&gt;Select yor DMM or set parameter manually&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Wählen Sie Ihr Multimeter oder stellen Sie die Parameter von Hand ein&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Choose your multimeter here. If your model is not listed and you find settings that work with it, please report them on the Ohmix issue tracker so that it can be added.</source>
+        <translation>Wählen Sie hier Ihr Multimeter. Wenn Ihr Modell fehlt und Sie passende Einstellungen finden, melden Sie sie bitte im Fehlerverfolgungssystem von Ohmix, damit es aufgenommen werden kann.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+1"/>
+        <source>Load Settings</source>
+        <translation>Einstellungen laden</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+1"/>
+        <source>Save Settings</source>
+        <translation>Einstellungen speichern</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Port settings</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>External device setup</source>
+        <translation>Schnittstelle extern einrichten</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Choose the serial device here. &lt;i&gt;(Hint for DOS people: /dev/ttyS0 corresponds to COM1. /dev/ttyS1 to COM2 ...)&lt;/i&gt;</source>
+        <translation>Wählen Sie hier die serielle Schnittstelle. &lt;i&gt;(Hinweis für DOS-Kenner: /dev/ttyS0 entspricht COM1, /dev/ttyS1 COM2 ...)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Baud &amp;rate:</source>
+        <translation>Baud&amp;rate:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Baud rate of the serial line. If your meter does not connect, try a lower baud rate: one meter documented for 1200 baud worked only at 600 baud.</source>
+        <translation>Baudrate der seriellen Leitung. Wenn sich Ihr Messgerät nicht verbindet, versuchen Sie eine niedrigere Baudrate: Ein für 1200 Baud beschriebenes Gerät lief nur mit 600 Baud.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>600 baud</source>
+        <translation>600 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>1200 baud</source>
+        <translation>1200 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>1800 baud</source>
+        <translation>1800 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>2400 baud</source>
+        <translation>2400 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>4800 baud</source>
+        <translation>4800 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>9600 baud</source>
+        <translation>9600 Baud</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>19200 baud</source>
+        <translation>19200 Baud</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Bits:</source>
+        <translation>&amp;Bits:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Number of bits for serial communication.</source>
+        <translation>Anzahl der Datenbits der seriellen Übertragung.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>5 bits</source>
+        <translation>5 Bits</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>6 bits</source>
+        <translation>6 Bits</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>7 bits</source>
+        <translation>7 Bits</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>8 bits</source>
+        <translation>8 Bits</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Parit&amp;y</source>
+        <translation>Parit&amp;ät</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Parity for serial communication. May be None, Odd or Even.</source>
+        <translation>Parität der seriellen Übertragung: Keine, Ungerade oder Gerade.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Even</source>
+        <translation>Gerade</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Odd</source>
+        <translation>Ungerade</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Stop bits:</source>
+        <translation>&amp;Stoppbits:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Number of stop bits for serial communication.</source>
+        <translation>Anzahl der Stoppbits der seriellen Übertragung.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>1 Stop bit</source>
+        <translation>1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>2 Stop bits</source>
+        <translation>2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Digits</source>
+        <translation>S&amp;tellen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Number of display digits.
+&lt;ul&gt;&lt;li&gt;3 1/2 - 2000 Counts&lt;/li&gt;
+&lt;li&gt;3 3/4 - 4000 Counts&lt;/li&gt;
+&lt;li&gt;4 1/2 - 20000 Counts&lt;/li&gt;
+&lt;li&gt;4 3/4 - 40000 Counts&lt;/li&gt;
+&lt;/ul&gt;</source>
+        <translation>Anzahl der Stellen der Anzeige.
+&lt;ul&gt;&lt;li&gt;3 1/2 - 2000 Digits&lt;/li&gt;
+&lt;li&gt;3 3/4 - 4000 Digits&lt;/li&gt;
+&lt;li&gt;4 1/2 - 20000 Digits&lt;/li&gt;
+&lt;li&gt;4 3/4 - 40000 Digits&lt;/li&gt;
+&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>2000</source>
+        <translation>2000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>4000</source>
+        <translation>4000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>20000</source>
+        <translation>20000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>50000</source>
+        <translation>50000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>100000</source>
+        <translation>100000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>200000</source>
+        <translation>200000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>400000</source>
+        <translation>400000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>1000000</source>
+        <translation>1000000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>6000</source>
+        <translation>6000</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>40000</source>
+        <translation>40000</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>RTS</source>
+        <translation>RTS</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>CTS</source>
+        <translation>CTS</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>DSR</source>
+        <translation>DSR</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>DTR</source>
+        <translation>DTR</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The protocol your meter sends. If your meter is not listed, try the existing protocols; when one works, please report the settings on the Ohmix issue tracker.</source>
+        <translation>Das Protokoll, das Ihr Messgerät sendet. Fehlt Ihr Gerät in der Liste, probieren Sie die vorhandenen Protokolle aus; wenn eines funktioniert, melden Sie die Einstellungen bitte im Fehlerverfolgungssystem von Ohmix.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Number of values:</source>
+        <translation>&amp;Anzahl Werte:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Some meters send several lines with different values for one measurement. Set how many lines belong to one measurement; only the first value is used as the main value.</source>
+        <translation>Manche Messgeräte senden für eine Messung mehrere Zeilen mit verschiedenen Werten. Stellen Sie ein, wie viele Zeilen zu einer Messung gehören; nur der erste Wert dient als Hauptwert.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&lt;b&gt;The settings of this model have not been confirmed yet.&lt;/b&gt; If you own this meter, please report on the Ohmix issue tracker whether they work.</source>
+        <translation>&lt;b&gt;Die Einstellungen dieses Modells sind noch nicht bestätigt.&lt;/b&gt; Wenn Sie dieses Messgerät besitzen, melden Sie bitte im Fehlerverfolgungssystem von Ohmix, ob sie funktionieren.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>If your multimeter is not in the list, find its settings by hand. When they work, please report them together with the model name on the Ohmix issue tracker so that the model can be added to the list.</source>
+        <translation>Wenn Ihr Multimeter nicht in der Liste steht, ermitteln Sie seine Einstellungen von Hand. Wenn sie funktionieren, melden Sie sie bitte zusammen mit dem Modellnamen im Fehlerverfolgungssystem von Ohmix, damit das Modell in die Liste aufgenommen werden kann.</translation>
+    </message>
+</context>
+<context>
+    <name>UIExecutePrefs</name>
+    <message>
+        <location filename="../forms/UIExecutePrefs.ui" line="+13"/>
+        <source>Check this if you want Ohmix to execute an external command when given thresholds are reached (Falling or raising edge).</source>
+        <translation>Kreuzen Sie dies an, wenn Ohmix beim Erreichen der angegebenen Schwelle ein externes Kommando ausführen soll (fallende oder steigende Flanke).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Execute external command at given threshold</source>
+        <translation>Externes Kommando an der Schwelle ausführen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Call command on raising edge.</source>
+        <translation>Kommando bei steigender Flanke aufrufen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Raising edge</source>
+        <translation>&amp;Steigende Flanke</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+27"/>
+        <source>Threshold:</source>
+        <translation>Schwelle:</translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <source>Threshold for raising edge.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Schwelle für die steigende Flanke.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Call command on falling edge.</source>
+        <translation>Kommando bei fallender Flanke aufrufen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Falling edge</source>
+        <translation>&amp;Fallende Flanke</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Threshold for falling edge.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Schwelle für die fallende Flanke.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Command</source>
+        <translation>Kommando</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Check this if you want Ohmix to disconnect (close the serial port) before executing the external command.</source>
+        <translation>Kreuzen Sie dies an, wenn Ohmix die Verbindung trennen (die serielle Schnittstelle schließen) soll, bevor es das externe Kommando ausführt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disconnect before executing command</source>
+        <translation>Vor dem Ausführen die Verbindung trennen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Enter here the external command to be executed.</source>
+        <translation>Geben Sie hier das auszuführende externe Kommando ein.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Here you can browse your harddisk for the external command (Altenative to directly typing it into the field to the left).</source>
+        <translation>Hier können Sie Ihre Festplatte nach dem externen Kommando durchsuchen (statt es direkt in das Feld links einzutippen).</translation>
+    </message>
+</context>
+<context>
+    <name>UIGraphPrefs</name>
+    <message>
+        <location filename="../forms/UIGraphPrefs.ui" line="+12"/>
+        <source>Colors</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Click this button to change the background color of the recorder graph.</source>
+        <translation>Klicken Sie hier, um die Hintergrundfarbe des Rekordergraphen zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Background</source>
+        <translation>&amp;Hintergrund</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Click this button to change the color of the grid and grid text in the recorder.</source>
+        <translation>Klicken Sie hier, um die Farbe des Gitters und seiner Beschriftung im Rekorder zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Grid</source>
+        <translation>&amp;Gitter</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Click this button so change the color of the data graph in the recorder.</source>
+        <translation>Klicken Sie hier, um die Farbe der Messkurve im Rekorder zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Data</source>
+        <translation>&amp;Daten</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Click this button to change the color of the cursor at the current sampling position in the recorder.</source>
+        <translation>Klicken Sie hier, um die Farbe des Cursors an der aktuellen Aufzeichnungsposition im Rekorder zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Cu&amp;rsor</source>
+        <translation>&amp;Cursor</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Start threshold</source>
+        <translation>Startschwelle</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>E&amp;xternal threshold</source>
+        <translation>E&amp;xterne Schwelle</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Drawing style</source>
+        <translation>Zeichenstil</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Data:</source>
+        <translation>Daten:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No line</source>
+        <translation>Keine Linie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Solid line</source>
+        <translation>Durchgezogene Linie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dotted line</source>
+        <translation>Gepunktete Linie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Here you can choose the line width of the data graph in the recorder.</source>
+        <translation>Hier wählen Sie die Linienbreite der Messkurve im Rekorder.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Data points:</source>
+        <translation>Datenpunkte:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No points</source>
+        <translation>Keine Punkte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Circle</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Square</source>
+        <translation>Quadrat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Diamond</source>
+        <translation>Raute</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Circle</source>
+        <translation>Großer Kreis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Square</source>
+        <translation>Großes Quadrat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Diamond</source>
+        <translation>Große Raute</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large X</source>
+        <translation>Großes X</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Crosshair cursor</source>
+        <translation>Fadenkreuz</translation>
+    </message>
+</context>
+<context>
+    <name>UIGuiPrefs</name>
+    <message>
+        <location filename="../forms/UIGuiPrefs.ui" line="+24"/>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Click this button to change the color of the numerical display for the dmm.</source>
+        <translation>Klicken Sie hier, um die Farbe der Zahlenanzeige des Multimeters zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Back&amp;ground</source>
+        <translation>&amp;Hintergrund</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Click this button to change the color of the text in the numerical display.</source>
+        <translation>Klicken Sie hier, um die Farbe der Schrift in der Zahlenanzeige zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&amp;Text</source>
+        <translation>&amp;Schrift</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Show bargraph</source>
+        <translation>Balkenanzeige zeigen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Show Min/Max</source>
+        <translation>Min/Max zeigen</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>At program exit</source>
+        <translation>Beim Beenden</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>When this option is checked Ohmix will alert you if you are going to overwrite or loose unsaved data (import, quit).</source>
+        <translation>Ist diese Option angekreuzt, warnt Ohmix Sie, bevor ungesicherte Daten überschrieben werden oder verloren gehen (Import, Beenden).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Alert unsaved data</source>
+        <translation>Vor ungesicherten Daten warnen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+13"/>
+        <source>When this option is checked the window position and size saved and restored in the next session.</source>
+        <translation>Ist diese Option angekreuzt, werden Fensterposition und -größe gespeichert und beim nächsten Start wiederhergestellt.</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>Save window position</source>
+        <translation>Fensterposition speichern</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Save window size</source>
+        <translation>Fenstergröße speichern</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Toolbar</source>
+        <translation>Werkzeugleisten</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Check this if you want text labels in the toolbar.</source>
+        <translation>Kreuzen Sie dies an, wenn die Werkzeugleisten Beschriftungen zeigen sollen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Icons with text label</source>
+        <translation>Symbole mit Beschriftung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>DMM toolbar</source>
+        <translation>DMM-Leiste</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Graph toolbar</source>
+        <translation>Rekorder-Leiste</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>File toolbar</source>
+        <translation>Datei-Leiste</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Help toolbar</source>
+        <translation>Hilfe-Leiste</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Show tip of the day</source>
+        <translation>Tipp des Tages zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>UIIntegrationPrefs</name>
+    <message>
+        <location filename="../forms/UIIntegrationPrefs.ui" line="+14"/>
+        <source>Show integration</source>
+        <translation>Integration zeigen</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Colors</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Integration graph</source>
+        <translation>Integrationskurve</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Integration threshold</source>
+        <translation>Integrationsschwelle</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Drawing style</source>
+        <translation>Zeichenstil</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Line style:</source>
+        <translation>Linienstil:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No line</source>
+        <translation>Keine Linie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Solid line</source>
+        <translation>Durchgezogene Linie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dotted line</source>
+        <translation>Gepunktete Linie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Point style:</source>
+        <translation>Punktstil:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No points</source>
+        <translation>Keine Punkte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Circle</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Square</source>
+        <translation>Quadrat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Diamond</source>
+        <translation>Raute</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Circle</source>
+        <translation>Großer Kreis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Square</source>
+        <translation>Großes Quadrat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large Diamond</source>
+        <translation>Große Raute</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Large X</source>
+        <translation>Großes X</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Graph</source>
+        <translation>Kurve</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Scale:</source>
+        <translation>Skalierung:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Scaling factor for integration curve.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Skalierungsfaktor der Integrationskurve.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Offset:</source>
+        <translation>Versatz:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Amplitude offset for integration curve.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Senkrechter Versatz der Integrationskurve.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Threshold:</source>
+        <translation>Schwelle:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>If sampled value gets below this offset the integration curve is reset to zero.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Fällt der Messwert unter diese Schwelle, wird die Integrationskurve auf null zurückgesetzt.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+</context>
+<context>
+    <name>UIMainWin</name>
+    <message>
+        <location filename="../forms/UIMainWin.ui" line="+20"/>
+        <source>Ohmix</source>
+        <translation>Ohmix</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;DMM</source>
+        <translation>D&amp;MM</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;Recorder</source>
+        <translation>&amp;Rekorder</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>DMM</source>
+        <translation>DMM</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Recorder</source>
+        <translation>Rekorder</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <location line="+290"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="-263"/>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>&amp;Export</source>
+        <translation>&amp;Exportieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Export recorder graph&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Exports the recorded data as a tab-separated text list. Each line holds the date (dd.mm.yyyy), the time (hh:mm:ss), the value and its unit.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Rekordergraph exportieren&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Exportiert die aufgezeichneten Daten als durch Tabulatoren getrennte Textliste. Jede Zeile enthält das Datum (tt.mm.jjjj), die Uhrzeit (hh:mm:ss), den Wert und seine Einheit.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Import data into recorder&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Imports data that you have exported before. Files that do not look like an export of Ohmix are rejected.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Daten in den Rekorder importieren&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Importiert Daten, die Sie zuvor exportiert haben. Dateien, die nicht nach einem Export von Ohmix aussehen, werden abgewiesen.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Print recorder graph&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Opens a dialog where you can enter a title and a comment for the print-out. The printer can be set up there as well; printing into a file is possible.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Rekordergraph drucken&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Öffnet einen Dialog, in dem Sie einen Titel und einen Kommentar für den Ausdruck eingeben. Dort lässt sich auch der Drucker einrichten; das Drucken in eine Datei ist möglich.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+71"/>
+        <source>&amp;Configure</source>
+        <translation>&amp;Konfigurieren</translation>
+    </message>
+    <message>
+        <location line="-68"/>
+        <location line="+71"/>
+        <location line="+74"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Configure Ohmix&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Opens the configuration dialog, where you set up the appearance, the multimeter and the recorder.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Ohmix konfigurieren&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Öffnet den Einstellungsdialog, in dem Sie das Aussehen, das Multimeter und den Rekorder einrichten.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="-142"/>
+        <source>F2</source>
+        <translation>F2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Quit Ohmix&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Quits Ohmix. If the recorder holds data that you have not exported yet, you are offered to save it first.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Ohmix beenden&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Beendet Ohmix. Hält der Rekorder Daten, die Sie noch nicht exportiert haben, wird Ihnen angeboten, sie zuerst zu sichern.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Connect to the Multimeter&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Establishes the serial connection to the multimeter. While Ohmix is not connected the serial port is free for other software.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Mit dem Multimeter verbinden&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Stellt die serielle Verbindung zum Multimeter her. Solange Ohmix nicht verbunden ist, steht die serielle Schnittstelle anderen Programmen frei.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Reset</source>
+        <translation>&amp;Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Reset min/max values&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Resets the minimum and maximum values of the display. This is possible at any time.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Min/Max-Werte zurücksetzen&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Setzt den kleinsten und größten Wert der Anzeige zurück. Das ist jederzeit möglich.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Shift+F2</source>
+        <translation>Shift+F2</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Start the recorder&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Starts the recorder in manual mode. The recorder options are set in the configuration dialog (F2).&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Rekorder starten&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Startet den Rekorder von Hand. Die Optionen des Rekorders stellen Sie im Einstellungsdialog ein (F2).&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>S&amp;top</source>
+        <translation>S&amp;toppen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Stop the recorder&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Stops the recorder, whichever way it was started.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Rekorder anhalten&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Hält den Rekorder an, wie auch immer er gestartet wurde.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Clear</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Clear the recorder graph&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Clears the graph. A running recorder goes on recording.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Rekordergraph löschen&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Löscht den Graphen. Ein laufender Rekorder zeichnet weiter auf.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>C&amp;onfigure</source>
+        <translation>K&amp;onfigurieren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Ctrl+F2</source>
+        <translation>Ctrl+F2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;On version</source>
+        <translation>&amp;Über Ohmix</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Shows the about box with the version of Ohmix and the confirmed multimeter models.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Zeigt das Info-Fenster mit der Version von Ohmix und den bestätigten Multimetermodellen.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Tip of the day</source>
+        <translation>&amp;Tipp des Tages</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Show tip of the day.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Tipp des Tages zeigen.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Direct Help</source>
+        <translation>&amp;Direkthilfe</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Direct Help&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Switches to direct help: click on any control afterwards to get an explanation of it.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Direkthilfe&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Schaltet in die Direkthilfe: Klicken Sie danach auf ein Bedienelement, um eine Erklärung dazu zu erhalten.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shift+F1</source>
+        <translation>Shift+F1</translation>
+    </message>
+</context>
+<context>
+    <name>UIPrintDlg</name>
+    <message>
+        <location filename="../forms/UIPrintDlg.ui" line="+6"/>
+        <source>Ohmix: Print graph ...</source>
+        <translation>Ohmix: Graph drucken ...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Print ...</source>
+        <translation>Drucken ...</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Printer:</source>
+        <translation>Drucker:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>This label shows the currently selected printer. Click the button to the right to configure the printer. &lt;i&gt;(You have to select a printer in order to be able to print)&lt;/i&gt;</source>
+        <translation>Hier steht der gewählte Drucker. Mit dem Knopf rechts richten Sie den Drucker ein. &lt;i&gt;(Zum Drucken muss ein Drucker gewählt sein)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please select printer -&gt;</source>
+        <translation>Bitte Drucker wählen -&gt;</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Click here to configure the printer.</source>
+        <translation>Klicken Sie hier, um den Drucker einzurichten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Configure ...</source>
+        <translation>Einrichten ...</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Enter a title for the document &lt;i&gt;(Optional)&lt;/i&gt;</source>
+        <translation>Geben Sie einen Titel für das Dokument ein &lt;i&gt;(optional)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Here you may enter an comment which will be printed on top of the page &lt;i&gt;(Optional)&lt;/i&gt;</source>
+        <translation>Hier können Sie einen Kommentar eingeben, der oben auf die Seite gedruckt wird &lt;i&gt;(optional)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Direct help (SHIFT+F1)</source>
+        <translation>Direkthilfe (Umschalt+F1)</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Click here to print.</source>
+        <translation>Klicken Sie hier, um zu drucken.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Click here to abort printing.</source>
+        <translation>Klicken Sie hier, um das Drucken abzubrechen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>UIRecorderPrefs</name>
+    <message>
+        <location filename="../forms/UIRecorderPrefs.ui" line="+32"/>
+        <source>Sampling</source>
+        <translation>Abtastung</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Sample &amp;every:</source>
+        <translation>&amp;Abtasten alle:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Specify the sampling period. See unit to the right.</source>
+        <translation>Geben Sie das Abtastintervall an. Die Einheit steht rechts daneben.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Unit for sampling period.</source>
+        <translation>Einheit des Abtastintervalls.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+59"/>
+        <location line="+431"/>
+        <source>Seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <location line="-485"/>
+        <location line="+59"/>
+        <location line="+431"/>
+        <source>Minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <location line="-485"/>
+        <location line="+59"/>
+        <location line="+431"/>
+        <source>Hours</source>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <location line="-485"/>
+        <location line="+59"/>
+        <location line="+431"/>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <location line="-482"/>
+        <source>Sample t&amp;ime:</source>
+        <translation>Aufzeichnungs&amp;dauer:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+431"/>
+        <source>Maximum sampling time. When this time expires, the recorder is stopped automatically.</source>
+        <translation>Höchste Dauer der Aufzeichnung. Ist sie abgelaufen, hält der Rekorder automatisch an.</translation>
+    </message>
+    <message>
+        <location line="-428"/>
+        <source>∞</source>
+        <translation>∞</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+431"/>
+        <source>Unit for maximum sampling time.</source>
+        <translation>Einheit der höchsten Aufzeichnungsdauer.</translation>
+    </message>
+    <message>
+        <location line="-401"/>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Select this entry if you want to manually start the transient recorder. Use the &lt;b&gt;Start&lt;/b&gt; and &lt;b&gt;Stop&lt;/b&gt; buttons in the main window to start/stop sampling.</source>
+        <translation>Wählen Sie dies, wenn Sie den Transientenrekorder von Hand starten möchten. Mit den Knöpfen &lt;b&gt;Starten&lt;/b&gt; und &lt;b&gt;Stoppen&lt;/b&gt; im Hauptfenster starten und beenden Sie die Aufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Manual</source>
+        <translation>&amp;Von Hand</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select this entry if you want the transient recorder to be started at a predefined time.</source>
+        <translation>Wählen Sie dies, wenn der Transientenrekorder zu einer festgelegten Uhrzeit starten soll.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Predefined time</source>
+        <translation>&amp;Uhrzeit</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Hour of start time.</source>
+        <translation>Stunde der Startzeit.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location line="+37"/>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>Minutes of start time.</source>
+        <translation>Minute der Startzeit.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Seconds of start time.</source>
+        <translation>Sekunde der Startzeit.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Select this entry if you want the transient recorder to be started by the measured value.&lt;ul&gt;&lt;li&gt;&lt;b&gt;Raising edge&lt;/b&gt;: sampling starts when the value gets bigger than the threshold.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Falling edge&lt;/b&gt;: sampling starts when the value gets lower than the threshold.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Wählen Sie dies, wenn der Transientenrekorder durch den Messwert gestartet werden soll.&lt;ul&gt;&lt;li&gt;&lt;b&gt;Steigende Flanke&lt;/b&gt;: Die Aufzeichnung beginnt, wenn der Wert über die Schwelle steigt.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Fallende Flanke&lt;/b&gt;: Die Aufzeichnung beginnt, wenn der Wert unter die Schwelle fällt.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Trigger</source>
+        <translation>Durch &amp;Messwert</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Trigger sampling on raising edge.</source>
+        <translation>Aufzeichnung bei steigender Flanke auslösen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Raising edge</source>
+        <translation>&amp;Steigende Flanke</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+60"/>
+        <source>Threshold:</source>
+        <translation>Schwelle:</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <source>Threshold for raising edge.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Schwelle für die steigende Flanke.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+60"/>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <source>Trigger sampling on falling edge.</source>
+        <translation>Aufzeichnung bei fallender Flanke auslösen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Falling edge</source>
+        <translation>&amp;Fallende Flanke</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Threshold for falling edge.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Schwelle für die fallende Flanke.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Pre trigger</source>
+        <translation>Vorlauf</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Pre trigger time:</source>
+        <translation>Vorlaufzeit:</translation>
+    </message>
+</context>
+<context>
+    <name>UIScalePrefs</name>
+    <message>
+        <location filename="../forms/UIScalePrefs.ui" line="+11"/>
+        <source>Scale</source>
+        <translation>Skala</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Select this entry if you want automatic scaling of the vertical scale in the transient recorder.</source>
+        <translation>Wählen Sie dies, wenn die senkrechte Skala des Transientenrekorders automatisch angepasst werden soll.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Au&amp;tomatic</source>
+        <translation>Au&amp;tomatisch</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Include zero line</source>
+        <translation>Nulllinie einschließen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Select this entry if you want to set the minimum and maximum value for the scale manually.</source>
+        <translation>Wählen Sie dies, wenn Sie den kleinsten und größten Wert der Skala selbst festlegen möchten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Manual</source>
+        <translation>&amp;Von Hand</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>M&amp;inimum:</source>
+        <translation>M&amp;inimum:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Enter the minimum scale value here.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Geben Sie hier den kleinsten Wert der Skala ein.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>-3.999</source>
+        <translation>-3.999</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ma&amp;ximum:</source>
+        <translation>Ma&amp;ximum:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Enter the maximum scale value here.&lt;p&gt;
+You can enter your values with a suffix like m, u, n, p, k, M, G, T&lt;br&gt;Example:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0.1</source>
+        <translation>Geben Sie hier den größten Wert der Skala ein.&lt;p&gt;
+Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;Beispiel:&lt;br&gt;
+10k - 10000&lt;br&gt;100m - 0,1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>3.999</source>
+        <translation>3.999</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Size:</source>
+        <translation>&amp;Breite:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Size (in time) of the visible part of the recorder graph. See unit to the right.</source>
+        <translation>Breite (in Zeit) des sichtbaren Teils des Rekordergraphen. Die Einheit steht rechts daneben.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Unit for visible window width.</source>
+        <translation>Einheit der sichtbaren Fensterbreite.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+19"/>
+        <source>Seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+19"/>
+        <source>Minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+19"/>
+        <source>Hours</source>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+19"/>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>Max. &amp;length:</source>
+        <translation>Max. &amp;Länge:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Maximum length (in time) of the recorder graph. If this time is reached the first recorded values will be discarded. It will not stop recording.</source>
+        <translation>Höchste Länge (in Zeit) des Rekordergraphen. Ist sie erreicht, werden die ersten aufgezeichneten Werte verworfen. Die Aufzeichnung läuft weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>UITipDlg</name>
+    <message>
+        <location filename="../forms/UITipDlg.ui" line="+17"/>
+        <source>Ohmix: Tip of the day</source>
+        <translation>Ohmix: Tipp des Tages</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>&lt;font size=+1&gt;&lt;b&gt;Don&apos;t show tips again&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Check this if you don&apos;t want to see the tip of the day at startup. You can activate the tips at any time in the preferences again.</source>
+        <translation>&lt;font size=+1&gt;&lt;b&gt;Tipps nicht mehr zeigen&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Kreuzen Sie dies an, wenn Sie den Tipp des Tages beim Start nicht mehr sehen möchten. In den Einstellungen können Sie die Tipps jederzeit wieder einschalten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Don&apos;t show tips again</source>
+        <translation>Tipps nicht mehr zeigen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&lt;font size=+1&gt;&lt;b&gt;Previous&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Go to previous tip.</source>
+        <translation>&lt;font size=+1&gt;&lt;b&gt;Zurück&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Zum vorigen Tipp.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Previous</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&lt;font size=+1&gt;&lt;b&gt;Next&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Go to next tip.</source>
+        <translation>&lt;font size=+1&gt;&lt;b&gt;Weiter&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Zum nächsten Tipp.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Next</source>
+        <translation>&amp;Weiter</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>&lt;font size=+1&gt;&lt;b&gt;Close&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Close this dialog.</source>
+        <translation>&lt;font size=+1&gt;&lt;b&gt;Schließen&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Diesen Dialog schließen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../app/main.cpp" line="+42"/>
+        <source>Dump every received frame as hexadecimal bytes on standard output.</source>
+        <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
+    </message>
+</context>
+</TS>
