@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -182,8 +183,39 @@ void MainWid::resetSLOT()
     }
 }
 
+bool MainWid::mayClearRecording()
+{
+    if (!m_graph->unsavedData() || !m_configDlg->alertUnsavedData())
+        return true;
+    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"),
+                    tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the recorder, but you "
+                       "still have unsaved measured data in memory.<p>Do you want to export your unsaved "
+                       "data first?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setIconPixmap(programIcon());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(tr("Export data first"));
+    box.button(QMessageBox::No)->setText(tr("Connect and clear"));
+    switch (ask(box)) {
+    case QMessageBox::Yes:
+        return m_graph->exportDataSLOT();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWid::connectSLOT(bool on)
 {
+    if (on && !mayClearRecording()) {
+        // The recording stays. The Connect action has already been checked by the press
+        // that brought us here: take it back once that press has been handled, through
+        // the same path as any other disconnect, so the action states follow.
+        QTimer::singleShot(0, this, [this] { emit setConnect(false); });
+        return;
+    }
     m_connected = on;
     if (on) {
         // A failed open shows its reason in the status bar; the action stays checked so

@@ -113,6 +113,9 @@ private slots:
 private:
     int ask(QMessageBox &box);
     void reportLaunchFailure(const QString &command);
+    // Before connecting clears the recorder: asks whether to export unsaved data first;
+    // false keeps the recording and leaves the meter disconnected.
+    bool mayClearRecording();
 
     QVBoxLayout *m_vLayout = nullptr;
     QHBoxLayout *m_hLayout = nullptr;

@@ -197,7 +197,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../meter/dmmprefs.cpp" line="+36"/>
+        <location filename="../meter/dmmprefs.cpp" line="+41"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -217,7 +217,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Manuelle Einstellungen</translation>
     </message>
     <message>
-        <location line="+248"/>
+        <location line="+251"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -302,7 +302,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+59"/>
+        <location filename="../app/mainwid.cpp" line="+60"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -313,7 +313,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+258"/>
+        <location line="+131"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Connect and clear</source>
+        <translation>Verbinden und leeren</translation>
+    </message>
+    <message>
+        <location line="+150"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -369,7 +379,8 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="-258"/>
+        <location line="+275"/>
         <source>Ohmix: Unsaved data</source>
         <translation>Ohmix: Ungesicherte Daten</translation>
     </message>
@@ -379,7 +390,8 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-268"/>
+        <location line="+275"/>
         <source>Export data first</source>
         <translation>Zuerst exportieren</translation>
     </message>
@@ -489,7 +501,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/settings.cpp" line="+114"/>
+        <location filename="../app/settings.cpp" line="+130"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>

@@ -121,6 +121,8 @@ private slots:
     void recorderPopupConnectOpensThePort();
     void closeWinAsksOnlyForUnsavedData_data();
     void closeWinAsksOnlyForUnsavedData();
+    void connectingAsksBeforeClearingUnsavedData_data();
+    void connectingAsksBeforeClearingUnsavedData();
     void externalCommandLaunchesOncePerRecording();
     void externalCommandIsNoShellLine();
     void actionStatesFollowConnectionAndRecorder();
@@ -299,6 +301,50 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     const QString stored = configFileText();
     QVERIFY(stored.contains(QLatin1String("[Position]")));
     QVERIFY(stored.contains(QLatin1String("revision=84")));
+}
+
+void TestMainWin::connectingAsksBeforeClearingUnsavedData_data()
+{
+    QTest::addColumn<bool>("alert");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("alert off clears without asking") << false << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("cancel keeps the recording and stays disconnected")
+        << true << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("connect and clear") << true << int(QMessageBox::No) << true << true;
+}
+
+void TestMainWin::connectingAsksBeforeClearingUnsavedData()
+{
+    QFETCH(bool, alert);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, connected);
+    writeConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList titles;
+    c->setAsker([&](QMessageBox &box) {
+        titles << box.windowTitle();
+        return answer;
+    });
+    // A recording that was never exported, as after a lost meter.
+    c->graph()->startSLOT();
+    c->graph()->addValue(1.0);
+    c->graph()->addValue(2.0);
+    c->graph()->stopSLOT();
+    QVERIFY(c->graph()->unsavedData());
+
+    win.action("action_Connect")->trigger();
+    QCOMPARE(titles, asked ? QStringList{QStringLiteral("Ohmix: Unsaved data")} : QStringList());
+    QTRY_COMPARE(win.action("action_Connect")->isChecked(), connected);
+    QCOMPARE(c->isConnected(), connected);
+    QCOMPARE(win.action("action_Start")->isEnabled(), connected);
+    // Connecting clears the recorder; declining keeps every sample, still unsaved.
+    QCOMPARE(c->graph()->sampleCount() > 0, !connected);
+    QCOMPARE(c->graph()->unsavedData(), !connected);
 }
 
 void TestMainWin::externalCommandLaunchesOncePerRecording()
