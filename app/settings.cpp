@@ -65,13 +65,14 @@ namespace {
 // The framework reads a stored colour's model number without checking it, so a damaged
 // file can leave a number that names no model; every use of such a colour (even a copy)
 // is undefined. The number is looked at in the stored bytes (a QColor starts with its
-// Spec, an int-sized enumeration) before the colour is taken out of the variant.
+// colour model, an int-sized enumeration) before the colour is taken out of the variant.
 bool hasKnownColorModel(const QVariant &color)
 {
-    static_assert(sizeof(QColor::Spec) == sizeof(int), "QColor::Spec is int-sized");
-    int spec;
-    std::memcpy(&spec, color.constData(), sizeof spec);
-    return spec >= QColor::Invalid && spec <= QColor::ExtendedRgb;
+    using ColorModel = decltype(QColor().spec());
+    static_assert(sizeof(ColorModel) == sizeof(int), "the colour model is int-sized");
+    int model;
+    std::memcpy(&model, color.constData(), sizeof model);
+    return model >= QColor::Invalid && model <= QColor::ExtendedRgb;
 }
 } // namespace
 

@@ -404,7 +404,8 @@ def small_minus():
 # ---------------------------------------------------------------- output
 
 # (file name, picture, name of the XPM array). The micro prefix is stored as micro.xpm and
-# micro_small.xpm; the resource collection gives them their display names with the micro sign.
+# micro_small.xpm, the letter cells as letters.xpm and letters_small.xpm; the resource
+# collection gives them the names the display loads (with the micro sign, "specialchars").
 def compose(width, height, parts):
     bmp = Bitmap(width, height)
     for rows, x, y in parts:
@@ -428,11 +429,11 @@ PHI = ["..#..", "..#..", "..#..", "..#..", ".###.", "#.#.#", "#.#.#", "#.#.#", "
 def all_glyphs():
     out = []
     out.append(("numbers.xpm", strip(LARGE, DIGIT_SEGMENTS)))
-    out.append(("specialchars.xpm", strip(LARGE, LETTER_SEGMENTS)))
+    out.append(("letters.xpm", strip(LARGE, LETTER_SEGMENTS)))
     out.append(("decimal.xpm", large_point()))
     out.append(("minus.xpm", large_minus()))
     out.append(("numbers_small.xpm", strip(SMALL, DIGIT_SEGMENTS)))
-    out.append(("specialchars_small.xpm", strip(SMALL, LETTER_SEGMENTS)))
+    out.append(("letters_small.xpm", strip(SMALL, LETTER_SEGMENTS)))
     out.append(("decimal_small.xpm", small_point()))
     out.append(("minus_small.xpm", small_minus()))
     for name, rows in LARGE_PATTERNS.items():
@@ -453,8 +454,8 @@ def all_glyphs():
 # The display's layout offsets depend on these sizes; the generator refuses to write a
 # picture of any other size.
 SIZES = {
-    "numbers": (340, 60), "specialchars": (442, 60), "decimal": (11, 64), "minus": (22, 63),
-    "numbers_small": (120, 21), "specialchars_small": (156, 21), "decimal_small": (4, 21), "minus_small": (8, 3),
+    "numbers": (340, 60), "letters": (442, 60), "decimal": (11, 64), "minus": (22, 63),
+    "numbers_small": (120, 21), "letters_small": (156, 21), "decimal_small": (4, 21), "minus_small": (8, 3),
     "G": (11, 16), "M": (12, 16), "k": (7, 16), "m": (11, 16), "n": (7, 16), "micro": (10, 16), "p": (10, 16),
     "Ohm": (12, 16), "deg": (18, 16), "Hz": (18, 16), "F": (12, 16), "H": (12, 16), "W": (12, 16),
     "DBM": (15, 16), "A": (10, 16), "V": (10, 16), "VA": (20, 16), "cosphi": (21, 16), "percent": (18, 16),
