@@ -183,28 +183,33 @@ void MainWid::resetSLOT()
     }
 }
 
-bool MainWid::mayClearRecording()
+bool MainWid::exportUnsavedFirst(const QString &text, const QString &goOn)
 {
-    if (!m_graph->unsavedData() || !m_configDlg->alertUnsavedData())
-        return true;
-    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"),
-                    tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the recorder, but you "
-                       "still have unsaved measured data in memory.<p>Do you want to export your unsaved "
-                       "data first?"),
+    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setIconPixmap(programIcon());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(tr("Export data first"));
-    box.button(QMessageBox::No)->setText(tr("Connect and clear"));
+    box.button(QMessageBox::No)->setText(goOn);
     switch (ask(box)) {
     case QMessageBox::Yes:
         return m_graph->exportDataSLOT();
     case QMessageBox::No:
         return true;
-    default:
+    default: // Cancel or Escape
         return false;
     }
+}
+
+bool MainWid::mayClearRecording()
+{
+    if (!m_graph->unsavedData() || !m_configDlg->alertUnsavedData())
+        return true;
+    return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the recorder, but "
+                                 "you still have unsaved measured data in memory.<p>Do you want to export your "
+                                 "unsaved data first?"),
+                              tr("Connect and clear"));
 }
 
 void MainWid::connectSLOT(bool on)
@@ -462,24 +467,10 @@ bool MainWid::closeWin()
     if (!m_configDlg->alertUnsavedData())
         return true;
 
-    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"),
-                    tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data in "
-                       "memory. If you quit now it will be lost.<p>Do you want to export your unsaved data "
-                       "first?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setIconPixmap(programIcon());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.button(QMessageBox::Yes)->setText(tr("Export data first"));
-    box.button(QMessageBox::No)->setText(tr("Quit without saving"));
-    switch (ask(box)) {
-    case QMessageBox::Yes:
-        return m_graph->exportDataSLOT();
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
+    return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data "
+                                 "in memory. If you quit now it will be lost.<p>Do you want to export your "
+                                 "unsaved data first?"),
+                              tr("Quit without saving"));
 }
 
 void MainWid::timerEvent(QTimerEvent *event)
