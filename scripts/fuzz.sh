@@ -4,12 +4,18 @@
 # its corpus. A crash, a sanitizer report, a time-out or a run past the memory limit
 # fails the script; libFuzzer leaves the input that did it in the artefact folder.
 # Usage: scripts/fuzz.sh [BUILD_DIR]
-# Environment: OHMIX_FUZZ_SECONDS (default 30) per target, OHMIX_FUZZ_TARGETS (default all).
+# Environment: OHMIX_FUZZ_SECONDS (default 30) per target, OHMIX_FUZZ_TARGETS (default all),
+# OHMIX_FUZZ_SEED (default: a fixed seed under CI, so a CI run can be repeated exactly;
+# a fresh random one elsewhere).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$top/build-fuzz"}
 seconds=${OHMIX_FUZZ_SECONDS:-30}
 jobs=${OHMIX_JOBS:-$(nproc)}
+seed=${OHMIX_FUZZ_SEED:-}
+[ -z "$seed" ] && [ "${CI:-}" = true ] && seed=1
+seed_option=""
+[ -n "$seed" ] && seed_option="-seed=$seed"
 
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOHMIX_FUZZ=ON -DOHMIX_BUILD_TESTS=OFF -DOHMIX_BUILD_BENCH=OFF
@@ -36,7 +42,7 @@ for what in $targets; do
   cp "$top/fuzz/corpus/$what"/* "$corpus/"
   echo "== fuzz_$what for $seconds s"
   # Each target has a configuration directory of its own, never the user's.
-  if XDG_CONFIG_HOME="$work/$what/config" "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  if XDG_CONFIG_HOME="$work/$what/config" "$exe" $seed_option -max_total_time="$seconds" -rss_limit_mb=2048 \
       -timeout=20 -print_final_stats=1 -artifact_prefix="$artefacts/" "$corpus" >"$work/$what/log" 2>&1; then
     grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)" "$work/$what/log" || true
     echo "   corpus grew from $(ls "$top/fuzz/corpus/$what" | wc -l) to $(ls "$corpus" | wc -l) inputs"
