@@ -83,8 +83,9 @@ QColor Settings::getColor(const QString &key, const QColor &defaultValue) const
         return defaultValue;
     if (value.userType() == QMetaType::QColor)
         return hasKnownColorModel(value) ? value.value<QColor>() : QColor();
+    // A stored brush converts to its colour, which the framework read just as unchecked.
     QVariant converted = value;
-    if (!converted.convert(QMetaType::QColor))
+    if (!converted.convert(QMetaType::QColor) || !hasKnownColorModel(converted))
         return QColor();
     return converted.value<QColor>();
 }

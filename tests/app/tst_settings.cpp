@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <QAbstractButton>
+#include <QBrush>
 #include <QPushButton>
 #include <QFile>
 #include <QMessageBox>
@@ -209,14 +210,17 @@ private slots:
                     {QStringLiteral("C/cmyk"), cmyk},
                     {QStringLiteral("C/hsl"), hsl},
                     {QStringLiteral("C/extended"), extended},
-                    {QStringLiteral("C/invalid"), QColor()}});
+                    {QStringLiteral("C/invalid"), QColor()},
+                    {QStringLiteral("C/brush"), QBrush(QColor(40, 50, 60))}});
         {
             QFile file(configFile());
             QVERIFY(file.open(QIODevice::Append));
             // Colour model 9 in the stored bytes, then alpha, red, green, blue and padding.
             file.write("\n[Damaged]\nmodel9=@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\xff\\xff\\xff\\xff\\xff"
                        "\\xff\\0\\0)\nmodel-2=@Variant(\\0\\0\\0\\x43\\xfe\\xff\\xff\\xff\\xff\\xff\\xff"
-                       "\\xff\\xff\\0\\0)\n");
+                       "\\xff\\xff\\0\\0)\n"
+                       // A brush (style 1) whose colour has model -1.
+                       "brush=@Variant(\\0\\0\\0\\x42\\x1\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\0\\0)\n");
         }
         Settings settings;
         QCOMPARE(settings.getColor(QStringLiteral("C/rgb"), Qt::green), rgb);
@@ -228,6 +232,8 @@ private slots:
         QVERIFY(QSettings().contains(QStringLiteral("Damaged/model9")));
         QVERIFY(!settings.getColor(QStringLiteral("Damaged/model9"), Qt::green).isValid());
         QVERIFY(!settings.getColor(QStringLiteral("Damaged/model-2"), Qt::green).isValid());
+        QCOMPARE(settings.getColor(QStringLiteral("C/brush"), Qt::green), QColor(40, 50, 60));
+        QVERIFY(!settings.getColor(QStringLiteral("Damaged/brush"), Qt::green).isValid());
     }
 
     void queuedColoursAndStringsRoundTrip()
