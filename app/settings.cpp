@@ -68,7 +68,7 @@ namespace {
 // colour model, an int-sized enumeration) before the colour is taken out of the variant.
 bool hasKnownColorModel(const QVariant &color)
 {
-    using ColorModel = decltype(QColor().spec());
+    using ColorModel = decltype(QColor::Rgb);
     static_assert(sizeof(ColorModel) == sizeof(int), "the colour model is int-sized");
     int model;
     std::memcpy(&model, color.constData(), sizeof model);
