@@ -10,6 +10,7 @@
 #include "meter/dmmprefs.h"
 #include "recorder/dmmgraph.h"
 #include "recorder/timeunit.h"
+#include "tests/support/process.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>
@@ -23,47 +24,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 
 #include <memory>
 
 namespace {
-
-// A current configuration (no welcome box, no tips) for the VC820 protocol on device,
-// with external setup (a pseudo-terminal has no modem lines) and one sample a second,
-// plus the given keys.
-void writeConfig(const QString &device, const QVariantMap &extra = {})
-{
-    QSettings s;
-    s.clear();
-    s.setValue(QStringLiteral("Ohmix/version"), 0);
-    s.setValue(QStringLiteral("Ohmix/revision"), 84);
-    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
-    s.setValue(QStringLiteral("Port settings/device"), device);
-    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
-    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
-    s.setValue(QStringLiteral("DMM/external-setup"), true);
-    s.setValue(QStringLiteral("Sample/rate"), 1);
-    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        s.setValue(it.key(), it.value());
-    s.sync();
-}
 
 QVariant stored(const char *key)
 {
     QSettings s;
     s.sync();
     return s.value(QLatin1String(key));
-}
-
-// CPU time (user and system) this process has used so far, in seconds.
-double cpuSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 int lineCount(const QString &path)
@@ -85,7 +55,7 @@ private slots:
     {
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
-        writeConfig(link(QStringLiteral("meter")));
+        writeSimMeterConfig(link(QStringLiteral("meter")));
     }
 
     // The meter is unplugged while recording: no busy loop, the status names the device,
@@ -116,11 +86,11 @@ private slots:
 
         // The next five seconds of the event loop cost next to no processor time: nothing
         // polls the vanished device. (A busy loop would use all five seconds.)
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTest::qWait(5000); // the idle period being measured, not a wait for something
-        const double used = cpuSeconds() - cpuBefore;
+        const double used = processCpuSeconds() - cpuBefore;
         qInfo("CPU time in %lld ms after the loss: %.3f s", wall.elapsed(), used);
         QVERIFY2(used < 0.1 * wall.elapsed() / 1000.0, qPrintable(QStringLiteral("%1 s of CPU").arg(used)));
         QCOMPARE(c->graph()->sampleCount(), samples);
@@ -154,7 +124,7 @@ private slots:
     // use, and the next apply stores valid ones.
     void outOfRangeConfigurationIsRepairedByTheNextApply()
     {
-        writeConfig(link(QStringLiteral("meter")),
+        writeSimMeterConfig(link(QStringLiteral("meter")),
                     {{QStringLiteral("Port settings/baud"), 99},
                      {QStringLiteral("DMM/display"), 42},
                      {QStringLiteral("DMM/data-format"), 77},

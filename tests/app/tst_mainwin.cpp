@@ -7,6 +7,7 @@
 #include "display/displaywid.h"
 #include "meter/dmm.h"
 #include "recorder/dmmgraph.h"
+#include "tests/support/simmeter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -26,64 +26,6 @@
 #include <memory>
 
 namespace {
-
-// A simulated meter behind a symbolic link, so every run of it has the same port name.
-class Sim
-{
-public:
-    ~Sim() { stop(); }
-
-    bool start(const QString &link, const QStringList &args)
-    {
-        stop();
-        m_process.reset(new QProcess);
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"), QStringList(args) << QStringLiteral("--link") << link);
-        if (!m_process->waitForStarted(10000))
-            return false;
-        // The first line is the device path; the link exists once it has been printed.
-        while (!m_process->canReadLine())
-            if (!m_process->waitForReadyRead(10000))
-                return false;
-        return !m_process->readLine().trimmed().isEmpty();
-    }
-
-    // Ends the simulator: its side of the pseudo-terminal goes away like a pulled cable.
-    void stop()
-    {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(10000))
-            m_process->kill();
-        m_process->waitForFinished(10000);
-        m_process.reset();
-    }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-};
-
-// What the meter test configuration holds unless a test says otherwise: a current
-// configuration (no welcome box), no tips, the VC820 protocol on the simulator's link,
-// external setup (a pseudo-terminal has no modem lines), one sample a second.
-void writeConfig(const QString &device, const QVariantMap &extra = {})
-{
-    QSettings s;
-    s.clear();
-    s.setValue(QStringLiteral("Ohmix/version"), 0);
-    s.setValue(QStringLiteral("Ohmix/revision"), 84);
-    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
-    s.setValue(QStringLiteral("Port settings/device"), device);
-    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
-    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
-    s.setValue(QStringLiteral("DMM/external-setup"), true);
-    s.setValue(QStringLiteral("Sample/rate"), 1);
-    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        s.setValue(it.key(), it.value());
-    s.sync();
-}
 
 QString configFileText()
 {
@@ -141,12 +83,12 @@ void TestMainWin::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    writeConfig(link());
+    writeSimMeterConfig(link());
 }
 
 void TestMainWin::liveReadingsAreShownRecordedAndExported()
 {
-    Sim sim;
+    SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--wave", "sine", "--value", "3",
                                "--rate", "10"}));
     MainWin win;
@@ -208,7 +150,7 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
 
 void TestMainWin::modeChangeResetsMinMax()
 {
-    Sim sim;
+    SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--value", "2", "--rate", "10"}));
     MainWin win;
     MainWid *c = win.controller();
@@ -235,7 +177,7 @@ void TestMainWin::modeChangeResetsMinMax()
 
 void TestMainWin::recorderPopupConnectOpensThePort()
 {
-    Sim sim;
+    SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1", "--rate", "10"}));
     MainWin win;
     MainWid *c = win.controller();
@@ -270,7 +212,7 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, mayQuit);
-    writeConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+    writeSimMeterConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
 
     MainWin win;
     win.show();
@@ -321,7 +263,7 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, connected);
-    writeConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+    writeSimMeterConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
 
     MainWin win;
     MainWid *c = win.controller();
@@ -357,7 +299,7 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
         QTextStream(&f) << "#!/bin/sh\necho launched >> '" << out << "'\nexit 3\n";
     }
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writeConfig(link(), {{QStringLiteral("External/exec"), true},
+    writeSimMeterConfig(link(), {{QStringLiteral("External/exec"), true},
                          {QStringLiteral("External/raising"), true},
                          {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
                          {QStringLiteral("External/command"), script}});
@@ -399,7 +341,7 @@ void TestMainWin::externalCommandIsNoShellLine()
     // A command line with shell syntax names no program: nothing of it is run.
     const QString marker = m_dir->filePath(QStringLiteral("marker"));
     const QString command = QStringLiteral("/bin/sh -c 'touch %1'").arg(marker);
-    writeConfig(link(), {{QStringLiteral("External/exec"), true},
+    writeSimMeterConfig(link(), {{QStringLiteral("External/exec"), true},
                          {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
                          {QStringLiteral("External/command"), command}});
     MainWin win;
@@ -449,7 +391,7 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
 
 void TestMainWin::firstApplySizesTheGraphWithTheConfiguredPeriod()
 {
-    writeConfig(link(), {{QStringLiteral("Window/size"), 120}, {QStringLiteral("Window/length"), 3600}});
+    writeSimMeterConfig(link(), {{QStringLiteral("Window/size"), 120}, {QStringLiteral("Window/length"), 3600}});
     MainWin win;
     // One sample a second: 120 samples across the plot, room for an hour plus one.
     QCOMPARE(win.controller()->graph()->sampleRateTicks(), 10);
@@ -477,7 +419,7 @@ void TestMainWin::geometryRestore()
     QFETCH(bool, savePos);
     QFETCH(QSize, size);
     QFETCH(bool, moved);
-    writeConfig(link(), {{QStringLiteral("Position/x"), 30},
+    writeSimMeterConfig(link(), {{QStringLiteral("Position/x"), 30},
                          {QStringLiteral("Position/y"), 40},
                          {QStringLiteral("Position/width"), width},
                          {QStringLiteral("Position/height"), 520},
@@ -492,7 +434,7 @@ void TestMainWin::geometryRestore()
 
 void TestMainWin::tipDialogStoresTheTipToShowNext()
 {
-    writeConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}, {QStringLiteral("Ohmix/tip-id"), 2}});
+    writeSimMeterConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}, {QStringLiteral("Ohmix/tip-id"), 2}});
     MainWin win;
     TipDlg *tips = win.controller()->tipDlg();
     QVERIFY(tips);

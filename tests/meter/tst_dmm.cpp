@@ -6,6 +6,7 @@
 
 #include "meter/dmm.h"
 #include "meter/readerthread.h"
+#include "tests/support/process.h"
 #include "tests/support/pty.h"
 
 #include <QElapsedTimer>
@@ -15,24 +16,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 
 namespace {
 const QByteArray vc14Line = "AC  12.34 mV \r";
-
-QByteArray streamContents(std::FILE *f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray all;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        all.append(buffer, int(n));
-    return all;
-}
 
 QStringList texts(const QSignalSpy &spy)
 {
@@ -40,14 +28,6 @@ QStringList texts(const QSignalSpy &spy)
     for (const auto &args : spy)
         list << args.at(0).toString();
     return list;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the event loop for a while: the window in which an idle process must stay idle.

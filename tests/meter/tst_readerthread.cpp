@@ -1,6 +1,7 @@
 // Frame assembly of every protocol, the nine-byte check, value ids and the polling request.
 
 #include "meter/readerthread.h"
+#include "tests/support/process.h"
 #include "tests/support/pty.h"
 
 #include <QSerialPort>
@@ -40,18 +41,6 @@ QByteArray isoLine(const char *digits) // 11 bytes ending CR LF
     return line + "\r\n";
 }
 
-// Reads what the reader wrote to its diagnostic stream.
-QByteArray streamContents(std::FILE *f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray all;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        all.append(buffer, int(n));
-    return all;
-}
 } // namespace
 
 class TestReaderThread : public QObject

@@ -4,9 +4,13 @@
 // the whole window. Stopping it makes its side of the pseudo-terminal go away like a
 // pulled cable.
 
+#include "meter/readevent.h"
+
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -46,3 +50,24 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
 };
+
+// A current configuration (version 0 / revision 84: no welcome box; no tips) for the
+// VC820 protocol on device, with external setup (a pseudo-terminal has no modem lines)
+// and one sample a second, plus the given keys. Replaces whatever the store held.
+inline void writeSimMeterConfig(const QString &device, const QVariantMap &extra = {})
+{
+    QSettings s;
+    s.clear();
+    s.setValue(QStringLiteral("Ohmix/version"), 0);
+    s.setValue(QStringLiteral("Ohmix/revision"), 84);
+    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
+    s.setValue(QStringLiteral("Port settings/device"), device);
+    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
+    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
+    s.setValue(QStringLiteral("DMM/external-setup"), true);
+    s.setValue(QStringLiteral("Sample/rate"), 1);
+    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+}
