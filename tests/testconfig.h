@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include "app/settings.h"
+
+#include <memory>
+
 // Widget tests of the preference pages and the dialog work on a configuration of
 // their own: the configuration directory and the home directory (where an old
 // ".ohmixrc" would be looked for) point into a temporary directory. Call isolate()
@@ -42,5 +46,32 @@ inline QVariant stored(const QString &key)
     QSettings settings;
     return settings.value(key);
 }
+
+// One preference page over a fresh store, for the page tests: reload() builds both anew
+// and shows what is stored now; w<T>(name) finds a widget of the page's form.
+template <typename Page> class PageUnderTest
+{
+protected:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Page> m_page;
+
+    template <typename T> T *w(const char *name) const
+    {
+        T *widget = m_page->template findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    void reload()
+    {
+        m_page.reset();
+        m_settings.reset(new Settings(nullptr));
+        m_page.reset(new Page);
+        m_page->setConfig(m_settings.get());
+        m_page->defaultsSLOT();
+    }
+};
 
 } // namespace testconfig

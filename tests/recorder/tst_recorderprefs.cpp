@@ -13,31 +13,9 @@
 #include <climits>
 #include <memory>
 
-class TestRecorderPrefs : public QObject
+class TestRecorderPrefs : public QObject, private testconfig::PageUnderTest<RecorderPrefs>
 {
     Q_OBJECT
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<RecorderPrefs> m_page;
-
-    template <typename T> T *w(const char *name) const
-    {
-        T *widget = m_page->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    // A fresh store and page that show what is stored now.
-    void reload()
-    {
-        m_page.reset();
-        m_settings.reset(new Settings(nullptr));
-        m_page.reset(new RecorderPrefs);
-        m_page->setConfig(m_settings.get());
-        m_page->defaultsSLOT();
-    }
 
 private slots:
     void initTestCase()

@@ -22,30 +22,11 @@ template <> inline char *toString(const Span &s)
 }
 } // namespace QTest
 
-class TestScalePrefs : public QObject
+class TestScalePrefs : public QObject, private testconfig::PageUnderTest<ScalePrefs>
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<ScalePrefs> m_page;
-
-    template <typename T> T *w(const char *name) const
-    {
-        T *widget = m_page->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    void reload()
-    {
-        m_page.reset();
-        m_settings.reset(new Settings(nullptr));
-        m_page.reset(new ScalePrefs);
-        m_page->setConfig(m_settings.get());
-        m_page->defaultsSLOT();
-    }
     Span shownSize() const { return {w<QSpinBox>("ui_winSize")->value(), w<QComboBox>("sizeUnit")->currentIndex()}; }
     void showWindow(Span size, Span length)
     {
