@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/reading.h"
 #include "meter/readevent.h"
 
 #include <QByteArray>
@@ -48,6 +49,8 @@ public:
 signals:
     void value(double dval, const QString &val, const QString &unit, const QString &special, bool showBar,
                int id);
+    // One reading, typed: the number in its base unit, quantity, mode, display texts, time.
+    void reading(const Reading &reading);
     void error(const QString &message);
     // The device vanished (adapter pulled out, far end closed); the port has been closed.
     void connectionLost();

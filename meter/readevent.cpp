@@ -7,6 +7,7 @@ struct FormatRow {
     const char *name;
     int length;
     const char *text;
+    int intervalMs; // time between two frames of a meter of this protocol
 };
 
 // One row per protocol, in enumeration order.
@@ -29,6 +30,8 @@ bool inRange(int format) { return format >= 0 && format < ReadEvent::FormatCount
 
 namespace ReadEvent {
 int frameLength(int format) { return inRange(format) ? formatRows[format].length : 0; }
+
+int frameIntervalMs(int format) { return inRange(format) ? formatRows[format].intervalMs : 0; }
 
 QString formatName(int format) { return inRange(format) ? QString::fromLatin1(formatRows[format].name) : QString(); }
 

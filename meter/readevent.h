@@ -24,6 +24,8 @@ constexpr int FormatCount = 11;
 
 // Bytes in one frame of the format; 0 for a number outside 0..10.
 int frameLength(int format);
+// Usual time between two frames of a meter of the format, in milliseconds; 0 outside 0..10.
+int frameIntervalMs(int format);
 // Enumerator name ("VC820"), or an empty string outside 0..10.
 QString formatName(int format);
 // Text of the protocol list on the meter page (translated), empty outside 0..10.

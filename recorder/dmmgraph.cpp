@@ -159,6 +159,12 @@ void DMMGraph::addValue(double x)
     }
 }
 
+void DMMGraph::addNoValue()
+{
+    if (havePrevious)
+        addValue(previous);
+}
+
 bool DMMGraph::autoScaleValue(double v)
 {
     bool grown = false;

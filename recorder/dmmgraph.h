@@ -59,6 +59,8 @@ public:
 
     // --- Sampling (called every 100 ms by the controller with the latest main value) ---
     void addValue(double value);
+    // A sampling tick without a usable reading (none fresh, an overload, no meter).
+    void addNoValue();
 
     // --- Settings pushed by the controller ---
     void setUnit(const QString &unit);
