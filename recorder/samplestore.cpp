@@ -71,7 +71,8 @@ bool SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double
     double low = 0.0, high = 0.0;
     int loAt = -1, hiAt = -1; // positions counted from begin; -1 while only gaps were seen
     // The run is at most two contiguous pieces of the ring; each is a tight loop. Whether a
-    // sample is a gap is told by its value, also where the integral is scanned.
+    // sample is a gap is told by its value. Among the values a gap needs no test of its own
+    // once the first value is found: it fails both comparisons.
     auto scan = [&](int from, int to, int offset) {
         int p = from;
         if (loAt < 0) {
@@ -83,18 +84,25 @@ bool SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double
             loAt = hiAt = p - from + offset;
             ++p;
         }
-        for (; p < to; ++p) {
-            if (isGap(values[p]))
-                continue;
-            const double v = data[p];
+        auto visit = [&](int q) {
+            const double v = data[q];
             if (v < low) {
                 low = v;
-                loAt = p - from + offset;
+                loAt = q - from + offset;
             }
             if (v > high) {
                 high = v;
-                hiAt = p - from + offset;
+                hiAt = q - from + offset;
             }
+        };
+        if (ofIntegral) {
+            for (; p < to; ++p) {
+                if (!isGap(values[p]))
+                    visit(p);
+            }
+        } else {
+            for (; p < to; ++p)
+                visit(p);
         }
     };
     const int pb = physical(begin);
