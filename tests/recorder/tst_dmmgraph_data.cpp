@@ -55,6 +55,16 @@ private:
         return out;
     }
 
+    // Both directions of the external-command threshold at 1.0.
+    static void externalEdges()
+    {
+        QTest::addColumn<bool>("falling");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("raising edge") << false << 0.0 << 2.0;
+        QTest::newRow("falling edge") << true << 2.0 << 0.0;
+    }
+
 private slots:
     void averagesOverThePeriodWithARawFirstSample()
     {
@@ -177,14 +187,7 @@ private slots:
         QCOMPARE(g.sampleValue(0), 2.0);
     }
 
-    void externalTriggerFiresOncePerRecording_data()
-    {
-        QTest::addColumn<bool>("falling");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::newRow("raising edge") << false << 0.0 << 2.0;
-        QTest::newRow("falling edge") << true << 2.0 << 0.0;
-    }
+    void externalTriggerFiresOncePerRecording_data() { externalEdges(); }
     void externalTriggerFiresOncePerRecording()
     {
         QFETCH(bool, falling);
@@ -210,14 +213,7 @@ private slots:
         QCOMPARE(fired.count(), 2);
     }
 
-    void externalTriggerNeedsTwoReadingsInARow_data()
-    {
-        QTest::addColumn<bool>("falling");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::newRow("raising edge") << false << 0.0 << 2.0;
-        QTest::newRow("falling edge") << true << 2.0 << 0.0;
-    }
+    void externalTriggerNeedsTwoReadingsInARow_data() { externalEdges(); }
     void externalTriggerNeedsTwoReadingsInARow()
     {
         QFETCH(bool, falling);
