@@ -1,8 +1,10 @@
 // Fuzzes the import of recorder data files from a byte buffer. A refused file leaves the
-// result untouched; an accepted one holds at least two finite values and a period of at
-// least a second, and exporting it and reading that back gives the same recording.
+// result untouched; an accepted one holds at least two rows, each a finite value or a gap,
+// and a period of at least a second, and exporting it and reading that back gives the same
+// recording with its gaps in the same rows.
 
 #include "fuzz/fuzzsupport.h"
+#include "recorder/gap.h"
 #include "recorder/datafile.h"
 
 #include <QBuffer>
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The recorder counts tenths of a second in an int over the whole span.
     check(qint64(contents.period) * contents.values.size() <= INT_MAX / 10, "a span the recorder cannot hold");
     for (double v : contents.values)
-        check(std::isfinite(v), "an accepted value that is not finite");
+        check(std::isfinite(v) || ohmix::isGap(v), "an accepted value that is neither finite nor a gap");
 
     // Out and in again. A unit that fills most of the longest line the import takes
     // leaves no room for a long value on the way out; such files only come from outside
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(back.values.size() == contents.values.size(), "the row count changed on the way out and in");
     for (int i = 0; i < back.values.size(); ++i) {
         const double v = contents.values.at(i);
+        check(ohmix::isGap(back.values.at(i)) == ohmix::isGap(v), "a gap came or went on the way out and in");
+        if (ohmix::isGap(v))
+            continue;
         // Six decimals are written.
         check(std::fabs(back.values.at(i) - v) <= 5.000001e-7 + 1e-15 * std::fabs(v),
               "a value changed by more than its last written decimal");

@@ -1,5 +1,7 @@
 #include "recorder/datafile.h"
 
+#include "recorder/gap.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
@@ -155,9 +157,10 @@ private:
     bool m_atEnd = false;
 };
 
-// The first line: date, time, a value with a decimal point, and a unit (possibly empty).
+// The first line: date, time, a value with a decimal point or nothing (a gap), and a unit
+// (possibly empty).
 const QString FirstLinePattern = QStringLiteral(
-    "[0-9]+\\.[0-9]+\\.[0-9]+\\t[0-9]+:[0-9]+:[0-9]+\\t[-]?[0-9]*\\.[0-9]+\\t.*");
+    "[0-9]+\\.[0-9]+\\.[0-9]+\\t[0-9]+:[0-9]+:[0-9]+\\t([-]?[0-9]*\\.[0-9]+)?\\t.*");
 
 // Start of the next field: just past the next TAB, or nullptr when there is none.
 inline const char *nextField(const char *b, const char *e)
@@ -189,11 +192,15 @@ bool parseTriple(const char *b, const char *e, char sep, int out[3])
     return b == e;
 }
 
-// A value as QString::toDouble reads it, refused unless it is a finite number.
-// Plain decimal numbers go through std::from_chars (both round correctly, so the
-// results are the same); anything else (signs, spaces around it) through Qt.
+// A value as QString::toDouble reads it, refused unless it is a finite number; an empty
+// field is a gap. Plain decimal numbers go through std::from_chars (both round correctly,
+// so the results are the same); anything else (signs, spaces around it) through Qt.
 bool parseValue(const char *b, const char *e, double *value)
 {
+    if (b == e) {
+        *value = kGap;
+        return true;
+    }
     double v = 0.0;
     const auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e) {
@@ -247,10 +254,12 @@ bool writeDataRows(QIODevice &out, const double *values, int count, const QDateT
         p = putRowTime(p, start, startMSecs, i * step);
         *p++ = '\t';
         // Six decimals with a decimal point in every locale, as QString::arg(v, 0, 'f', 6);
-        // at most 317 characters for the largest double.
-        const QByteArray number = QByteArray::number(values[i], 'f', 6);
-        std::memcpy(p, number.constData(), size_t(number.size()));
-        p += number.size();
+        // at most 317 characters for the largest double. A gap leaves the field empty.
+        if (std::isfinite(values[i])) {
+            const QByteArray number = QByteArray::number(values[i], 'f', 6);
+            std::memcpy(p, number.constData(), size_t(number.size()));
+            p += number.size();
+        }
         *p++ = '\t';
         std::memcpy(p, unitBytes.constData(), size_t(unitBytes.size()));
         p += unitBytes.size();

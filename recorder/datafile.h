@@ -2,8 +2,10 @@
 
 // The recorder's data file: plain text, one sample per line,
 //   date TAB time TAB value TAB unit LF
-// for example "24.12.2024\t13:05:09\t-0.012300\tV\n". Widget-free so that the
-// file work can be tested and benchmarked without the recorder widget.
+// for example "24.12.2024\t13:05:09\t-0.012300\tV\n". A period in which the meter
+// gave no reading (a gap) has an empty value field: "24.12.2024\t13:05:10\t\tV\n".
+// Widget-free so that the file work can be tested and benchmarked without the recorder
+// widget.
 
 #include <QDateTime>
 #include <QString>
@@ -23,8 +25,8 @@ constexpr int MaxDataLineLength = 4096;
 int exportStepSeconds(int sampleRate);
 
 // Writes count rows of values to out. Row i carries start + i * exportStepSeconds(sampleRate)
-// seconds, the value with six decimals and a decimal point, and unit in the locale's
-// 8-bit encoding. Returns false as soon as the device refuses a write (its
+// seconds, the value with six decimals and a decimal point (nothing for a gap or any
+// other value that is not a finite number), and unit in the locale's 8-bit encoding. Returns false as soon as the device refuses a write (its
 // errorString() tells why).
 bool writeDataRows(QIODevice &out, const double *values, int count, const QDateTime &start,
                    int sampleRate, const QString &unit);
@@ -42,7 +44,7 @@ struct DataFileContents
     QDateTime start;         // local date and time of the first row
     QString unit;            // fourth column of the first row, as written
     int period = 0;          // seconds between two rows, at least 1
-    QVector<double> values;  // third column of every non-empty row
+    QVector<double> values;  // third column of every non-empty row; an empty one is a gap
 };
 
 // Reads and checks a whole data file from a seekable device in two passes: the first

@@ -106,37 +106,58 @@ void DMMGraph::addValue(double x)
         }
     }
 
-    // 3.
+    // 3. The reading that the next tick's crossings are measured from.
     previous = x;
     havePrevious = true;
 
-    // 4.
     if (!recording)
         return;
-
-    // 5. Store one sample per period: the raw value right after a start or clear, the mean
-    //    of the period's raw values otherwise.
     sum += x;
+    ++valuedTicks;
+    lastInPeriod = x;
+    sampleTick(true);
+}
+
+void DMMGraph::addNoValue()
+{
+    // A crossing needs two real readings in a row: none is measured across this tick, and
+    // nothing starts or fires on it.
+    havePrevious = false;
+    if (recording)
+        sampleTick(false);
+}
+
+void DMMGraph::sampleTick(bool valued)
+{
+    // One sample per period: the raw value right after a start or clear, otherwise the mean
+    // of the period's ticks that had a value. Without any, the period is a gap.
     if (tickCounter == 0) {
-        const double v = firstSample ? x : sum / period();
+        double v = kGap;
+        if (firstSample)
+            v = valued ? lastInPeriod : kGap;
+        else if (valuedTicks > 0)
+            v = sum / valuedTicks;
         unsaved = true;
         firstSample = false;
         sum = 0.0;
+        valuedTicks = 0;
         if (store.isFull()) {
             // Sliding windowCount: the oldest sample goes, and the time base moves with it so that
             // sample 0 keeps its own time stamp.
             store.discardOldest();
             startDateTime = startDateTime.addMSecs(qint64(period()) * 100);
         }
+        // The integral carries over a gap; until a first value it is a gap itself. It resets
+        // on the period's last raw value.
         const int n = store.count();
-        double integ;
-        if (n == 0)
-            integ = qMax(v, intThreshold);
-        else
-            integ = x <= intThreshold ? 0.0 : store.integral(n - 1) + v; // reset on the raw value
+        const double before = n == 0 ? kGap : store.integral(n - 1);
+        double integ = before;
+        if (!isGap(v))
+            integ = isGap(before) ? qMax(v, intThreshold)
+                                  : lastInPeriod <= intThreshold ? 0.0 : before + v;
         store.append(v, integ);
         changed = true;
-        if (autoScale) {
+        if (autoScale && !isGap(v)) {
             const bool rangeChanged = autoScaleValue(v);
             computePrefix();
             if (rangeChanged)
@@ -144,7 +165,7 @@ void DMMGraph::addValue(double x)
         }
     }
 
-    // 6. A period that was shortened below the ticks already counted ends at once.
+    // A period that was shortened below the ticks already counted ends at once.
     ++tickCounter;
     remaining = qMax(remaining - 1, 0);
     if (tickCounter >= period()) {
@@ -152,17 +173,10 @@ void DMMGraph::addValue(double x)
         emitStatus();
     }
 
-    // 7.
     if (remaining == 0 && sampleDuration != 0) {
         QApplication::beep();
         stopSLOT();
     }
-}
-
-void DMMGraph::addNoValue()
-{
-    if (havePrevious)
-        addValue(previous);
 }
 
 bool DMMGraph::autoScaleValue(double v)
@@ -245,6 +259,7 @@ void DMMGraph::clearSLOT()
 void DMMGraph::startSLOT()
 {
     sum = 0.0;
+    valuedTicks = 0;
     tickCounter = 0;
     clearSLOT();
     recording = true;
@@ -342,8 +357,10 @@ void DMMGraph::setScale(bool autoScaleOn, bool includeZeroOn, double min, double
     includeZero = includeZeroOn;
     if (autoScale) {
         resetAutoRange();
-        for (int i = 0; i < store.count(); ++i)
-            autoScaleValue(store.value(i));
+        for (int i = 0; i < store.count(); ++i) {
+            if (!isGap(store.value(i)))
+                autoScaleValue(store.value(i));
+        }
     } else {
         minimum = min;
         maximum = max;
@@ -625,35 +642,59 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
     // width instead of the number of samples. A wide solid pen (whose stroking costs per
     // vertex) goes through the first and the last only and the span between the extremes is
     // filled as the rectangle the pen would cover.
+    // A gap breaks the line: the points form pieces that end wherever a gap lies between two
+    // neighbouring samples, and a column of nothing but gaps has no point at all.
     const bool fillSpans = width > 1 && style == Qt::SolidLine;
     QVector<QPoint> pts;
     pts.reserve(4 * (r.width() + 2));
+    QVector<int> pieceEnds; // pts index after the last point of each piece of the line
     QVector<QRect> spans;
-    auto add = [&pts](int x, int y) {
+    auto pieceStart = [&] { return pieceEnds.isEmpty() ? 0 : pieceEnds.constLast(); };
+    auto breakLine = [&] {
+        if (pts.size() > pieceStart())
+            pieceEnds.append(pts.size());
+    };
+    auto add = [&](int x, int y) {
         const QPoint pt(x, y);
-        if (pts.isEmpty() || pts.constLast() != pt)
+        if (pts.size() == pieceStart() || pts.constLast() != pt)
             pts.append(pt);
     };
+    auto gapAt = [&](int k) { return isGap(store.value(k)); };
     forEachColumn(n, r.left(), r.right() + 1, l.samplesPerPixel, [&](int x, int b, int e) {
         if (b == e) {
-            pts.append(QPoint(x, toY(sample(f + b))));
+            if (gapAt(f + b))
+                breakLine();
+            else
+                pts.append(QPoint(x, toY(sample(f + b))));
             return;
         }
         double lo, hi;
         bool lowFirst;
-        store.minMax(f + b, f + e, ofIntegral, lo, hi, lowFirst);
+        if (!store.minMax(f + b, f + e, ofIntegral, lo, hi, lowFirst)) {
+            breakLine();
+            return;
+        }
         const int yFirst = toY(lowFirst ? lo : hi); // the extremes in the order they were recorded
         const int ySecond = toY(lowFirst ? hi : lo);
-        add(x, toY(sample(f + b)));
+        if (gapAt(f + b))
+            breakLine();
+        else
+            add(x, toY(sample(f + b)));
         if (fillSpans) {
             const int top = qMin(yFirst, ySecond);
             spans.append(QRect(x - width / 2, top - width / 2, width, qAbs(yFirst - ySecond) + 2 * (width / 2)));
+            if (pts.size() == pieceStart())
+                add(x, yFirst); // the span's column belongs to the next piece of the line
         } else {
             add(x, yFirst);
             add(x, ySecond);
         }
-        add(x, toY(sample(f + e)));
+        if (gapAt(f + e))
+            breakLine();
+        else
+            add(x, toY(sample(f + e)));
     });
+    breakLine();
 
     const QColor c = ofIntegral ? (colour ? intColor : QColor(Qt::darkGray))
                                 : (colour ? dataColor : QColor(Qt::black));
@@ -662,8 +703,14 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
         // Short pieces that share their end points: the round caps meet where the round join
         // would be, and the rasteriser never holds the edges of the whole curve at once.
         constexpr int kPiece = 32;
-        for (int i = 0; i + 1 < pts.size(); i += kPiece)
-            p.drawPolyline(pts.constData() + i, qMin(kPiece + 1, pts.size() - i));
+        int from = 0;
+        for (int to : qAsConst(pieceEnds)) {
+            if (to - from == 1)
+                p.drawPoint(pts[from]); // a value between two gaps: a dot of the pen's width
+            for (int i = from; i + 1 < to; i += kPiece)
+                p.drawPolyline(pts.constData() + i, qMin(kPiece + 1, to - i));
+            from = to;
+        }
         for (const QRect &span : qAsConst(spans))
             p.fillRect(span, c);
     }
@@ -732,7 +779,7 @@ void DMMGraph::drawCrosshair(QPainter &p, int x, int) const
     if (!crosshair)
         return;
     const int i = indexAt(x);
-    if (i < store.count()) {
+    if (i < store.count() && !isGap(store.value(i))) {
         const int yi = valueToY(store.value(i), maximum, r.top(), plotLayout.unitsPerPixel);
         p.drawLine(r.left(), yi, r.right(), yi);
     }
@@ -743,7 +790,7 @@ void DMMGraph::showReadout(int x, int)
     const int i = indexAt(x);
     const QDateTime t = startDateTime.addSecs(qint64(i) * period() / 10);
     QString text = t.time().toString(Qt::TextDate);
-    if (i < store.count()) {
+    if (i < store.count() && !isGap(store.value(i))) {
         const ScaledValue v = readoutValue(store.value(i));
         text += QLatin1Char('\n') + QStringLiteral("%1 %2%3").arg(v.value).arg(v.prefix, unit);
     }

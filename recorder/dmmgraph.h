@@ -57,9 +57,13 @@ public:
     explicit DMMGraph(QWidget *parent = nullptr, Settings *settings = nullptr);
     ~DMMGraph() override;
 
-    // --- Sampling (called every 100 ms by the controller with the latest main value) ---
+    // --- Sampling (called by the controller on every 100 ms tick) ---
+    // A tick with a fresh finite main reading: it may start a recording or fire the
+    // external command (crossing from the reading of the tick before, if that had one).
     void addValue(double value);
-    // A sampling tick without a usable reading (none fresh, an overload, no meter).
+    // A sampling tick without a usable reading (none fresh, an overload, no meter): it
+    // counts for the period and the sampling time but adds nothing to the average, and
+    // nothing starts or fires on it. A period without any value is stored as a gap.
     void addNoValue();
 
     // --- Settings pushed by the controller ---
@@ -86,7 +90,9 @@ public:
     // --- The sample store, for export, import and printing ---
     int sampleCount() const { return store.count(); }        // valid samples, index 0 the oldest
     int sampleCapacity() const { return store.capacity(); }
-    double sampleValue(int i) const { return store.value(i); }       // base units, 0 <= i < count
+    // Base units, 0 <= i < count; a period without any reading is a gap (ohmix::isGap).
+    double sampleValue(int i) const { return store.value(i); }
+    // The integral stays as it was over a gap; before the first value it is a gap as well.
     double sampleIntegral(int i) const { return store.integral(i); }
     // Wall-clock time of sample 0; sample i was taken i sampling periods later.
     QDateTime sampleStartDateTime() const { return startDateTime; }
@@ -181,6 +187,8 @@ protected:
 
 private:
     int period() const { return qMax(sampleRate, 1); }
+    // The period bookkeeping of one tick, after addValue or addNoValue has seen it.
+    void sampleTick(bool valued);
     bool autoScaleValue(double v);
     void resetAutoRange();
     void computePrefix();
@@ -207,7 +215,9 @@ private:
     int sampleDuration = 0;
     int remaining = 0;
     int tickCounter = 0;
-    double sum = 0.0;
+    double sum = 0.0;         // of the period's ticks that had a value
+    int valuedTicks = 0;      // how many of them
+    double lastInPeriod = 0.0; // the latest of them
     bool firstSample = false;
     bool recording = false; // a recording is in progress
     bool connected = false;

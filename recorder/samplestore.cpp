@@ -63,32 +63,59 @@ void SampleStore::replace(const QVector<double> &values)
     std::fill(m_integral.begin(), m_integral.begin() + m_count, 0.0);
 }
 
-void SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi,
+bool SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi,
                          bool &lowFirst) const
 {
-    const double *data = ofIntegral ? m_integral.constData() : m_values.constData();
-    const int pb = physical(begin);
-    lo = hi = data[pb];
-    int loAt = 0, hiAt = 0; // positions counted from begin
-    // The run is at most two contiguous pieces of the ring; each is a tight loop.
+    const double *values = m_values.constData();
+    const double *data = ofIntegral ? m_integral.constData() : values;
+    double low = 0.0, high = 0.0;
+    int loAt = -1, hiAt = -1; // positions counted from begin; -1 while only gaps were seen
+    // The run is at most two contiguous pieces of the ring; each is a tight loop. Whether a
+    // sample is a gap is told by its value. Among the values a gap needs no test of its own
+    // once the first value is found: it fails both comparisons.
     auto scan = [&](int from, int to, int offset) {
-        for (int p = from; p < to; ++p) {
-            const double v = data[p];
-            if (v < lo) {
-                lo = v;
-                loAt = p - from + offset;
+        int p = from;
+        if (loAt < 0) {
+            while (p < to && isGap(values[p]))
+                ++p;
+            if (p == to)
+                return;
+            low = high = data[p];
+            loAt = hiAt = p - from + offset;
+            ++p;
+        }
+        auto visit = [&](int q) {
+            const double v = data[q];
+            if (v < low) {
+                low = v;
+                loAt = q - from + offset;
             }
-            if (v > hi) {
-                hi = v;
-                hiAt = p - from + offset;
+            if (v > high) {
+                high = v;
+                hiAt = q - from + offset;
             }
+        };
+        if (ofIntegral) {
+            for (; p < to; ++p) {
+                if (!isGap(values[p]))
+                    visit(p);
+            }
+        } else {
+            for (; p < to; ++p)
+                visit(p);
         }
     };
+    const int pb = physical(begin);
     const int n = end - begin + 1;
     const int firstPiece = qMin(n, capacity() - pb);
     scan(pb, pb + firstPiece, 0);
     scan(0, n - firstPiece, firstPiece);
+    if (loAt < 0)
+        return false;
+    lo = low;
+    hi = high;
     lowFirst = loAt <= hiAt;
+    return true;
 }
 
 } // namespace ohmix

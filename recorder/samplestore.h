@@ -1,12 +1,15 @@
 #pragma once
 
+#include "recorder/gap.h"
+
 #include <QVector>
 
 namespace ohmix {
 
 // The recorder's samples and their running integral: two preallocated arrays of `capacity`
 // doubles used as one ring, so that storing into a full store (which discards the oldest
-// sample) costs the same at every capacity. Index 0 is always the oldest sample.
+// sample) costs the same at every capacity. Index 0 is always the oldest sample. A sample
+// whose value is a gap (kGap) belongs to no range: minMax passes over it.
 class SampleStore
 {
 public:
@@ -32,9 +35,10 @@ public:
     // Replaces the contents by `values` (as many as fit), with a zero integral.
     void replace(const QVector<double> &values);
 
-    // Smallest and largest value (or integral) among the samples begin .. end (inclusive),
-    // and whether the smallest comes first in time.
-    void minMax(int begin, int end, bool ofIntegral, double &lo, double &hi, bool &lowFirst) const;
+    // Smallest and largest value (or integral) among the samples begin .. end (inclusive)
+    // that are not gaps, and whether the smallest comes first in time. False, with lo, hi
+    // and lowFirst untouched, when every one of them is a gap.
+    bool minMax(int begin, int end, bool ofIntegral, double &lo, double &hi, bool &lowFirst) const;
 
 private:
     int physical(int i) const

@@ -2,6 +2,7 @@
 // cannot be a recording refused before anything is handed back.
 
 #include "recorder/datafile.h"
+#include "recorder/gap.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,19 @@
 #include <unistd.h>
 
 using ohmix::DataFileContents;
+
+namespace {
+
+// Values as text, so that lists holding gaps compare (and print) as they read.
+QStringList shown(const QVector<double> &values)
+{
+    QStringList out;
+    for (double v : values)
+        out << (ohmix::isGap(v) ? QStringLiteral("gap") : QString::number(v, 'g', 17));
+    return out;
+}
+
+} // namespace
 
 class TstDataFile : public QObject
 {
@@ -56,6 +70,18 @@ private slots:
                  QByteArray("24.12.2024\t13:05:09\t0.500000\tV\n"
                             "24.12.2024\t13:05:19\t-2.250000\tV\n"
                             "24.12.2024\t13:05:29\t-0.012300\tV\n"));
+    }
+
+    void exportLeavesTheValueOfAGapEmpty()
+    {
+        const double values[] = {ohmix::kGap, 0.5, ohmix::kGap, ohmix::kGap, -2.25};
+        const QDateTime start(QDate(2024, 12, 24), QTime(13, 5, 9));
+        QCOMPARE(rows(values, 5, start, 100, QStringLiteral("V")),
+                 QByteArray("24.12.2024\t13:05:09\t\tV\n"
+                            "24.12.2024\t13:05:19\t0.500000\tV\n"
+                            "24.12.2024\t13:05:29\t\tV\n"
+                            "24.12.2024\t13:05:39\t\tV\n"
+                            "24.12.2024\t13:05:49\t-2.250000\tV\n"));
     }
 
     void exportKeepsThePointInEveryLocale()
@@ -203,6 +229,16 @@ private slots:
         QTest::newRow("across midnight")
             << QByteArray("31.12.2024\t23:59:50\t1.0\tV\n01.01.2025\t00:00:10\t2.0\tV\n")
             << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50)) << "V" << 20 << QVector<double>{1, 2};
+        const double gap = ohmix::kGap;
+        QTest::newRow("empty value fields are gaps, the first row's too")
+            << QByteArray("01.01.2024\t00:00:00\t\tV\n01.01.2024\t00:00:10\t2.0\tV\n01.01.2024\t00:00:20\t\tV\n")
+            << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "V" << 10 << QVector<double>{gap, 2, gap};
+        QTest::newRow("a later gap at the line end, without unit column")
+            << QByteArray("01.01.2024\t00:00:00\t1.0\tV\r\n01.01.2024\t00:00:10\t\r\n01.01.2024\t00:00:20\t")
+            << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "V" << 10 << QVector<double>{1, gap, gap};
+        QTest::newRow("nothing but gaps")
+            << QByteArray("01.01.2024\t00:00:00\t\t\n01.01.2024\t00:00:10\t\t\n")
+            << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "" << 10 << QVector<double>{gap, gap};
     }
     void readAccepts()
     {
@@ -217,7 +253,7 @@ private slots:
         QCOMPARE(c.start, start);
         QCOMPARE(c.unit, unit);
         QCOMPARE(c.period, period);
-        QCOMPARE(c.values, values);
+        QCOMPARE(shown(c.values), shown(values));
     }
 
     void readRefuses_data()
@@ -242,7 +278,10 @@ private slots:
         QTest::newRow("later row with two fields") << row0 + "01.01.2024\t00:00:10\n" << "fewer than three";
         QTest::newRow("later row of spaces") << row0 + " \n" + row1 << "fewer than three";
         QTest::newRow("later value not a number") << row0 + "01.01.2024\t00:00:10\tabc\tV\n" << "no number";
-        QTest::newRow("later value empty") << row0 + "01.01.2024\t00:00:10\t\tV\n" << "no number";
+        QTest::newRow("later value a space") << row0 + "01.01.2024\t00:00:10\t \tV\n" << "no number";
+        QTest::newRow("first value a space") << QByteArray("01.01.2024\t00:00:00\t \tV\n") + row1 << "line 1";
+        QTest::newRow("first row without value and unit columns")
+            << QByteArray("01.01.2024\t00:00:00\t\n") + row1 << "line 1";
         QTest::newRow("later value nan") << row0 + "01.01.2024\t00:00:10\tnan\tV\n" << "no number";
         QTest::newRow("later value too large") << row0 + "01.01.2024\t00:00:10\t1e999\tV\n" << "no number";
         QTest::newRow("later value with comma") << row0 + "01.01.2024\t00:00:10\t1,5\tV\n" << "no number";

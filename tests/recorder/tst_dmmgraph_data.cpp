@@ -4,15 +4,41 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using ohmix::isGap;
+
+namespace {
+
+// In a list of ticks: a tick without a value; in a list of samples: a gap.
+const double none = ohmix::kGap;
+
+// Samples as text, so that lists holding gaps compare (and print) as they read.
+QStringList shown(const QVector<double> &values)
+{
+    QStringList out;
+    for (double v : values)
+        out << (isGap(v) ? QStringLiteral("gap") : QString::number(v, 'g', 15));
+    return out;
+}
+
+} // namespace
+
 class TestDmmGraphData : public QObject
 {
     Q_OBJECT
 
 private:
+    // One sampling tick per entry; `none` is a tick without a value.
+    static void tick(DMMGraph &g, double v)
+    {
+        if (isGap(v))
+            g.addNoValue();
+        else
+            g.addValue(v);
+    }
     static void feed(DMMGraph &g, const QVector<double> &ticks)
     {
         for (double v : ticks)
-            g.addValue(v);
+            tick(g, v);
     }
     static QVector<double> samples(const DMMGraph &g)
     {
@@ -29,6 +55,16 @@ private:
         return out;
     }
 
+    // Both directions of the external-command threshold at 1.0.
+    static void externalEdges()
+    {
+        QTest::addColumn<bool>("falling");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("raising edge") << false << 0.0 << 2.0;
+        QTest::newRow("falling edge") << true << 2.0 << 0.0;
+    }
+
 private slots:
     void averagesOverThePeriodWithARawFirstSample()
     {
@@ -39,6 +75,39 @@ private slots:
             g.addValue(t);
         QCOMPARE(samples(g), (QVector<double>{1, 6.5, 16.5}));
         QVERIFY(g.unsavedData());
+    }
+
+    void averagesOnlyTheTicksWithAValue_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QVector<double>>("ticks");
+        QTest::addColumn<QVector<double>>("stored");
+        // The first tick stores its raw value; every later sample closes a period of `rate` ticks.
+        QTest::newRow("mean over the two values of four ticks")
+            << 4 << QVector<double>{1, 2, none, none, 8} << QVector<double>{1, 5};
+        QTest::newRow("a period without a value is a gap")
+            << 3 << QVector<double>{1, none, none, none, 5, 7, none} << QVector<double>{1, none, 6};
+        QTest::newRow("a start tick without a value is a gap, then periods average")
+            << 2 << QVector<double>{none, 3, 5} << QVector<double>{none, 4};
+        QTest::newRow("period of one tick: each tick is its sample")
+            << 1 << QVector<double>{1, none, 3} << QVector<double>{1, none, 3};
+        QTest::newRow("no meter at all") << 2 << QVector<double>{none, none, none, none, none}
+                                         << QVector<double>{none, none, none};
+        QTest::newRow("only values: as before") << 2 << QVector<double>{1, 2, 4} << QVector<double>{1, 3};
+    }
+    void averagesOnlyTheTicksWithAValue()
+    {
+        QFETCH(int, rate);
+        QFETCH(QVector<double>, ticks);
+        QFETCH(QVector<double>, stored);
+        DMMGraph g;
+        g.setSampleRate(rate);
+        g.startSLOT();
+        const QDateTime start = g.sampleStartDateTime();
+        feed(g, ticks);
+        QCOMPARE(shown(samples(g)), shown(stored));
+        QVERIFY(g.unsavedData());
+        QCOMPARE(g.sampleStartDateTime(), start); // a gap keeps its slot: the times stay
     }
 
     void fullStoreSlidesAndMovesTheTimeBase()
@@ -71,6 +140,12 @@ private slots:
         QTest::newRow("falling: 1.0 then 0.5 never was above") << 3 << QVector<double>{1.0, 0.5, 0.2} << -1;
         QTest::newRow("falling: raising values do not start") << 3 << QVector<double>{0.5, 1.5, 2.0} << -1;
         QTest::newRow("manual mode never starts by itself") << 0 << QVector<double>{0.5, 1.5, 0.5} << -1;
+        QTest::newRow("raising: no crossing across a tick without value")
+            << 2 << QVector<double>{0.5, none, 1.0, 1.2} << -1;
+        QTest::newRow("falling: no crossing across a tick without value")
+            << 3 << QVector<double>{1.5, none, 1.0, 0.8} << -1;
+        QTest::newRow("raising: two readings in a row after the gap start")
+            << 2 << QVector<double>{0.5, none, 0.5, 1.0} << 3;
     }
     void startsOnAThresholdCrossing()
     {
@@ -82,7 +157,7 @@ private slots:
         g.setThresholds(1.0, 1.0);
         QSignalSpy running(&g, &DMMGraph::running);
         for (int t = 0; t < ticks.size(); ++t) {
-            g.addValue(ticks[t]);
+            tick(g, ticks[t]);
             QCOMPARE(g.isRunning(), startTick >= 0 && t >= startTick);
         }
         if (startTick >= 0) {
@@ -105,19 +180,14 @@ private slots:
         g.addValue(1);
         QVERIFY(!g.isRunning());
         g.setStartTime(now);
+        g.addNoValue(); // no reading: nothing is evaluated on it
+        QVERIFY(!g.isRunning());
         g.addValue(2);
         QVERIFY(g.isRunning());
         QCOMPARE(g.sampleValue(0), 2.0);
     }
 
-    void externalTriggerFiresOncePerRecording_data()
-    {
-        QTest::addColumn<bool>("falling");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::newRow("raising edge") << false << 0.0 << 2.0;
-        QTest::newRow("falling edge") << true << 2.0 << 0.0;
-    }
+    void externalTriggerFiresOncePerRecording_data() { externalEdges(); }
     void externalTriggerFiresOncePerRecording()
     {
         QFETCH(bool, falling);
@@ -143,6 +213,22 @@ private slots:
         QCOMPARE(fired.count(), 2);
     }
 
+    void externalTriggerNeedsTwoReadingsInARow_data() { externalEdges(); }
+    void externalTriggerNeedsTwoReadingsInARow()
+    {
+        QFETCH(bool, falling);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        DMMGraph g;
+        g.setExternal(true, falling, 1.0);
+        QSignalSpy fired(&g, &DMMGraph::externalTriggered);
+        g.startSLOT();
+        feed(g, {low, none, high, none, none, low, none, high});
+        QCOMPARE(fired.count(), 0);
+        feed(g, {low, high}); // still armed
+        QCOMPARE(fired.count(), 1);
+    }
+
     void externalTriggerHitsTheThresholdExactly()
     {
         DMMGraph g;
@@ -160,15 +246,18 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("duration");
         QTest::addColumn<int>("stopTick"); // 0: never within 20000 ticks
-        QTest::newRow("5000 ticks at period 600 stop after 500 s") << 600 << 5000 << 5000;
-        QTest::newRow("sampling time 0 never stops") << 600 << 0 << 0;
-        QTest::newRow("short time at period 1") << 1 << 7 << 7;
+        QTest::addColumn<bool>("withValues");
+        QTest::newRow("5000 ticks at period 600 stop after 500 s") << 600 << 5000 << 5000 << true;
+        QTest::newRow("sampling time 0 never stops") << 600 << 0 << 0 << true;
+        QTest::newRow("short time at period 1") << 1 << 7 << 7 << true;
+        QTest::newRow("ticks without a value count as well") << 600 << 5000 << 5000 << false;
     }
     void stopsAfterTheSamplingTime()
     {
         QFETCH(int, rate);
         QFETCH(int, duration);
         QFETCH(int, stopTick);
+        QFETCH(bool, withValues);
         DMMGraph g;
         g.setSampleRate(rate);
         g.setSampleDuration(duration);
@@ -176,7 +265,7 @@ private slots:
         QSignalSpy running(&g, &DMMGraph::running);
         int stoppedAt = 0;
         for (int t = 1; t <= 20000 && stoppedAt == 0; ++t) {
-            g.addValue(1.0);
+            tick(g, withValues ? 1.0 : none);
             if (!g.isRunning())
                 stoppedAt = t;
         }
@@ -233,6 +322,22 @@ private slots:
         QCOMPARE(g.rangeMinimum(), 0.0);
         QCOMPARE(g.rangeMaximum(), 3.6);
         // Switching include-zero off refits the stored values.
+        g.setScale(true, false, 0, 0);
+        QCOMPARE(g.rangeMinimum(), 2.0 / 1.2);
+        QCOMPARE(g.rangeMaximum(), 3.6);
+    }
+
+    void automaticRangeIgnoresGaps()
+    {
+        DMMGraph g;
+        g.setScale(true, false, 0, 0);
+        g.startSLOT();
+        feed(g, {none, none, 2.0, none, 3.0, none});
+        QCOMPARE(g.rangeMinimum(), 2.0 / 1.2);
+        QCOMPARE(g.rangeMaximum(), 3.6);
+        QCOMPARE(g.labelPrefix(), QString());
+        // Refitting the stored samples passes over the gaps as well.
+        g.setScale(true, true, 0, 0);
         g.setScale(true, false, 0, 0);
         QCOMPARE(g.rangeMinimum(), 2.0 / 1.2);
         QCOMPARE(g.rangeMaximum(), 3.6);
@@ -312,6 +417,33 @@ private slots:
         feed(g, {1, 7, 4, 6});
         // First entry: the larger of value and threshold; later a raw value <= 5 resets it.
         QCOMPARE(integrals(g), (QVector<double>{5, 12, 0, 6}));
+    }
+
+    void integralCarriesOverGaps_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QVector<double>>("ticks");
+        QTest::addColumn<QVector<double>>("integral");
+        QTest::newRow("unchanged over each gap, reset still on values")
+            << 1 << 0.0 << QVector<double>{1, none, 2, none, -1, none, 3} << QVector<double>{1, 1, 3, 3, 0, 0, 3};
+        QTest::newRow("leading gaps: the first value starts it at the threshold or above")
+            << 1 << 5.0 << QVector<double>{none, none, 7, 4, none} << QVector<double>{none, none, 7, 0, 0};
+        QTest::newRow("resets on the period's last reading, also when the closing tick has none")
+            << 3 << 0.0 << QVector<double>{1, 6, -1, none} << QVector<double>{1, 0};
+    }
+    void integralCarriesOverGaps()
+    {
+        QFETCH(int, rate);
+        QFETCH(double, threshold);
+        QFETCH(QVector<double>, ticks);
+        QFETCH(QVector<double>, integral);
+        DMMGraph g;
+        g.setSampleRate(rate);
+        g.setIntegration(true, 1.0, threshold, 0.0);
+        g.startSLOT();
+        feed(g, ticks);
+        QCOMPARE(shown(integrals(g)), shown(integral));
     }
 
     void statusTexts_data()

@@ -193,6 +193,46 @@ private slots:
         QCOMPARE(readAll(back), ChristmasFile);
     }
 
+    void gapsGoOutAsEmptyFieldsAndComeBack()
+    {
+        // 0.5 at the start, a period without a reading, a period of which half had one.
+        DMMGraph source;
+        source.setUnit(QStringLiteral("mV"));
+        source.setSampleRate(100);
+        source.startSLOT();
+        source.addValue(0.5);
+        for (int i = 0; i < 100; ++i)
+            source.addNoValue();
+        for (int i = 0; i < 100; ++i) {
+            if (i % 2)
+                source.addValue(-0.0123);
+            else
+                source.addNoValue();
+        }
+        source.stopSLOT();
+        source.setSampleStartDateTime(ChristmasStart);
+        const QByteArray withGap("24.12.2024\t13:05:09\t0.500000\tV\n"
+                                 "24.12.2024\t13:05:19\t\tV\n"
+                                 "24.12.2024\t13:05:29\t-0.012300\tV\n");
+        const QString path = m_dir.filePath(QStringLiteral("gap.txt"));
+        QVERIFY(source.exportToFile(path));
+        QCOMPARE(readAll(path), withGap);
+
+        DMMGraph g;
+        QVERIFY(g.importFromFile(path));
+        QCOMPARE(g.sampleCount(), 3);
+        QCOMPARE(g.sampleValue(0), 0.5);
+        QVERIFY(ohmix::isGap(g.sampleValue(1)));
+        QCOMPARE(g.sampleValue(2), -0.0123);
+        QCOMPARE(g.sampleStartDateTime(), ChristmasStart);
+        // The automatic range around the values and zero, untouched by the gap.
+        QCOMPARE(g.rangeMinimum(), -0.0123 * 1.2);
+        QCOMPARE(g.rangeMaximum(), 0.5 * 1.2);
+        const QString back = m_dir.filePath(QStringLiteral("gap-back.txt"));
+        QVERIFY(g.exportToFile(back));
+        QCOMPARE(readAll(back), withGap);
+    }
+
     void importRefusesAndLeavesTheRecorderAsItWas_data()
     {
         const QByteArray row0("01.01.2024\t00:00:00\t1.000000\tA\n");

@@ -178,6 +178,120 @@ private slots:
         QVERIFY2(differing <= lit / (lineWidth <= 2 ? 500 : 100), qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(lit)));
     }
 
+    void gapsBreakTheCurve_data()
+    {
+        QTest::addColumn<int>("windowSeconds");
+        QTest::addColumn<int>("before");  // samples before the gap
+        QTest::addColumn<int>("gap");     // samples of the gap
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<int>("pointMode");
+        QTest::addColumn<bool>("print");
+        QTest::newRow("10 px per sample, thin line") << 6 << 3 << 2 << 1 << 0 << false;
+        QTest::newRow("10 px per sample, wide line and markers") << 6 << 3 << 2 << 3 << 6 << false;
+        QTest::newRow("printout") << 6 << 3 << 2 << 2 << 1 << true;
+        QTest::newRow("about 10 samples per column, thin line") << 600 << 1000 << 300 << 1 << 0 << false;
+        QTest::newRow("about 10 samples per column, filled spans") << 600 << 1003 << 297 << 3 << 0 << false;
+    }
+    void gapsBreakTheCurve()
+    {
+        QFETCH(int, windowSeconds);
+        QFETCH(int, before);
+        QFETCH(int, gap);
+        QFETCH(int, lineWidth);
+        QFETCH(int, pointMode);
+        QFETCH(bool, print);
+        Graph g;
+        g.setGraphSize(windowSeconds, 6000);
+        g.setLineWidths(lineWidth, 1);
+        g.setDrawModes(1, pointMode, 0, 0);
+        g.startSLOT();
+        // A zigzag between 2 and 8, the gap, and the zigzag again: a line drawn across the
+        // gap would light pixels in its columns at any height.
+        auto zigzag = [&](int k) { g.addValue(k % 2 ? 8.0 : 2.0); };
+        for (int k = 0; k < before; ++k)
+            zigzag(k);
+        for (int k = 0; k < gap; ++k)
+            g.addNoValue();
+        for (int k = 0; k < before; ++k)
+            zigzag(k);
+        QCOMPARE(g.sampleCount(), 2 * before + gap);
+
+        DMMGraph::Layout l;
+        const QImage img = render(g, g.size(), print, &l);
+        saveArtefact(img, QStringLiteral("recorder-gap-%1-%2.png").arg(before).arg(lineWidth));
+        auto x = [&](int k) { return sampleToX(k, 0, l.plot.left(), l.samplesPerPixel); };
+        auto litIn = [&](int x0, int x1) {
+            int lit = 0;
+            for (int px = x0; px <= x1; ++px)
+                for (int py = l.plot.top(); py <= l.plot.bottom(); ++py)
+                    lit += img.pixelColor(px, py) == kData;
+            return lit;
+        };
+        // Pen and markers reach a few pixels beyond the last sample before and the first after.
+        const int reach = 4;
+        QCOMPARE(litIn(x(before - 1) + reach, x(before + gap) - reach), 0);
+        QVERIFY(litIn(x(0), x(before - 1)) > 0);
+        QVERIFY(litIn(x(before + gap), x(2 * before + gap - 1)) > 0);
+    }
+
+    // Many samples share a column: a gap that fills only the end (or the start) of one still
+    // breaks the line to the neighbouring column.
+    void aGapAtAColumnEdgeBreaksTheLine_data()
+    {
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::newRow("gap ends a column") << true;
+        QTest::newRow("gap starts a column") << false;
+    }
+    void aGapAtAColumnEdgeBreaksTheLine()
+    {
+        QFETCH(bool, atTheEnd);
+        Graph g;
+        g.setGraphSize(600, 6000); // about 10 samples per column
+        g.setLineWidths(1, 1);
+        DMMGraph::Layout l;
+        render(g, g.size(), true, &l);
+        QVERIFY(l.samplesPerPixel > 5);
+        auto x = [&](int k) { return sampleToX(k, 0, l.plot.left(), l.samplesPerPixel); };
+        int last = 100; // the last sample of its column
+        while (x(last + 1) == x(last))
+            ++last;
+        const int gapFrom = atTheEnd ? last - 2 : last + 1;
+        g.startSLOT();
+        for (int k = 0; k < gapFrom; ++k)
+            g.addValue(2.0);
+        for (int k = 0; k < 3; ++k)
+            g.addNoValue();
+        for (int k = 0; k < 50; ++k)
+            g.addValue(8.0);
+
+        const QImage img = render(g, g.size(), true, &l);
+        auto y = [&](double v) { return valueToY(v, 10, l.plot.top(), l.unitsPerPixel); };
+        QCOMPARE(img.pixelColor(x(last - 5), y(2.0)), kData);
+        QCOMPARE(img.pixelColor(x(last + 5), y(8.0)), kData);
+        // Nothing between the two levels in the columns on either side of the edge.
+        for (int px = x(last); px <= x(last + 1); ++px)
+            for (int py = y(8.0) + 3; py <= y(2.0) - 3; ++py)
+                QVERIFY2(img.pixelColor(px, py) != kData, qPrintable(QStringLiteral("lit at %1, %2").arg(px).arg(py)));
+    }
+
+    void aValueBetweenGapsIsADot()
+    {
+        Graph g;
+        g.setGraphSize(6, 600);
+        g.setLineWidths(3, 1);
+        g.startSLOT();
+        g.addNoValue();
+        g.addValue(5.0);
+        g.addNoValue();
+        DMMGraph::Layout l;
+        const QImage img = render(g, g.size(), true, &l);
+        const int x = sampleToX(1, 0, l.plot.left(), l.samplesPerPixel);
+        const int y = valueToY(5.0, 10, l.plot.top(), l.unitsPerPixel);
+        QCOMPARE(img.pixelColor(x, y), kData);
+        QVERIFY(img.pixelColor(x + 4, y) != kData);
+        QVERIFY(img.pixelColor(x - 4, y) != kData);
+    }
+
     void picture()
     {
         // A recording with every line and curve, for a look at the rendered graph.
@@ -343,6 +457,27 @@ private slots:
         g.drag(g.xOf(3), 120); // follows the pointer
         QVERIFY(readout->text().endsWith(QLatin1String("2.5 mV")));
         g.release(g.xOf(3), 120);
+    }
+
+    void readoutAtAGapShowsOnlyTheTime()
+    {
+        Graph g;
+        g.setUnit(QStringLiteral("V"));
+        g.setSampleRate(10);
+        g.startSLOT();
+        g.addValue(0.0025); // sample 0
+        for (int t = 0; t < 10; ++t)
+            g.addNoValue(); // sample 1: a gap
+        for (int t = 0; t < 10; ++t)
+            g.addValue(0.0025); // sample 2
+        QLabel *readout = g.findChild<QLabel *>();
+        QVERIFY(readout);
+        g.press(g.xOf(1), 100);
+        QVERIFY(readout->isVisible());
+        QCOMPARE(readout->text(), g.sampleStartDateTime().addSecs(1).time().toString(Qt::TextDate));
+        g.drag(g.xOf(2), 100);
+        QVERIFY(readout->text().endsWith(QLatin1String("\n2.5 mV")));
+        g.release(g.xOf(2), 100);
     }
 
     void leftButtonNeedsARange()

@@ -82,6 +82,51 @@ private slots:
         QVERIFY(lowFirst);
     }
 
+    void extremesPassOverGaps_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<bool>("lowFirst");
+        // Samples 5, gap, gap | gap, 9, 1, gap, with the seam of the ring after index 2.
+        QTest::newRow("all") << 0 << 6 << true << 1.0 << 9.0 << false;
+        QTest::newRow("gaps between two values") << 0 << 4 << true << 5.0 << 9.0 << true;
+        QTest::newRow("gaps before the seam, values after it") << 1 << 4 << true << 9.0 << 9.0 << true;
+        QTest::newRow("ending on a gap") << 5 << 6 << true << 1.0 << 1.0 << true;
+        QTest::newRow("only gaps across the seam") << 1 << 3 << false << 0.0 << 0.0 << false;
+        QTest::newRow("one gap") << 6 << 6 << false << 0.0 << 0.0 << false;
+    }
+    void extremesPassOverGaps()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(bool, found);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(bool, lowFirst);
+        SampleStore s(7);
+        for (int i = 0; i < 4; ++i)
+            s.append(0, 0); // moves the seam behind the third sample appended below
+        for (int i = 0; i < 4; ++i)
+            s.discardOldest();
+        // The integral of a gap sample lies outside every range: it must not count either.
+        const double g = kGap;
+        const double values[] = {5, g, g, g, 9, 1, g};
+        for (double v : values)
+            s.append(v, isGap(v) ? 100.0 : 10 * v);
+        for (const bool ofIntegral : {false, true}) {
+            const double scale = ofIntegral ? 10 : 1;
+            double a = -7, b = -7;
+            bool first = !lowFirst; // the opposite of the answer, so that an answer shows
+            QCOMPARE(s.minMax(begin, end, ofIntegral, a, b, first), found);
+            QCOMPARE(a, found ? scale * lo : -7.0);
+            QCOMPARE(b, found ? scale * hi : -7.0);
+            QCOMPARE(first, found ? lowFirst : !lowFirst);
+        }
+    }
+
     void resizeKeepsTheIndices_data()
     {
         QTest::addColumn<int>("capacity");
