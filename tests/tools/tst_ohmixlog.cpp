@@ -1,13 +1,23 @@
-// ohmix-log as a user runs it: byte files per protocol, records on standard output, status
-// and errors on standard error, exit codes, and a pseudo-terminal as the meter's port.
+// ohmix-log as a user runs it: byte files per protocol and simulated meters, records on
+// standard output in each format, status and errors on standard error, exit codes, and a
+// pseudo-terminal as the meter's port.
 
 #include "meter/metermodels.h"
+#include "meter/readevent.h"
 #include "tests/support/pty.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 QString tool() { return QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"); }
@@ -18,9 +28,11 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray())
+Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray(),
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(tool(), args);
     Run r;
     if (!p.waitForStarted(10000))
@@ -38,10 +50,13 @@ Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray()
     return r;
 }
 
+const QString timePattern =
+    QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)");
+
 // The fields of each record line after the time stamp; the time stamp's form is checked.
 QStringList recordsWithoutTime(const QByteArray &out)
 {
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    static const QRegularExpression time(QLatin1Char('^') + timePattern + QLatin1Char('$'));
     QStringList result;
     for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const int tab = line.indexOf(QLatin1Char('\t'));
@@ -87,33 +102,55 @@ private slots:
     void portLost();
 };
 
+// A VC870 frame: function, sub-function and range, both displays' digits, status bytes 15,
+// 17 and 19, and whether the secondary display is on.
+static QByteArray vc870Frame(const char *range, const char *main, const char *secondary, char b19 = '0')
+{
+    return QByteArray(range, 3) + QByteArray(main, 5) + QByteArray(secondary, 5) + "00" + "0" + "0" + "0" + "0" + b19
+           + "1" + "\r\n";
+}
+
 void TestOhmixLog::decodesInput_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
 
-    QTest::newRow("Voltcraft14 by name") << QStringList{"--protocol", "Voltcraft14"}
+    // Columns after the time: id, value, unit, mode, bar, display, display_unit, flags.
+    QTest::newRow("Voltcraft14 by name, base units") << QStringList{"--protocol", "Voltcraft14"}
                                          << QByteArray("AC  12.34 mV \rOH  4.700kOhm\r")
-                                         << QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34", "0\t4700\tkOhm\tOH\t1\t  4.700"};
+                                         << QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t",
+                                                        "0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t"};
     QTest::newRow("Metex14Polling by number") << QStringList{"--protocol", "0"} << QByteArray("DC  1.234  V \r")
-                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234"};
+                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"};
     QTest::newRow("PeakTech11 after its '#'") << QStringList{"--protocol", "PeakTech11"}
                                               << QByteArray("#X-1.234 mV ")
-                                              << QStringList{"0\t-0.001234\tmV\t\t1\t-1.234"};
+                                              << QStringList{"0\t-0.001234\tV\t\t1\t-1.234\tmV\t"};
     QTest::newRow("Voltcraft15, five-digit negative") << QStringList{"--protocol", "3"}
                                                       << QByteArray("DC-19.999   V\r\n")
-                                                      << QStringList{"0\t-19.999\tV\tDC\t1\t-19.999"};
+                                                      << QStringList{"0\t-19.999\tV\tDC\t1\t-19.999\tV\t"};
     QTest::newRow("QM1537, name in any case") << QStringList{"--protocol", "qm1537"}
                                               << QByteArray("\n+1234 1\x00\x00\x00\x80\x00\r", 14)
-                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234"};
+                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"};
     QTest::newRow("two values per measurement") << QStringList{"--protocol", "Voltcraft14", "--values", "2"}
                                                 << QByteArray("DC  1.000  V \rDC  2.000  V \rDC  3.000  V \r")
-                                                << QStringList{"0\t1\tV\tDC\t1\t  1.000", "1\t2\tV\tDC\t1\t  2.000",
-                                                               "0\t3\tV\tDC\t1\t  3.000"};
+                                                << QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t", "1\t2\tV\tDC\t1\t  2.000\tV\t",
+                                                               "0\t3\tV\tDC\t1\t  3.000\tV\t"};
     QTest::newRow("scaled value printed without float noise") << QStringList{"--protocol", "Voltcraft14"}
                                                               << QByteArray("DC-19.999 mV \r")
-                                                              << QStringList{"0\t-0.019999\tmV\tDC\t1\t-19.999"};
+                                                              << QStringList{"0\t-0.019999\tV\tDC\t1\t-19.999\tmV\t"};
+    QTest::newRow("VC870, both displays") << QStringList{"--protocol", "VC870"}
+                                          << vc870Frame("000", "12345", "01000")
+                                          << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\t",
+                                                         "1\t0.1\tV\tDC\t1\t  0.1000\tV\t"};
+    QTest::newRow("VC870 logic level: no value, flagged")
+        << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "12345", '4')
+        << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
+    // Bytes lost on the line leave control characters in the meter's texts; they must not
+    // split the record.
+    QTest::newRow("control character and backslash in the mode made visible")
+        << QStringList{"--protocol", "Voltcraft14"} << QByteArray("\x01\\  1.234  V \r")
+        << QStringList{"0\t1.234\tV\t\\x01\\\\\t1\t  1.234\tV\t"};
     QTest::newRow("no frame, no record") << QStringList{"--protocol", "Voltcraft14"} << QByteArray("DC  1.2")
                                          << QStringList{};
 }
@@ -141,7 +178,7 @@ void TestOhmixLog::exampleFromStandardInput()
 {
     const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-"}, QByteArray("AC  12.34 mV \r"));
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
 }
 
 void TestOhmixLog::countStopsEarly()
@@ -161,7 +198,7 @@ void TestOhmixLog::pipedInputTimesOut()
     p.write("AC  12.34 mV \r");
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 3);
-    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
     QVERIFY(p.readAllStandardError().contains("no record within"));
 }
 
@@ -170,7 +207,7 @@ void TestOhmixLog::consoleDumpGoesToStandardError()
     const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-", "--console"}, QByteArray("AC  12.34 mV \r"));
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.contains("41 43 20 20 31 32 2E 33 34 20 6D 56 20 0D \r\n"), r.err.constData());
-    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
 }
 
 void TestOhmixLog::frameCheckMessagesOnStandardError()
@@ -268,7 +305,7 @@ void TestOhmixLog::portRecordsAndCount()
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()),
-             (QStringList{"0\t1\tV\tDC\t1\t  1.000", "0\t2\tV\tDC\t1\t  2.000"}));
+             (QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t", "0\t2\tV\tDC\t1\t  2.000\tV\t"}));
 }
 
 void TestOhmixLog::portPollsMetex()
@@ -283,7 +320,7 @@ void TestOhmixLog::portPollsMetex()
     QVERIFY(pty.write("DC  1.234  V \r"));
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t1.234\tV\tDC\t1\t  1.234"});
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"});
 }
 
 void TestOhmixLog::portConfigurationFailure()
@@ -323,7 +360,7 @@ void TestOhmixLog::portLost()
     QCOMPARE(p.exitCode(), 2);
     const QByteArray err = p.readAllStandardError();
     QVERIFY2(err.contains("Connection to " + name.toLocal8Bit() + " lost."), err.constData());
-    QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000"});
+    QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t"});
 }
 
 QTEST_GUILESS_MAIN(TestOhmixLog)
