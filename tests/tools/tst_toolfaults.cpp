@@ -110,6 +110,28 @@ private slots:
             QVERIFY2(r.out.isEmpty(), r.out.constData());
     }
 
+    // ohmix-log's texts on standard output fail like its records when the output is full.
+    void logOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("log: model list") << QStringList{"--list-models"};
+        QTest::newRow("log: help") << QStringList{"--help"};
+        QTest::newRow("log: version") << QStringList{"--version"};
+    }
+
+    void logOutputFull()
+    {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("cannot write to standard output: No space left on device"), err.constData());
+    }
+
     // The largest, the smallest and tiny values in every protocol and wave encode without
     // fault; beyond the top range the meter shows its overload frame.
     void extremeValuesEncode_data()
