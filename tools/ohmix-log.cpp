@@ -339,9 +339,8 @@ extern "C" void onStopSignal(int)
     const int savedErrno = errno;
     stopRequested = 1;
     const char byte = 1;
-    if (::write(stopPipe[1], &byte, 1) < 0) {
-        // The pipe is full: a stop is pending already.
-    }
+    // A full pipe means a stop is pending already: nothing to do when this write fails.
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
     errno = savedErrno;
 }
 
@@ -367,13 +366,13 @@ int openInput(const QString &name, QString *error)
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        *error = errnoText(S_ISDIR(st.st_mode) ? EISDIR : errno);
-        if (fd != STDIN_FILENO)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
+    const int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (problem == 0)
+        return fd;
+    *error = errnoText(problem);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return -1;
 }
 
 } // namespace
@@ -399,10 +398,13 @@ int main(int argc, char *argv[])
     }
 
     recordformat::RecordFormatter formatter(o.format, o.utc);
-    if (o.header && !writeOut(formatter.header())) {
+    // The column names once the input or port is open: a run that cannot start writes nothing.
+    const auto writeHeader = [&] {
+        if (!o.header || writeOut(formatter.header()))
+            return true;
         printWriteError();
-        return ExitInputOutput;
-    }
+        return false;
+    };
 
     DMM dmm;
     dmm.setFormat(o.protocol);
@@ -427,8 +429,8 @@ int main(int argc, char *argv[])
     QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &dmm, [&] {
         char drain[16];
-        while (::read(stopPipe[0], drain, sizeof drain) > 0) {
-        }
+        while (::read(stopPipe[0], drain, sizeof drain) > 0)
+            continue;
         finish(ExitOk);
     });
 
@@ -468,6 +470,8 @@ int main(int argc, char *argv[])
             printError(QStringLiteral("cannot read %1: %2").arg(o.input, error));
             return ExitInputOutput;
         }
+        if (!writeHeader())
+            return ExitInputOutput;
         const auto readFailed = [&](int error) {
             printError(QStringLiteral("cannot read %1: %2").arg(o.input, errnoText(error)));
         };
@@ -510,6 +514,10 @@ int main(int argc, char *argv[])
     QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] { finish(ExitInputOutput); });
     if (!dmm.open())
         return ExitInputOutput;
+    if (!writeHeader()) {
+        dmm.close();
+        return ExitInputOutput;
+    }
     if (timeout.interval() > 0)
         timeout.start();
     const int code = app.exec();

@@ -91,6 +91,9 @@ private slots:
         QTest::newRow("log: input missing") << log << QStringList{"--protocol", "0", "--input", dir + "/missing.bin"}
                                             << 2 << dir + "/missing.bin";
         QTest::newRow("log: input is a folder") << log << QStringList{"--protocol", "0", "--input", dir} << 2 << dir;
+        QTest::newRow("log: header, then a port that is missing")
+            << log << QStringList{"--protocol", "0", "--header", "--port", dir + "/no-such-port"} << 2
+            << dir + "/no-such-port";
         QTest::newRow("log: port is a folder") << log << QStringList{"--protocol", "0", "--port", dir} << 2 << dir;
         QTest::newRow("log: port is a plain file")
             << log << QStringList{"--protocol", "0", "--port", QStringLiteral(OHMIX_SOURCE_DIR "/README.md")} << 2
