@@ -230,10 +230,14 @@ void TimeFormatter::append(std::string &out, std::int64_t wallMs)
     if (!m_haveSecond || second != m_second) {
         const std::time_t t = std::time_t(second);
         std::tm tm{};
-        const bool converted = m_utc ? gmtime_r(&t, &tm) != nullptr : localtime_r(&t, &tm) != nullptr;
+        // These fail only for years beyond the range of int, which no clock reading reaches.
+        if (m_utc)
+            gmtime_r(&t, &tm);
+        else
+            localtime_r(&t, &tm);
         char text[64];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", converted ? tm.tm_year + 1900 : 1970,
-                      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
         m_dateTime = text;
         if (m_utc) {
             m_offset = "Z";
