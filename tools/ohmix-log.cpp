@@ -84,12 +84,12 @@ bool writeOut(const std::string &text)
 
 void printWriteError() { printError(QStringLiteral("cannot write to standard output: %1").arg(errnoText(errno))); }
 
-// Writes text, reporting a failure; the exit code for it, or -1 when all went out.
+// Writes text, reporting a failure; the exit code that follows.
 int writeOutput(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     if (writeOut(std::string(bytes.constData(), size_t(bytes.size()))))
-        return -1;
+        return ExitOk;
     printWriteError();
     return ExitInputOutput;
 }
@@ -126,8 +126,7 @@ int listModels()
                      .join(QLatin1Char('\t'));
         table += QLatin1Char('\n');
     }
-    const int failed = writeOutput(table);
-    return failed >= 0 ? failed : ExitOk;
+    return writeOutput(table);
 }
 
 // An integer option within [low, high]; reports the option and value when it is not.
@@ -205,13 +204,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
         return ExitBadArguments;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        const int failed = writeOutput(parser.helpText());
-        return failed >= 0 ? failed : ExitOk;
+        return writeOutput(parser.helpText());
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        const int failed = writeOutput(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                                       QCoreApplication::applicationVersion()));
-        return failed >= 0 ? failed : ExitOk;
+        return writeOutput(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion()));
     }
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
