@@ -1,34 +1,35 @@
 // ohmix-log: reads a meter on a serial port (or raw bytes from a file) through the same frame
-// reader and decoders as the program, and writes one line per measurement record:
-// date and time, id, value, unit, mode, bar flag and display text, separated by TABs.
+// reader and decoders as the program, and writes one record per reading on standard output
+// (tools/recordformat.h): time, id, value, unit, mode, bar, display, display_unit, flags.
 
 #include "meter/dmm.h"
 #include "meter/metermodels.h"
 #include "meter/readerthread.h"
 #include "meter/readevent.h"
+#include "tools/recordformat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cstdio>
-
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
 enum ExitCode {
     ExitOk = 0,
     ExitBadArguments = 1,
-    ExitNoPort = 2,
+    ExitInputOutput = 2, // port or input cannot be opened, device lost, output cannot be written
     ExitTimeout = 3,
 };
 
@@ -49,6 +50,9 @@ struct Options {
     qint64 count = 0;     // 0: no limit
     double timeout = 0.0; // seconds; 0: none
     bool console = false;
+    recordformat::Format format = recordformat::Format::Tsv;
+    bool header = false;
+    bool utc = false;
 };
 
 void printError(const QString &text)
@@ -63,36 +67,66 @@ void printStatus(const QString &text)
     std::fflush(stderr);
 }
 
-QString recordLine(double dval, const QString &val, const QString &unit, const QString &special, bool showBar,
-                   int id)
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Writes all of text to standard output and flushes it; false with errno set when the
+// output cannot take it (a full disk, a closed pipe).
+bool writeOut(const std::string &text)
 {
-    const QString time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-    return QStringList{time,
-                       QString::number(id),
-                       QString::number(dval, 'g', 12),
-                       unit,
-                       special,
-                       showBar ? QStringLiteral("1") : QStringLiteral("0"),
-                       val}
-        .join(QLatin1Char('\t'));
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::clearerr(stdout);
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
-void listModels()
+void printWriteError() { printError(QStringLiteral("cannot write to standard output: %1").arg(errnoText(errno))); }
+
+// Writes text, reporting a failure; the exit code that follows.
+int writeOutput(const QString &text)
 {
+    const QByteArray bytes = text.toLocal8Bit();
+    if (writeOut(std::string(bytes.constData(), size_t(bytes.size()))))
+        return ExitOk;
+    printWriteError();
+    return ExitInputOutput;
+}
+
+QString protocolNames()
+{
+    QStringList names;
+    for (int f = 0; f < ReadEvent::FormatCount; ++f)
+        names << ReadEvent::formatName(f);
+    return names.join(QStringLiteral(", "));
+}
+
+QString unitSymbols()
+{
+    QStringList symbols;
+    for (int u = int(BaseUnit::Volt); u <= int(BaseUnit::CosPhi); ++u)
+        symbols << units::symbol(BaseUnit(u));
+    return symbols.join(QStringLiteral(", "));
+}
+
+int listModels()
+{
+    QString table;
     for (int i = 0; i < metermodels::count(); ++i) {
         const MeterModel &m = metermodels::at(i);
-        const QString line = QStringList{QString::fromLatin1(m.name),
-                                         ReadEvent::formatName(m.protocol),
-                                         QString::number(metermodels::baudRateForIndex(m.baudIndex)),
-                                         QString::number(m.dataBits),
-                                         metermodels::parityName(m.parityIndex),
-                                         QString::number(m.stopBits),
-                                         QString::number(m.numValues),
-                                         QString::number(metermodels::displayCountsForIndex(m.displayIndex))}
-                                 .join(QLatin1Char('\t'));
-        std::printf("%s\n", line.toLocal8Bit().constData());
+        table += QStringList{QString::fromLatin1(m.name),
+                             ReadEvent::formatName(m.protocol),
+                             QString::number(metermodels::baudRateForIndex(m.baudIndex)),
+                             QString::number(m.dataBits),
+                             metermodels::parityName(m.parityIndex),
+                             QString::number(m.stopBits),
+                             QString::number(m.numValues),
+                             QString::number(metermodels::displayCountsForIndex(m.displayIndex))}
+                     .join(QLatin1Char('\t'));
+        table += QLatin1Char('\n');
     }
-    std::fflush(stdout);
+    return writeOutput(table);
 }
 
 // An integer option within [low, high]; reports the option and value when it is not.
@@ -115,15 +149,31 @@ bool intOption(const QCommandLineParser &parser, const QString &name, int low, i
 int parseArguments(const QCoreApplication &app, Options *o)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Logs the readings of a digital multimeter, one record a line on standard output:\n"
-        "date and time, id, value, unit, mode, bar graph (0/1) and display text, separated by TABs.\n"
-        "Status texts and errors go to standard error.\n"
-        "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, or device lost,\n"
-        "3 no record within the timeout."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Logs the readings of a digital multimeter on standard output, one record a line, with the\n"
+            "columns time, id, value, unit, mode, bar, display, display_unit and flags:\n"
+            "  time          ISO 8601 local time with milliseconds and UTC offset (with --utc: UTC, Z)\n"
+            "  id            index of the value within one measurement (0 is the main value)\n"
+            "  value         the number in unit; empty for an overload or a logic level\n"
+            "  unit          the base unit, empty when the meter shows none:\n"
+            "                %1\n"
+            "  mode          the measuring mode (DC, AC, OH, ...) or empty\n"
+            "  bar           1 when the bar graph applies, else 0\n"
+            "  display       the meter's display text\n"
+            "  display_unit  the unit as the meter shows it, prefix included (kOhm for 4700 Ohm)\n"
+            "  flags         comma-separated: overload, logic; empty when none\n"
+            "TSV and CSV write control characters in texts as \\t, \\n, \\r or \\xHH and a backslash\n"
+            "as \\\\; JSON Lines escapes them per JSON.\n"
+            "Status texts and errors go to standard error.\n"
+            "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost, or\n"
+            "standard output cannot be written, 3 no record within the timeout.")
+            .arg(unitSymbols()));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
-        {QStringLiteral("protocol"), QStringLiteral("Wire protocol: enumerator name (e.g. VC820) or number 0..10."),
+        {QStringLiteral("protocol"),
+         QStringLiteral("Wire protocol: %1, or its number 0..%2.").arg(protocolNames()).arg(ReadEvent::FormatCount - 1),
          QStringLiteral("P")},
         {QStringLiteral("port"), QStringLiteral("Serial device to read (e.g. /dev/ttyUSB0)."), QStringLiteral("DEVICE")},
         {QStringLiteral("input"), QStringLiteral("Raw bytes to decode from a file (- for standard input)."),
@@ -139,8 +189,13 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("values"), QStringLiteral("Values per measurement 1..4 (default 1)."), QStringLiteral("N")},
         {QStringLiteral("external-setup"), QStringLiteral("Leave the port's line settings alone.")},
         {QStringLiteral("count"), QStringLiteral("Exit after N records."), QStringLiteral("N")},
-        {QStringLiteral("timeout"), QStringLiteral("Exit with code 3 when no record arrives for this long."),
+        {QStringLiteral("timeout"),
+         QStringLiteral("Exit with code 3 when no record arrives for this long (at least 0.001)."),
          QStringLiteral("SECONDS")},
+        {QStringLiteral("format"), QStringLiteral("Record format: tsv (default), csv or jsonl (JSON Lines)."),
+         QStringLiteral("tsv|csv|jsonl")},
+        {QStringLiteral("header"), QStringLiteral("Write the column names first, in the record format.")},
+        {QStringLiteral("utc"), QStringLiteral("Write times in UTC (ending in Z) instead of local time.")},
         {QStringLiteral("console"), QStringLiteral("Dump every frame in hexadecimal to standard error.")},
     });
 
@@ -149,17 +204,18 @@ int parseArguments(const QCoreApplication &app, Options *o)
         return ExitBadArguments;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::printf("%s", parser.helpText().toLocal8Bit().constData());
-        return ExitOk;
+        return writeOutput(parser.helpText());
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        return writeOutput(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion()));
     }
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
         return ExitBadArguments;
     }
-    if (parser.isSet(QStringLiteral("list-models"))) {
-        listModels();
-        return ExitOk;
-    }
+    if (parser.isSet(QStringLiteral("list-models")))
+        return listModels();
 
     bool haveProtocol = false;
     if (parser.isSet(QStringLiteral("model"))) {
@@ -189,7 +245,9 @@ int parseArguments(const QCoreApplication &app, Options *o)
         const QString text = parser.value(QStringLiteral("protocol"));
         const int format = ReadEvent::formatFromString(text);
         if (format < 0) {
-            printError(QStringLiteral("bad value for --protocol: '%1' (a protocol name or 0 to 10)").arg(text));
+            printError(QStringLiteral("bad value for --protocol: '%1' (%2, or 0 to %3)")
+                           .arg(text, protocolNames())
+                           .arg(ReadEvent::FormatCount - 1));
             return ExitBadArguments;
         }
         o->protocol = ReadEvent::DataFormat(format);
@@ -250,12 +308,67 @@ int parseArguments(const QCoreApplication &app, Options *o)
         bool ok = false;
         const QString text = parser.value(QStringLiteral("timeout"));
         o->timeout = text.toDouble(&ok);
-        if (!ok || !(o->timeout > 0.0) || o->timeout > 2e6) {
-            printError(QStringLiteral("bad value for --timeout: '%1' (seconds, more than 0)").arg(text));
+        // Below a millisecond the timer would have no interval at all.
+        if (!ok || !(o->timeout >= 0.001) || o->timeout > 2e6) {
+            printError(QStringLiteral("bad value for --timeout: '%1' (seconds, 0.001 to 2000000)").arg(text));
             return ExitBadArguments;
         }
     }
+    if (parser.isSet(QStringLiteral("format"))
+        && !recordformat::formatFromName(parser.value(QStringLiteral("format")), &o->format)) {
+        printError(QStringLiteral("bad value for --format: '%1' (%2)")
+                       .arg(parser.value(QStringLiteral("format")), recordformat::formatNames().join(QStringLiteral(", "))));
+        return ExitBadArguments;
+    }
+    o->header = parser.isSet(QStringLiteral("header"));
+    o->utc = parser.isSet(QStringLiteral("utc"));
     o->console = parser.isSet(QStringLiteral("console"));
+    return -1;
+}
+
+// SIGINT and SIGTERM end the event loop through a pipe, so that the port is closed and its
+// lock file removed as on any other exit.
+int stopPipe[2] = {-1, -1};
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void onStopSignal(int)
+{
+    const int savedErrno = errno;
+    stopRequested = 1;
+    const char byte = 1;
+    // A full pipe means a stop is pending already: nothing to do when this write fails.
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+bool catchStopSignals()
+{
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+// Opens the input without waiting: a FIFO that has no writer yet opens at once (and reports
+// nothing until one comes), so that --timeout holds there too. "-" is standard input.
+int openInput(const QString &name, QString *error)
+{
+    const int fd = name == QLatin1String("-") ? STDIN_FILENO
+                                              : ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errnoText(errno);
+        return -1;
+    }
+    struct stat st {};
+    const int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (problem == 0)
+        return fd;
+    *error = errnoText(problem);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
     return -1;
 }
 
@@ -268,10 +381,27 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
 
+    // A reader that has gone away shows as EPIPE on the next write, not as a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
     Options o;
     const int parsed = parseArguments(app, &o);
     if (parsed >= 0)
         return parsed;
+
+    if (!catchStopSignals()) {
+        printError(QStringLiteral("cannot catch SIGINT and SIGTERM: %1").arg(errnoText(errno)));
+        return ExitInputOutput;
+    }
+
+    recordformat::RecordFormatter formatter(o.format, o.utc);
+    // The column names once the input or port is open: a run that cannot start writes nothing.
+    const auto writeHeader = [&] {
+        if (!o.header || writeOut(formatter.header()))
+            return true;
+        printWriteError();
+        return false;
+    };
 
     DMM dmm;
     dmm.setFormat(o.protocol);
@@ -293,90 +423,98 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(code);
     };
 
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &dmm, [&] {
+        char drain[16];
+        while (::read(stopPipe[0], drain, sizeof drain) > 0)
+            continue;
+        finish(ExitOk);
+    });
+
     QTimer timeout;
     timeout.setSingleShot(true);
     if (o.timeout > 0.0) {
-        timeout.setInterval(int(o.timeout * 1000.0));
+        timeout.setInterval(int(std::lround(o.timeout * 1000.0)));
         QObject::connect(&timeout, &QTimer::timeout, &dmm, [&] {
             printError(QStringLiteral("no record within %1 s").arg(o.timeout));
             finish(ExitTimeout);
         });
     }
 
-    QObject::connect(&dmm, &DMM::value, &dmm,
-                     [&](double dval, const QString &val, const QString &unit, const QString &special, bool showBar,
-                         int id) {
-                         if (done)
-                             return;
-                         const QByteArray line = recordLine(dval, val, unit, special, showBar, id).toUtf8();
-                         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-                         std::fputc('\n', stdout);
-                         std::fflush(stdout);
-                         if (timeout.interval() > 0)
-                             timeout.start();
-                         if (o.count > 0 && ++records >= o.count)
-                             finish(ExitOk);
-                     });
+    std::string line;
+    QObject::connect(&dmm, &DMM::reading, &dmm, [&](const Reading &reading) {
+        if (done)
+            return;
+        line.clear();
+        formatter.append(line, reading);
+        if (!writeOut(line)) {
+            printWriteError();
+            finish(ExitInputOutput);
+            return;
+        }
+        if (timeout.interval() > 0)
+            timeout.start();
+        if (o.count > 0 && ++records >= o.count)
+            finish(ExitOk);
+    });
 
     if (!o.input.isEmpty()) {
         // Bytes from a file run through the same reader and decoders as bytes from a port.
-        QFile file;
-        bool opened = false;
-        if (o.input == QLatin1String("-")) {
-            dmm.setName(QStringLiteral("standard input"));
-            opened = file.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered); // standard input
-        } else {
-            dmm.setName(o.input);
-            file.setFileName(o.input);
-            opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        dmm.setName(o.input == QLatin1String("-") ? QStringLiteral("standard input") : o.input);
+        QString error;
+        const int fd = openInput(o.input, &error);
+        if (fd < 0) {
+            printError(QStringLiteral("cannot read %1: %2").arg(o.input, error));
+            return ExitInputOutput;
         }
-        if (!opened) {
-            printError(QStringLiteral("cannot read %1: %2").arg(o.input, file.errorString()));
-            return ExitNoPort;
-        }
-        const auto readFailed = [&] {
-            printError(QStringLiteral("cannot read %1: %2").arg(o.input, file.errorString()));
+        if (!writeHeader())
+            return ExitInputOutput;
+        const auto readFailed = [&](int error) {
+            printError(QStringLiteral("cannot read %1: %2").arg(o.input, errnoText(error)));
         };
         char buffer[4096];
-#ifdef Q_OS_UNIX
-        // A pipe or terminal delivers bytes as they come (a live meter piped in): read them in
-        // the event loop so that --timeout and --count work there as on a port.
         struct stat st {};
-        if (fstat(file.handle(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            QSocketNotifier notifier(file.handle(), QSocketNotifier::Read);
-            QObject::connect(&notifier, &QSocketNotifier::activated, &dmm, [&] {
-                // One read of what is there; QFile::read would wait to fill the buffer.
-                const qint64 n = ::read(file.handle(), buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR)
-                    return;
-                if (n > 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            ssize_t n = 0;
+            while (!done && !stopRequested && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+                if (n > 0)
                     dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
-                    return;
-                }
-                notifier.setEnabled(false);
-                if (n < 0)
-                    printError(QStringLiteral("cannot read %1: %2").arg(o.input, QString::fromLocal8Bit(std::strerror(errno))));
-                finish(n < 0 ? ExitNoPort : ExitOk);
-            });
-            if (timeout.interval() > 0)
-                timeout.start();
-            return app.exec();
+            if (n < 0) {
+                readFailed(errno);
+                return ExitInputOutput;
+            }
+            return done ? exitCode : ExitOk;
         }
-#endif
-        qint64 n = 0;
-        while (!done && (n = file.read(buffer, sizeof buffer)) > 0)
-            dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
-        if (n < 0) {
-            readFailed();
-            return ExitNoPort;
-        }
-        return done ? exitCode : ExitOk;
+        // A pipe, FIFO or terminal delivers bytes as they come (a live meter piped in): read
+        // them in the event loop so that --timeout and --count work there as on a port.
+        QSocketNotifier notifier(fd, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &dmm, [&] {
+            // One read of what is there; a full buffer is not waited for.
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                return;
+            if (n > 0) {
+                dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
+                return;
+            }
+            notifier.setEnabled(false);
+            if (n < 0)
+                readFailed(errno);
+            finish(n < 0 ? ExitInputOutput : ExitOk);
+        });
+        if (timeout.interval() > 0)
+            timeout.start();
+        return app.exec();
     }
 
     dmm.setName(o.port);
-    QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] { finish(ExitNoPort); });
+    QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] { finish(ExitInputOutput); });
     if (!dmm.open())
-        return ExitNoPort;
+        return ExitInputOutput;
+    if (!writeHeader()) {
+        dmm.close();
+        return ExitInputOutput;
+    }
     if (timeout.interval() > 0)
         timeout.start();
     const int code = app.exec();

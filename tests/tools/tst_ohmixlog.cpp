@@ -1,13 +1,23 @@
-// ohmix-log as a user runs it: byte files per protocol, records on standard output, status
-// and errors on standard error, exit codes, and a pseudo-terminal as the meter's port.
+// ohmix-log as a user runs it: byte files per protocol and simulated meters, records on
+// standard output in each format, status and errors on standard error, exit codes, and a
+// pseudo-terminal as the meter's port.
 
 #include "meter/metermodels.h"
+#include "meter/readevent.h"
 #include "tests/support/pty.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 QString tool() { return QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"); }
@@ -18,9 +28,11 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray())
+Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray(),
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(tool(), args);
     Run r;
     if (!p.waitForStarted(10000))
@@ -38,10 +50,13 @@ Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray()
     return r;
 }
 
+const QString timePattern =
+    QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)");
+
 // The fields of each record line after the time stamp; the time stamp's form is checked.
 QStringList recordsWithoutTime(const QByteArray &out)
 {
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    static const QRegularExpression time(QLatin1Char('^') + timePattern + QLatin1Char('$'));
     QStringList result;
     for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const int tab = line.indexOf(QLatin1Char('\t'));
@@ -77,7 +92,20 @@ private slots:
     void frameCheckMessagesOnStandardError();
     void badArguments_data();
     void badArguments();
+    void simulatedReadings_data();
+    void simulatedReadings();
+    void formats_data();
+    void formats();
+    void timeStamps_data();
+    void timeStamps();
+    void writeError_data();
+    void writeError();
+    void fifoInput_data();
+    void fifoInput();
     void help();
+    void protocolNamesListed_data();
+    void protocolNamesListed();
+    void version();
     void listModels();
     void missingDevice();
     void portRecordsAndCount();
@@ -85,7 +113,17 @@ private slots:
     void portConfigurationFailure();
     void portTimeout();
     void portLost();
+    void stopSignalClosesPort_data();
+    void stopSignalClosesPort();
 };
+
+// A VC870 frame: function, sub-function and range, both displays' digits, status byte 19
+// (bit 2: logic low), the secondary display on.
+static QByteArray vc870Frame(const char *range, const char *main, const char *secondary, char b19 = '0')
+{
+    return QByteArray(range, 3) + QByteArray(main, 5) + QByteArray(secondary, 5) + "00" + "0" + "0" + "0" + "0" + b19
+           + "1" + "\r\n";
+}
 
 void TestOhmixLog::decodesInput_data()
 {
@@ -93,27 +131,41 @@ void TestOhmixLog::decodesInput_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
 
-    QTest::newRow("Voltcraft14 by name") << QStringList{"--protocol", "Voltcraft14"}
+    // Columns after the time: id, value, unit, mode, bar, display, display_unit, flags.
+    QTest::newRow("Voltcraft14 by name, base units") << QStringList{"--protocol", "Voltcraft14"}
                                          << QByteArray("AC  12.34 mV \rOH  4.700kOhm\r")
-                                         << QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34", "0\t4700\tkOhm\tOH\t1\t  4.700"};
+                                         << QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t",
+                                                        "0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t"};
     QTest::newRow("Metex14Polling by number") << QStringList{"--protocol", "0"} << QByteArray("DC  1.234  V \r")
-                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234"};
+                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"};
     QTest::newRow("PeakTech11 after its '#'") << QStringList{"--protocol", "PeakTech11"}
                                               << QByteArray("#X-1.234 mV ")
-                                              << QStringList{"0\t-0.001234\tmV\t\t1\t-1.234"};
+                                              << QStringList{"0\t-0.001234\tV\t\t1\t-1.234\tmV\t"};
     QTest::newRow("Voltcraft15, five-digit negative") << QStringList{"--protocol", "3"}
                                                       << QByteArray("DC-19.999   V\r\n")
-                                                      << QStringList{"0\t-19.999\tV\tDC\t1\t-19.999"};
+                                                      << QStringList{"0\t-19.999\tV\tDC\t1\t-19.999\tV\t"};
     QTest::newRow("QM1537, name in any case") << QStringList{"--protocol", "qm1537"}
                                               << QByteArray("\n+1234 1\x00\x00\x00\x80\x00\r", 14)
-                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234"};
+                                              << QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"};
     QTest::newRow("two values per measurement") << QStringList{"--protocol", "Voltcraft14", "--values", "2"}
                                                 << QByteArray("DC  1.000  V \rDC  2.000  V \rDC  3.000  V \r")
-                                                << QStringList{"0\t1\tV\tDC\t1\t  1.000", "1\t2\tV\tDC\t1\t  2.000",
-                                                               "0\t3\tV\tDC\t1\t  3.000"};
+                                                << QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t", "1\t2\tV\tDC\t1\t  2.000\tV\t",
+                                                               "0\t3\tV\tDC\t1\t  3.000\tV\t"};
     QTest::newRow("scaled value printed without float noise") << QStringList{"--protocol", "Voltcraft14"}
                                                               << QByteArray("DC-19.999 mV \r")
-                                                              << QStringList{"0\t-0.019999\tmV\tDC\t1\t-19.999"};
+                                                              << QStringList{"0\t-0.019999\tV\tDC\t1\t-19.999\tmV\t"};
+    QTest::newRow("VC870, both displays") << QStringList{"--protocol", "VC870"}
+                                          << vc870Frame("000", "12345", "01000")
+                                          << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\t",
+                                                         "1\t0.1\tV\tDC\t1\t  0.1000\tV\t"};
+    QTest::newRow("VC870 logic level: no value, flagged")
+        << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "12345", '4')
+        << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
+    // Bytes lost on the line leave control characters in the meter's texts; they must not
+    // split the record.
+    QTest::newRow("control character and backslash in the mode made visible")
+        << QStringList{"--protocol", "Voltcraft14"} << QByteArray("\x01\\  1.234  V \r")
+        << QStringList{"0\t1.234\tV\t\\x01\\\\\t1\t  1.234\tV\t"};
     QTest::newRow("no frame, no record") << QStringList{"--protocol", "Voltcraft14"} << QByteArray("DC  1.2")
                                          << QStringList{};
 }
@@ -141,7 +193,7 @@ void TestOhmixLog::exampleFromStandardInput()
 {
     const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-"}, QByteArray("AC  12.34 mV \r"));
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
 }
 
 void TestOhmixLog::countStopsEarly()
@@ -161,7 +213,7 @@ void TestOhmixLog::pipedInputTimesOut()
     p.write("AC  12.34 mV \r");
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 3);
-    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
     QVERIFY(p.readAllStandardError().contains("no record within"));
 }
 
@@ -170,7 +222,7 @@ void TestOhmixLog::consoleDumpGoesToStandardError()
     const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-", "--console"}, QByteArray("AC  12.34 mV \r"));
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.contains("41 43 20 20 31 32 2E 33 34 20 6D 56 20 0D \r\n"), r.err.constData());
-    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tmV\tAC\t1\t  12.34"});
+    QCOMPARE(recordsWithoutTime(r.out), QStringList{"0\t0.01234\tV\tAC\t1\t  12.34\tmV\t"});
 }
 
 void TestOhmixLog::frameCheckMessagesOnStandardError()
@@ -201,6 +253,10 @@ void TestOhmixLog::badArguments_data()
     QTest::newRow("negative count") << QStringList{"--protocol", "0", "--input", "-", "--count", "-1"} << "--count";
     QTest::newRow("timeout not a number") << QStringList{"--protocol", "0", "--input", "-", "--timeout", "soon"}
                                           << "--timeout";
+    QTest::newRow("timeout below a millisecond")
+        << QStringList{"--protocol", "0", "--input", "-", "--timeout", "0.0001"} << "--timeout";
+    QTest::newRow("zero timeout") << QStringList{"--protocol", "0", "--input", "-", "--timeout", "0"} << "--timeout";
+    QTest::newRow("unknown format") << QStringList{"--protocol", "0", "--input", "-", "--format", "xml"} << "--format";
     QTest::newRow("unknown option") << QStringList{"--protocol", "0", "--input", "-", "--frobnicate"} << "frobnicate";
     QTest::newRow("missing option value") << QStringList{"--input", "-", "--protocol"} << "protocol";
     QTest::newRow("unknown model") << QStringList{"--model", "No Such Meter 3000", "--input", "-"} << "--model";
@@ -216,12 +272,260 @@ void TestOhmixLog::badArguments()
     QVERIFY(r.out.isEmpty());
 }
 
+// Records of a simulated meter, read back by their column names from the header line.
+void TestOhmixLog::simulatedReadings_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("displayUnit");
+    QTest::addColumn<QString>("flags");
+
+    QTest::newRow("4.7 kOhm in ohms") << QStringList{"--mode", "ohms", "--value", "4700"} << "4700" << "Ohm" << "kOhm"
+                                      << "";
+    QTest::newRow("15 mA in amperes") << QStringList{"--mode", "current", "--value", "0.015"} << "0.015" << "A"
+                                      << "mA" << "";
+    QTest::newRow("100 nF in farads") << QStringList{"--mode", "capacitance", "--value", "1e-7"} << "1e-07" << "F"
+                                      << "nF" << "";
+    QTest::newRow("overload: no value, flagged") << QStringList{"--mode", "dc-volts", "--value", "1e9"} << "" << "V"
+                                                 << "V" << "overload";
+}
+
+void TestOhmixLog::simulatedReadings()
+{
+    QFETCH(QStringList, simArgs);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString frames = dir.filePath(QStringLiteral("frames.bin"));
+    QProcess sim;
+    sim.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"),
+              QStringList{"--protocol", "VC820", "--count", "1", "--output", frames} + simArgs);
+    QVERIFY(sim.waitForFinished(30000));
+    QCOMPARE(sim.exitCode(), 0);
+
+    const Run r = runTool({"--protocol", "VC820", "--input", frames, "--header"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QStringList names = lines.at(0).split(QLatin1Char('\t'));
+    const QStringList fields = lines.at(1).split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), names.size());
+    const auto column = [&](const char *name) { return fields.value(names.indexOf(QLatin1String(name))); };
+    QTEST(column("value"), "value");
+    QTEST(column("unit"), "unit");
+    QTEST(column("display_unit"), "displayUnit");
+    QTEST(column("flags"), "flags");
+}
+
+// Each format with its header; a mode text holding a quote and a comma, as a damaged line
+// may bring, is quoted where the format needs it.
+void TestOhmixLog::formats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("output"); // each time stamp written as TIME
+
+    QTest::newRow("tsv") << "tsv"
+                         << QByteArray("time\tid\tvalue\tunit\tmode\tbar\tdisplay\tdisplay_unit\tflags\n"
+                                       "TIME\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"
+                                       "TIME\t0\t-0.019999\tV\t\",\t1\t-19.999\tmV\t\n");
+    QTest::newRow("csv") << "csv"
+                         << QByteArray("time,id,value,unit,mode,bar,display,display_unit,flags\n"
+                                       "TIME,0,4700,Ohm,OH,1,  4.700,kOhm,\n"
+                                       "TIME,0,-0.019999,V,\"\"\",\",1,-19.999,mV,\n");
+    QTest::newRow("jsonl") << "jsonl"
+                           << QByteArray("[\"time\",\"id\",\"value\",\"unit\",\"mode\",\"bar\",\"display\","
+                                         "\"display_unit\",\"flags\"]\n"
+                                         "{\"time\":\"TIME\",\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                                         "\"bar\":true,\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n"
+                                         "{\"time\":\"TIME\",\"id\":0,\"value\":-0.019999,\"unit\":\"V\",\"mode\":\"\\\",\","
+                                         "\"bar\":true,\"display\":\"-19.999\",\"display_unit\":\"mV\",\"flags\":\"\"}\n");
+}
+
+void TestOhmixLog::formats()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, output);
+    const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-", "--header", "--format", format},
+                          QByteArray("OH  4.700kOhm\r\",-19.999 mV \r"));
+    QCOMPARE(r.exitCode, 0);
+    static const QRegularExpression time(timePattern);
+    QCOMPARE(QString::fromUtf8(r.out).replace(time, QStringLiteral("TIME")).toUtf8(), output);
+    if (format == QLatin1String("jsonl")) {
+        // Every record line is a JSON object of its own.
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 4);
+        for (int i = 1; i < 3; ++i) {
+            QJsonParseError error{};
+            const QJsonObject o = QJsonDocument::fromJson(lines.at(i), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+            QVERIFY(o.value(QStringLiteral("value")).isDouble());
+            QVERIFY(o.value(QStringLiteral("bar")).isBool());
+        }
+    }
+}
+
+// The time of a record is the time it came, in the zone given by TZ with that zone's offset
+// at that moment, or in UTC.
+void TestOhmixLog::timeStamps_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("utc");
+    QTest::newRow("local, Europe/Berlin") << QByteArray("Europe/Berlin") << false;
+    QTest::newRow("local, half an hour west of UTC") << QByteArray("America/St_Johns") << false;
+    QTest::newRow("--utc") << QByteArray("Europe/Berlin") << true;
+}
+
+void TestOhmixLog::timeStamps()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, utc);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    QStringList args{"--protocol", "Voltcraft14", "--input", "-"};
+    if (utc)
+        args << QStringLiteral("--utc");
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const Run r = runTool(args, QByteArray("DC  1.000  V \r"), env);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QCOMPARE(r.exitCode, 0);
+
+    static const QRegularExpression stamp(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3})(Z|([+-])(\\d\\d):(\\d\\d))\t"));
+    const QRegularExpressionMatch m = stamp.match(QString::fromUtf8(r.out));
+    QVERIFY2(m.hasMatch(), r.out.constData());
+    QCOMPARE(m.captured(2) == QLatin1String("Z"), utc);
+    const int offsetSeconds =
+        utc ? 0 : (m.captured(3) == QLatin1String("-") ? -60 : 60) * (m.captured(4).toInt() * 60 + m.captured(5).toInt());
+    QDateTime shown = QDateTime::fromString(m.captured(1), Qt::ISODateWithMs);
+    shown.setTimeSpec(Qt::UTC);
+    const qint64 wallMs = shown.toMSecsSinceEpoch() - qint64(offsetSeconds) * 1000;
+    QVERIFY2(wallMs >= before && wallMs <= after, qPrintable(m.captured(0)));
+    if (!utc)
+        QCOMPARE(offsetSeconds, QTimeZone(zone).offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wallMs, Qt::UTC)));
+}
+
+// Standard output that takes nothing more: a message, exit code 2, whatever was to be
+// written.
+void TestOhmixLog::writeError_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sink"); // a file, or empty for a pipe whose reader has gone
+    QTest::addColumn<QString>("named");
+    const QStringList decode{"--protocol", "Voltcraft14", "--input", "-"};
+    QTest::newRow("records onto a full disk") << decode << "/dev/full" << "No space left on device";
+    QTest::newRow("header onto a full disk") << decode + QStringList{"--header"} << "/dev/full"
+                                             << "No space left on device";
+    QTest::newRow("records into a closed pipe") << decode << "" << "Broken pipe";
+}
+
+void TestOhmixLog::writeError()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, sink);
+    QFETCH(QString, named);
+    QProcess p;
+    QProcess gone; // reads nothing and exits
+    if (sink.isEmpty()) {
+        p.setStandardOutputProcess(&gone);
+        gone.start(QStringLiteral("true"), QStringList());
+    } else {
+        p.setStandardOutputFile(sink);
+    }
+    p.start(tool(), args);
+    QVERIFY(p.waitForStarted(10000));
+    if (sink.isEmpty())
+        QVERIFY(gone.waitForFinished(10000)); // the reader is gone before the first record
+    p.write("DC  1.000  V \rDC  2.000  V \r");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("cannot write to standard output") && err.contains(named.toLocal8Bit()), err.constData());
+}
+
+// A FIFO that no writer has opened yet opens at once, so that --timeout holds; one whose
+// writer sends and leaves is read to its end.
+void TestOhmixLog::fifoInput_data()
+{
+    QTest::addColumn<bool>("writer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("no writer: timeout") << false << 3 << QStringList{};
+    QTest::newRow("writer sends and leaves: end of input") << true << 0
+                                                           << QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t"};
+}
+
+void TestOhmixLog::fifoInput()
+{
+    QFETCH(bool, writer);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, records);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("meter.fifo")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+
+    QProcess p;
+    p.start(tool(), {"--protocol", "Voltcraft14", "--input", QFile::decodeName(fifo), "--timeout",
+                     writer ? "30" : "0.3"});
+    QVERIFY(p.waitForStarted(10000));
+    if (writer) {
+        // Opening for writing without waiting fails until the tool has opened its end.
+        // (QTRY_* would evaluate the open more than once.)
+        int fd = -1;
+        for (int waited = 0; fd < 0 && waited < 10000; waited += 10) {
+            fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                QTest::qWait(10);
+        }
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "DC  1.000  V \r", 14), ssize_t(14));
+        ::close(fd);
+    }
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), exitCode);
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), records);
+    if (!writer)
+        QVERIFY(p.readAllStandardError().contains("no record within"));
+}
+
 void TestOhmixLog::help()
 {
     const Run r = runTool({"--help"});
     QCOMPARE(r.exitCode, 0);
-    for (const char *option : {"--protocol", "--port", "--input", "--model", "--list-models", "--count", "--timeout"})
+    for (const char *option : {"--protocol", "--port", "--input", "--model", "--list-models", "--count", "--timeout",
+                               "--format", "--header", "--utc", "--version"})
         QVERIFY2(r.out.contains(option), option);
+    // The columns, each with what it holds.
+    for (const char *column : {"time ", "id ", "value ", "unit ", "mode ", "bar ", "display ", "display_unit ", "flags "})
+        QVERIFY2(r.out.contains(QByteArray("\n  ") + column), column);
+}
+
+void TestOhmixLog::protocolNamesListed_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("bad protocol") << QStringList{"--protocol", "VC9999", "--input", "-"} << 1;
+}
+
+void TestOhmixLog::protocolNamesListed()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    const Run r = runTool(args);
+    QCOMPARE(r.exitCode, exitCode);
+    const QString text = QString::fromLocal8Bit(exitCode == 0 ? r.out : r.err);
+    for (int f = 0; f < ReadEvent::FormatCount; ++f)
+        QVERIFY2(text.contains(ReadEvent::formatName(f)), qPrintable(ReadEvent::formatName(f)));
+}
+
+void TestOhmixLog::version()
+{
+    const Run r = runTool({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("ohmix-log " OHMIX_VERSION "\n"));
 }
 
 void TestOhmixLog::listModels()
@@ -268,7 +572,7 @@ void TestOhmixLog::portRecordsAndCount()
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()),
-             (QStringList{"0\t1\tV\tDC\t1\t  1.000", "0\t2\tV\tDC\t1\t  2.000"}));
+             (QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t", "0\t2\tV\tDC\t1\t  2.000\tV\t"}));
 }
 
 void TestOhmixLog::portPollsMetex()
@@ -283,7 +587,7 @@ void TestOhmixLog::portPollsMetex()
     QVERIFY(pty.write("DC  1.234  V \r"));
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t1.234\tV\tDC\t1\t  1.234"});
+    QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"});
 }
 
 void TestOhmixLog::portConfigurationFailure()
@@ -323,7 +627,49 @@ void TestOhmixLog::portLost()
     QCOMPARE(p.exitCode(), 2);
     const QByteArray err = p.readAllStandardError();
     QVERIFY2(err.contains("Connection to " + name.toLocal8Bit() + " lost."), err.constData());
-    QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000"});
+    QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t"});
+}
+
+// The serial lock file of a port the tool holds, in whichever folder the serial port code
+// chose; empty when there is none.
+static QString lockFileOf(const QString &device)
+{
+    QString name = device;
+    name.remove(QRegularExpression(QStringLiteral("^/dev/"))).replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+void TestOhmixLog::stopSignalClosesPort_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestOhmixLog::stopSignalClosesPort()
+{
+    QFETCH(int, signal);
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QProcess p;
+    QVERIFY(startOnPort(p, pty, {"--protocol", "Voltcraft14", "--external-setup"}));
+    const QString lock = lockFileOf(pty.slaveName());
+    QVERIFY2(!lock.isEmpty(), "no lock file while the port is open");
+    QVERIFY(pty.write("DC  1.000  V \r"));
+    QByteArray out;
+    while (!out.contains('\n') && p.waitForReadyRead(10000))
+        out += p.readAllStandardOutput();
+    QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!QFileInfo::exists(lock), qPrintable(lock));
+    QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t"});
 }
 
 QTEST_GUILESS_MAIN(TestOhmixLog)

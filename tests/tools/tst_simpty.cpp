@@ -99,7 +99,8 @@ void TestSimPty::polledMeterWithOhmixLog()
     for (const QString &line : lines) {
         const QStringList f = line.split(QLatin1Char('\t'));
         QCOMPARE(f.value(2).toDouble(), 4700.0);
-        QCOMPARE(f.value(3), QStringLiteral("kOhm"));
+        QCOMPARE(f.value(3), QStringLiteral("Ohm"));
+        QCOMPARE(f.value(7), QStringLiteral("kOhm"));
         QCOMPARE(f.value(4), QStringLiteral("OH"));
         QCOMPARE(f.value(6), QStringLiteral(" 04.700"));
     }
@@ -132,7 +133,8 @@ void TestSimPty::continuousMeterWithOhmixLogAndSigterm()
         const QStringList f = lines.at(i).split(QLatin1Char('\t'));
         QCOMPARE(f.value(1).toInt(), i % 2); // both displays
         QCOMPARE(f.value(2).toDouble(), i % 2 ? 77.0 : 25.0);
-        QCOMPARE(f.value(3), i % 2 ? QStringLiteral("F") : QStringLiteral("C"));
+        QCOMPARE(f.value(3), i % 2 ? QStringLiteral("degF") : QStringLiteral("degC"));
+        QCOMPARE(f.value(7), i % 2 ? QStringLiteral("F") : QStringLiteral("C"));
         QCOMPARE(f.value(4), QStringLiteral("TE"));
     }
 

@@ -54,13 +54,13 @@ void TestSimRoundTrip::stepsThroughTheRanges()
     const int perFrame = f == ReadEvent::VC870 ? 2 : 1;
     QCOMPARE(lines.size(), count * perFrame);
     for (int i = 0; i < lines.size(); ++i) {
-        // time, id, dval, unit, mode, bar, display text
+        // time, id, value, unit, mode, bar, display, display_unit, flags
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
-        QCOMPARE(fields.size(), 7);
+        QCOMPARE(fields.size(), 9);
         Measurement rec;
         rec.id = fields.at(1).toInt();
-        rec.dval = fields.at(2).toDouble();
-        rec.unit = fields.at(3);
+        rec.dval = fields.at(2).toDouble(); // empty for an overload
+        rec.unit = fields.at(7);
         rec.special = fields.at(4);
         rec.val = fields.at(6);
         QCOMPARE(rec.id, i % perFrame);

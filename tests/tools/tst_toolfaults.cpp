@@ -91,6 +91,9 @@ private slots:
         QTest::newRow("log: input missing") << log << QStringList{"--protocol", "0", "--input", dir + "/missing.bin"}
                                             << 2 << dir + "/missing.bin";
         QTest::newRow("log: input is a folder") << log << QStringList{"--protocol", "0", "--input", dir} << 2 << dir;
+        QTest::newRow("log: header, then a port that is missing")
+            << log << QStringList{"--protocol", "0", "--header", "--port", dir + "/no-such-port"} << 2
+            << dir + "/no-such-port";
         QTest::newRow("log: port is a folder") << log << QStringList{"--protocol", "0", "--port", dir} << 2 << dir;
         QTest::newRow("log: port is a plain file")
             << log << QStringList{"--protocol", "0", "--port", QStringLiteral(OHMIX_SOURCE_DIR "/README.md")} << 2
@@ -108,6 +111,28 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(r.err).contains(named), r.err.constData());
         if (!args.contains(QStringLiteral("-")))
             QVERIFY2(r.out.isEmpty(), r.out.constData());
+    }
+
+    // ohmix-log's texts on standard output fail like its records when the output is full.
+    void logOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("log: model list") << QStringList{"--list-models"};
+        QTest::newRow("log: help") << QStringList{"--help"};
+        QTest::newRow("log: version") << QStringList{"--version"};
+    }
+
+    void logOutputFull()
+    {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("cannot write to standard output: No space left on device"), err.constData());
     }
 
     // The largest, the smallest and tiny values in every protocol and wave encode without

@@ -1,0 +1,302 @@
+// ohmix-log's record formats on their own: one reading in TSV, CSV and JSON Lines, and the
+// time stamps in UTC and in local zones with their offsets.
+
+#include "tools/recordformat.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+using recordformat::Format;
+
+Q_DECLARE_METATYPE(Format)
+
+namespace {
+constexpr qint64 Dec20_104951_716Z = 1797763791716; // 2026-12-20T10:49:51.716Z
+
+Reading kiloohms()
+{
+    Reading r;
+    r.value = 4700.0;
+    r.quantity = Quantity::Resistance;
+    r.unit = BaseUnit::Ohm;
+    r.exponent = 3;
+    r.mode = QStringLiteral("OH");
+    r.display = QStringLiteral("  4.700");
+    r.displayUnit = QStringLiteral("kOhm");
+    r.wallMs = Dec20_104951_716Z;
+    return r;
+}
+
+std::string format(Format f, const Reading &r)
+{
+    recordformat::RecordFormatter formatter(f, true);
+    std::string line;
+    formatter.append(line, r);
+    return line;
+}
+
+// Sets TZ for the formatters made while it lives; the zone in force before comes back.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+} // namespace
+
+class TestRecordFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void record_data();
+    void record();
+    void jsonIsValid_data();
+    void jsonIsValid();
+    void header_data();
+    void header();
+    void timeStamp_data();
+    void timeStamp();
+    void offsetFollowsTheZoneRulesBetweenRecords();
+    void formatNames();
+};
+
+void TestRecordFormat::record_data()
+{
+    QTest::addColumn<Reading>("reading");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("line");
+
+    const Reading k = kiloohms();
+    QTest::newRow("tsv: base unit beside the shown unit")
+        << k << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n");
+    QTest::newRow("csv: the same columns") << k << Format::Csv
+                                          << QByteArray("2026-12-20T10:49:51.716Z,0,4700,Ohm,OH,1,  4.700,kOhm,\n");
+    QTest::newRow("jsonl: numbers, booleans and strings")
+        << k << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                      "\"bar\":true,\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n");
+
+    Reading nano = k;
+    nano.value = 1e-7;
+    nano.unit = BaseUnit::Farad;
+    nano.mode = QStringLiteral("CA");
+    nano.display = QStringLiteral("  100.0");
+    nano.displayUnit = QStringLiteral("nF");
+    nano.showBar = false;
+    nano.id = 1;
+    QTest::newRow("tsv: shortest form of a small value, second id, no bar")
+        << nano << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t1\t1e-07\tF\tCA\t0\t  100.0\tnF\t\n");
+
+    Reading sum = k;
+    sum.value = 0.1 + 0.2;
+    QTest::newRow("tsv: every digit a double needs to read back")
+        << sum << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t0\t0.30000000000000004\tOhm\tOH\t1\t  4.700\tkOhm\t\n");
+
+    Reading over = k;
+    over.kind = Reading::Kind::Overload;
+    over.value = 0.0;
+    over.display = QStringLiteral("  0L");
+    over.displayUnit = QStringLiteral("MOhm");
+    QTest::newRow("tsv: overload has no value")
+        << over << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t0\t\tOhm\tOH\t1\t  0L\tMOhm\toverload\n");
+    QTest::newRow("jsonl: overload value is null")
+        << over << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":null,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                      "\"bar\":true,\"display\":\"  0L\",\"display_unit\":\"MOhm\",\"flags\":\"overload\"}\n");
+
+    Reading logic;
+    logic.kind = Reading::Kind::LogicHigh;
+    logic.unit = BaseUnit::None;
+    logic.display = QStringLiteral("H 1");
+    logic.showBar = false;
+    logic.wallMs = Dec20_104951_716Z;
+    QTest::newRow("csv: logic level, no unit") << logic << Format::Csv
+                                               << QByteArray("2026-12-20T10:49:51.716Z,0,,,,0,H 1,,logic\n");
+
+    Reading nan = k;
+    nan.value = std::nan("");
+    QTest::newRow("jsonl: a number that is none is null")
+        << nan << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":null,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                      "\"bar\":true,\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n");
+
+    Reading text = k;
+    text.display = QStringLiteral(" 1\"2,3") + QChar(0x01);
+    QTest::newRow("csv: quote, comma and control byte in the display")
+        << text << Format::Csv << QByteArray("2026-12-20T10:49:51.716Z,0,4700,Ohm,OH,1,\" 1\"\"2,3\\x01\",kOhm,\n");
+    QTest::newRow("jsonl: quote, comma and control byte in the display")
+        << text << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                      "\"bar\":true,\"display\":\" 1\\\"2,3\\u0001\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n");
+
+    Reading broken = k;
+    broken.mode = QStringLiteral("O\tH");
+    broken.display = QStringLiteral("4\r.7\n0\\0");
+    broken.displayUnit = QStringLiteral("k") + QChar(0x7F) + QChar(0x85) + QStringLiteral("Ohm\u00b5");
+    QTest::newRow("tsv: TAB, CR, LF, backslash, DEL and C1 made visible")
+        << broken << Format::Tsv
+        << QByteArray("2026-12-20T10:49:51.716Z\t0\t4700\tOhm\tO\\tH\t1\t4\\r.7\\n0\\\\0\tk\\x7F\\x85Ohm\xc2\xb5\t\n");
+    QTest::newRow("csv: escaped, so no quoting needed")
+        << broken << Format::Csv
+        << QByteArray("2026-12-20T10:49:51.716Z,0,4700,Ohm,O\\tH,1,4\\r.7\\n0\\\\0,k\\x7F\\x85Ohm\xc2\xb5,\n");
+    QTest::newRow("jsonl: TAB, CR, LF and backslash escaped per JSON")
+        << broken << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"O\\tH\","
+                      "\"bar\":true,\"display\":\"4\\r.7\\n0\\\\0\",\"display_unit\":\"k\x7f\xc2\x85Ohm\xc2\xb5\","
+                      "\"flags\":\"\"}\n");
+
+    Reading celsius = k;
+    celsius.value = -12.5;
+    celsius.unit = BaseUnit::DegreeCelsius;
+    celsius.mode = QStringLiteral("TE");
+    celsius.display = QStringLiteral("-12.5");
+    celsius.displayUnit = QStringLiteral("C");
+    QTest::newRow("tsv: degrees Celsius as degC") << celsius << Format::Tsv
+                                                  << QByteArray("2026-12-20T10:49:51.716Z\t0\t-12.5\tdegC\tTE\t1\t-12.5\tC\t\n");
+}
+
+void TestRecordFormat::record()
+{
+    QFETCH(Reading, reading);
+    QFETCH(Format, format);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(::format(format, reading)), line);
+}
+
+// What a JSON reader makes of a record whose texts hold every kind of awkward character.
+void TestRecordFormat::jsonIsValid_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::newRow("quotes and backslashes") << QStringLiteral("\"\\\"\\");
+    QTest::newRow("every C0 control") << [] {
+        QString s;
+        for (int c = 0; c < 0x20; ++c)
+            s += QChar(c);
+        return s;
+    }();
+    QTest::newRow("non-ASCII") << QStringLiteral("\u00b5\u2126 \u00e4");
+}
+
+void TestRecordFormat::jsonIsValid()
+{
+    QFETCH(QString, display);
+    Reading r = kiloohms();
+    r.display = display;
+    const std::string line = format(Format::JsonLines, r);
+    QVERIFY(!line.empty() && line.back() == '\n');
+    QCOMPARE(std::count(line.begin(), line.end(), '\n'), 1);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(doc.object().value(QStringLiteral("display")).toString(), display);
+    QCOMPARE(doc.object().value(QStringLiteral("value")).toDouble(), 4700.0);
+}
+
+void TestRecordFormat::header_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("tsv") << Format::Tsv << QByteArray("time\tid\tvalue\tunit\tmode\tbar\tdisplay\tdisplay_unit\tflags\n");
+    QTest::newRow("csv") << Format::Csv << QByteArray("time,id,value,unit,mode,bar,display,display_unit,flags\n");
+    QTest::newRow("jsonl") << Format::JsonLines
+                           << QByteArray("[\"time\",\"id\",\"value\",\"unit\",\"mode\",\"bar\",\"display\","
+                                         "\"display_unit\",\"flags\"]\n");
+}
+
+void TestRecordFormat::header()
+{
+    QFETCH(Format, format);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(recordformat::RecordFormatter(format, true).header()), line);
+}
+
+void TestRecordFormat::timeStamp_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("utc");
+    QTest::addColumn<qint64>("wallMs");
+    QTest::addColumn<QByteArray>("stamp");
+
+    QTest::newRow("UTC ignores the zone") << QByteArray("Europe/Berlin") << true << Dec20_104951_716Z
+                                          << QByteArray("2026-12-20T10:49:51.716Z");
+    QTest::newRow("Berlin in winter") << QByteArray("Europe/Berlin") << false << qint64(1768478400007)
+                                      << QByteArray("2026-01-15T13:00:00.007+01:00");
+    QTest::newRow("Berlin in summer") << QByteArray("Europe/Berlin") << false << qint64(1784116800250)
+                                      << QByteArray("2026-07-15T14:00:00.250+02:00");
+    QTest::newRow("half an hour west of UTC") << QByteArray("America/St_Johns") << false << qint64(1768478400007)
+                                              << QByteArray("2026-01-15T08:30:00.007-03:30");
+    QTest::newRow("zone as a rule, no files") << QByteArray("XST-5:45") << false << Dec20_104951_716Z
+                                              << QByteArray("2026-12-20T16:34:51.716+05:45");
+    QTest::newRow("UTC as the local zone") << QByteArray("UTC0") << false << Dec20_104951_716Z
+                                           << QByteArray("2026-12-20T10:49:51.716+00:00");
+    QTest::newRow("last millisecond before the epoch") << QByteArray("UTC0") << true << qint64(-1)
+                                                       << QByteArray("1969-12-31T23:59:59.999Z");
+}
+
+void TestRecordFormat::timeStamp()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, utc);
+    QFETCH(qint64, wallMs);
+    QFETCH(QByteArray, stamp);
+    const ZoneScope scope(zone);
+    recordformat::TimeFormatter time(utc);
+    std::string out;
+    time.append(out, wallMs);
+    QCOMPARE(QByteArray::fromStdString(out), stamp);
+}
+
+// Records within one second share its date and time; the next second, here the start of
+// summer time, gets its own, with the new offset.
+void TestRecordFormat::offsetFollowsTheZoneRulesBetweenRecords()
+{
+    const ZoneScope scope("Europe/Berlin");
+    recordformat::TimeFormatter time(false);
+    QByteArrayList stamps;
+    for (const qint64 ms : {qint64(1774745999500), qint64(1774745999900), qint64(1774746000000), qint64(1774746000001)}) {
+        std::string out;
+        time.append(out, ms);
+        stamps << QByteArray::fromStdString(out);
+    }
+    QCOMPARE(stamps, (QByteArrayList{"2026-03-29T01:59:59.500+01:00", "2026-03-29T01:59:59.900+01:00",
+                                     "2026-03-29T03:00:00.000+02:00", "2026-03-29T03:00:00.001+02:00"}));
+}
+
+void TestRecordFormat::formatNames()
+{
+    const QList<Format> formats{Format::Tsv, Format::Csv, Format::JsonLines};
+    QCOMPARE(recordformat::formatNames(), (QStringList{"tsv", "csv", "jsonl"}));
+    for (int i = 0; i < formats.size(); ++i) {
+        Format f = formats.at((i + 1) % formats.size());
+        QVERIFY(recordformat::formatFromName(recordformat::formatNames().at(i), &f));
+        QCOMPARE(f, formats.at(i));
+    }
+    Format untouched = Format::Csv;
+    QVERIFY(!recordformat::formatFromName(QStringLiteral("TSV"), &untouched));
+    QVERIFY(!recordformat::formatFromName(QStringLiteral("json"), &untouched));
+    QCOMPARE(untouched, Format::Csv);
+}
+
+QTEST_GUILESS_MAIN(TestRecordFormat)
+#include "tst_recordformat.moc"

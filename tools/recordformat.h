@@ -1,0 +1,63 @@
+#pragma once
+
+// ohmix-log's output: one reading as one line of TAB-separated text, CSV (RFC 4180) or JSON
+// Lines, with the columns
+//   time id value unit mode bar display display_unit flags
+// The time is ISO 8601 with milliseconds and its UTC offset ("Z" in UTC); the value is the
+// shortest text that reads back as the same double, in the base unit; the meter's own texts
+// (mode, display, display unit) never break a line.
+
+#include "meter/reading.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+
+namespace recordformat {
+
+enum class Format { Tsv, Csv, JsonLines };
+
+// "tsv", "csv" or "jsonl"; false for anything else.
+bool formatFromName(const QString &name, Format *format);
+// The names formatFromName() takes, in the order above.
+QStringList formatNames();
+
+// Time stamps of wall-clock milliseconds since the epoch: "2026-12-20T11:49:51.716+01:00" in
+// the local time zone, "2026-12-20T10:49:51.716Z" in UTC. The time zone is looked up once,
+// when the object is made; the date and time of the last second are kept, so that most
+// records cost only their milliseconds.
+class TimeFormatter
+{
+public:
+    explicit TimeFormatter(bool utc);
+    void append(std::string &out, std::int64_t wallMs);
+
+private:
+    bool m_utc;
+    bool m_haveSecond = false;
+    std::int64_t m_second = 0;
+    std::string m_dateTime; // "YYYY-MM-DDTHH:MM:SS" of m_second
+    std::string m_offset;   // "Z" or "+hh:mm" of m_second
+};
+
+// The flags column holds comma-separated words, empty when none: "overload", "logic". TSV
+// and CSV carry the meter's texts with control characters made visible ("\t", "\n", "\r",
+// "\xHH", a backslash as "\\"); JSON Lines carries them as they are, escaped per JSON.
+class RecordFormatter
+{
+public:
+    RecordFormatter(Format format, bool utc);
+
+    // The line of column names, ending in a line feed.
+    std::string header() const;
+    // One reading as one line, ending in a line feed, appended to out.
+    void append(std::string &out, const Reading &reading);
+
+private:
+    Format m_format;
+    TimeFormatter m_time;
+};
+
+} // namespace recordformat
