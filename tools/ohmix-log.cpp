@@ -303,12 +303,12 @@ int main(int argc, char *argv[])
         });
     }
 
-    QObject::connect(&dmm, &DMM::value, &dmm,
-                     [&](double dval, const QString &val, const QString &unit, const QString &special, bool showBar,
-                         int id) {
+    QObject::connect(&dmm, &DMM::reading, &dmm, [&](const Reading &r) {
                          if (done)
                              return;
-                         const QByteArray line = recordLine(dval, val, unit, special, showBar, id).toUtf8();
+                         const QByteArray line = recordLine(r.isNumber() ? r.value : 0.0, r.display, r.displayUnit,
+                                                            r.mode, r.showBar, r.id)
+                                                     .toUtf8();
                          std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
                          std::fputc('\n', stdout);
                          std::fflush(stdout);

@@ -1,7 +1,10 @@
-// ohmix-sim piped into ohmix-log for every protocol and mode: the records must show what was
-// simulated, in the right unit and scale, to the digits the meter shows.
+// ohmix-sim's output for every protocol and mode, read back through the frame reader and the
+// meter device: the readings must show what was simulated, in the right base unit and quantity,
+// to the digits the meter shows.
 
+#include "meter/dmm.h"
 #include "meter/encoders.h"
+#include "meter/readerthread.h"
 #include "meter/readevent.h"
 #include "tests/support/readingcheck.h"
 
@@ -34,40 +37,37 @@ void TestSimRoundTrip::stepsThroughTheRanges()
     // Two passes of the steps: the middle of every range, positive then negative, and overloads.
     const int count = 2 * (encoders::rangeFullScales(f, m).size() + 1);
 
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bytes = dir.filePath(QStringLiteral("meter.bin"));
     QProcess sim;
-    QProcess log;
-    sim.setStandardOutputProcess(&log);
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    log.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"),
-              {QStringLiteral("--protocol"), ReadEvent::formatName(f), QStringLiteral("--input"), QStringLiteral("-")});
     sim.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"),
               {QStringLiteral("--protocol"), QString::number(format), QStringLiteral("--mode"), encoders::modeName(m),
                QStringLiteral("--wave"), QStringLiteral("steps"), QStringLiteral("--count"), QString::number(count),
-               QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--output"), QStringLiteral("-")});
+               QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--output"), bytes});
     QVERIFY(sim.waitForFinished(60000));
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
-    QVERIFY(log.waitForFinished(60000));
-    QCOMPARE(log.exitCode(), 0);
+    QFile file(bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
 
-    const QStringList lines = QString::fromUtf8(log.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const int perFrame = f == ReadEvent::VC870 ? 2 : 1;
-    QCOMPARE(lines.size(), count * perFrame);
-    for (int i = 0; i < lines.size(); ++i) {
-        // time, id, dval, unit, mode, bar, display text
-        const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
-        QCOMPARE(fields.size(), 7);
-        Measurement rec;
-        rec.id = fields.at(1).toInt();
-        rec.dval = fields.at(2).toDouble();
-        rec.unit = fields.at(3);
-        rec.special = fields.at(4);
-        rec.val = fields.at(6);
+    DMM dmm;
+    dmm.setFormat(f);
+    dmm.setNumValues(perFrame);
+    dmm.setDiagnosticStream(nullptr);
+    QVector<Reading> readings;
+    connect(&dmm, &DMM::reading, this, [&readings](const Reading &r) { readings << r; });
+    dmm.reader()->feed(file.readAll());
+
+    QCOMPARE(readings.size(), count * perFrame);
+    for (int i = 0; i < readings.size(); ++i) {
+        const Reading &rec = readings.at(i);
         QCOMPARE(rec.id, i % perFrame);
         const encoders::Reading r = encoders::waveReading(f, m, encoders::Wave::Steps, 0.0, i / perFrame);
         const QString problem = readingcheck::compare(f, r, rec, rec.id == 1);
         if (!problem.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(problem)));
+            QFAIL(qPrintable(QStringLiteral("reading %1: %2").arg(i).arg(problem)));
     }
 }
 
