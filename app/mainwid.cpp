@@ -75,7 +75,9 @@ MainWid::MainWid(QWidget *parent)
     m_printDlg->hide();
     m_configDlg->setPrinter(&m_printer);
 
-    connect(m_dmm, &DMM::value, this, &MainWid::valueSLOT);
+    connect(m_dmm, &DMM::reading, this, [this](const Reading &r) {
+        valueSLOT(r.isNumber() ? r.value : 0.0, r.display, r.displayUnit, r.mode, r.showBar, r.id);
+    });
     connect(m_dmm, &DMM::error, this, &MainWid::error);
     connect(m_dmm, &DMM::connectionLost, this, &MainWid::connectionLostSLOT);
     connect(m_graph, &DMMGraph::info, this, &MainWid::info);

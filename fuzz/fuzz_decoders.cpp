@@ -45,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          const decoders::Result result = decoders::decode(frame, id, df);
                          check(result.records.size() <= 2, "more than two records from one frame");
                      });
-    QObject::connect(&dmm, &DMM::value,
-                     [&](double dval, const QString &val, const QString &unit, const QString &special, bool,
-                         int id) {
-                         check(std::isfinite(dval), "a reading that is not a finite number");
-                         check(id >= 0 && id < 4, "value index outside 0..3");
-                         check(val.size() <= 32 && unit.size() <= 16 && special.size() <= 16,
-                               "an overlong display, unit or mode text");
-                     });
+    QObject::connect(&dmm, &DMM::reading, [&](const Reading &r) {
+        check(!r.isNumber() || std::isfinite(r.value), "a reading that is not a finite number");
+        check(r.quantity == units::quantityOf(r.unit), "a quantity that is not the unit's");
+        check(r.kind != Reading::Kind::Number || r.unit != BaseUnit::None, "a number without a unit");
+        check(r.id >= 0 && r.id < 4, "value index outside 0..3");
+        check(r.display.size() <= 32 && r.displayUnit.size() <= 16 && r.mode.size() <= 16,
+              "an overlong display, unit or mode text");
+    });
 
     size_t at = 2;
     while (at < size) {

@@ -1,6 +1,9 @@
 #pragma once
 
-// Small helpers shared by the binary and function-and-range decoders.
+// Small helpers shared by the decoders: byte access, the shown unit, and the one place where a
+// display text becomes a typed reading.
+
+#include "meter/decoders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,24 +19,6 @@ inline unsigned byteAt(const QByteArray &frame, int i)
 
 inline bool bit(const QByteArray &frame, int i, int b) { return (byteAt(frame, i) >> b) & 1u; }
 
-// The display text read as a decimal number, blanks around it allowed; 0 when it is none.
-inline double textToNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-// value * 10^exponent, dividing for negative exponents so that counts such as 1234 * 10^-4
-// come out as the nearest double to 0.1234.
-inline double scaleByPowerOfTen(double value, int exponent)
-{
-    double p = 1.0;
-    for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i)
-        p *= 10.0;
-    return exponent < 0 ? value / p : value * p;
-}
-
 // The frame's bytes up to the first zero byte, as UTF-8.
 inline QString frameText(const QByteArray &frame)
 {
@@ -41,5 +26,50 @@ inline QString frameText(const QByteArray &frame)
     return QString::fromUtf8(zero < 0 ? frame : frame.left(zero));
 }
 
+inline bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// How a bare "F" reads: farad, or degrees Fahrenheit in a temperature function.
+enum class LetterF { Farad, Fahrenheit };
+
+// A unit as the meter shows it ("mV", "kOhm", "%"): its base unit and the exponent of its prefix.
+// False for a text that is no unit; an empty text is no unit either.
+bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF f = LetterF::Farad);
+
+// The display text read as a decimal number: blanks around it, one sign ("-" or "+") before the
+// digits, at most one point, at least one digit, nothing else. False for anything else, so that
+// letters such as "inf" or "nan" never become a value.
+bool displayNumber(const QString &text, double *number);
+
+// Whether the display text, blanks and points left out, is the meter's overload text "0L".
+bool isOverloadText(const QString &text);
+
+// The reading of a display: a number (display text scaled by the prefix of the shown unit) or,
+// when `overload`, the overload. Fills kind, value, unit, quantity, exponent, display and
+// displayUnit. False, with a diagnostic in `result`, when the display text is no number or the
+// value is not finite.
+bool makeReading(Reading &r, const QString &display, BaseUnit unit, int exponent, const QString &displayUnit,
+                 bool overload, Result &result);
+
+// As makeReading, with the unit given as the meter shows it; "Unknown unit!" when it is none.
+bool makeReadingInShownUnit(Reading &r, const QString &display, const QString &shownUnit, bool overload,
+                            Result &result, LetterF f = LetterF::Farad);
+
+// Drops the frame: no record, and the line for standard error. A frame whose layout is broken
+// (line noise, a frame joined in the middle) leaves the status as it is; one whose codes the
+// tables do not know says parser errors.
+Result rejected(const QString &diagnostic, Status status = Status::Unchanged);
+
+} // namespace helpers
+} // namespace decoders
+
+namespace decoders {
+namespace helpers {
+// The result of a frame dropped after its diagnostics were collected: no record, status unchanged.
+inline Result dropped(Result result)
+{
+    result.records.clear();
+    result.status = Status::Unchanged;
+    return result;
+}
 } // namespace helpers
 } // namespace decoders

@@ -1,31 +1,24 @@
 #include "meter/decoders.h"
 
+#include "meter/decoderhelpers.h"
+#include "meter/protocol.h"
+#include "meter/siprefix.h"
+
+#include <cmath>
+
 namespace decoders {
 
 Result decode(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 {
-    switch (df) {
-    case ReadEvent::Metex14Polling:
-    case ReadEvent::PeakTech11:
-    case ReadEvent::Voltcraft14:
-    case ReadEvent::Voltcraft15:
-        return decodeText(frame, id, df);
-    case ReadEvent::QM1537:
-        return decodeQM1537(frame, id);
-    case ReadEvent::VC820:
-        return decodeVC820(frame, id);
-    case ReadEvent::RS22812:
-        return decodeRS22812(frame, id);
-    case ReadEvent::M9803R:
-        return decodeM9803R(frame, id);
-    case ReadEvent::IsoTech22:
-        return decodeIsoTech22(frame, id);
-    case ReadEvent::VC940:
-        return decodeVC940(frame, id);
-    case ReadEvent::VC870:
-        return decodeVC870(frame, id);
-    }
-    return Result(); // a number outside 0..10 is not decoded
+    const protocol::Descriptor *d = protocol::descriptor(df);
+    if (!d)
+        return Result(); // a number outside 0..10 is not decoded
+    if (frame.size() != d->length)
+        return helpers::rejected(QStringLiteral("Frame of %1 bytes, %2 expected").arg(frame.size()).arg(d->length));
+    const QString bad = d->validity(frame);
+    if (!bad.isEmpty())
+        return helpers::rejected(bad);
+    return d->decode(frame, id);
 }
 
 QString insertPoint4(const QString &text, int n)
@@ -40,4 +33,123 @@ QString insertPoint(const QString &text, int n)
     return text.left(digits) + QLatin1Char('.') + text.mid(digits);
 }
 
+namespace helpers {
+namespace {
+struct BaseText {
+    const char *text;
+    BaseUnit unit;
+};
+
+// The base units as meters write them.
+const BaseText baseTexts[] = {
+    {"V", BaseUnit::Volt},        {"A", BaseUnit::Ampere},          {"Ohm", BaseUnit::Ohm},
+    {"F", BaseUnit::Farad},       {"Hz", BaseUnit::Hertz},          {"H", BaseUnit::Henry},
+    {"W", BaseUnit::Watt},        {"VA", BaseUnit::VoltAmpere},     {"C", BaseUnit::DegreeCelsius},
+    {"%", BaseUnit::Percent},     {"dBm", BaseUnit::DecibelMilliwatt}, {"cosphi", BaseUnit::CosPhi},
+};
+
+bool baseOf(const QString &text, BaseUnit *unit, LetterF f)
+{
+    for (const BaseText &b : baseTexts) {
+        if (text == QLatin1String(b.text)) {
+            *unit = b.unit == BaseUnit::Farad && f == LetterF::Fahrenheit ? BaseUnit::DegreeFahrenheit : b.unit;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF f)
+{
+    if (baseOf(text, unit, f)) {
+        *exponent = 0;
+        return true;
+    }
+    // A prefix goes with a unit that takes one, never with degrees, per cent or cos phi.
+    if (text.size() < 2 || !siprefix::exponentOf(text.at(0), exponent) || !baseOf(text.mid(1), unit, LetterF::Farad))
+        return false;
+    return *unit != BaseUnit::DegreeCelsius && *unit != BaseUnit::Percent && *unit != BaseUnit::CosPhi
+           && *unit != BaseUnit::DecibelMilliwatt;
+}
+
+bool displayNumber(const QString &text, double *number)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t.at(i)))
+            ++digits;
+        else if (t.at(i) == QLatin1Char('.'))
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
+    bool ok = false;
+    *number = t.toDouble(&ok);
+    return ok && std::isfinite(*number);
+}
+
+bool isOverloadText(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    t.remove(QLatin1Char('.'));
+    return t == QLatin1String("0L") || t == QLatin1String("OL"); // some meters print the letter O
+}
+
+bool makeReading(Reading &r, const QString &display, BaseUnit unit, int exponent, const QString &displayUnit,
+                 bool overload, Result &result)
+{
+    r.display = display;
+    r.displayUnit = displayUnit;
+    r.unit = unit;
+    r.quantity = units::quantityOf(unit);
+    r.exponent = exponent;
+    if (overload) {
+        r.kind = Reading::Kind::Overload;
+        r.value = 0.0;
+        return true;
+    }
+    double number = 0.0;
+    if (!displayNumber(display, &number)) {
+        result.diagnostics << QStringLiteral("Bad digits '%1'").arg(display);
+        return false;
+    }
+    r.kind = Reading::Kind::Number;
+    r.value = siprefix::scale(number, exponent);
+    if (!std::isfinite(r.value)) {
+        result.diagnostics << QStringLiteral("Value out of range '%1 %2'").arg(display, displayUnit);
+        return false;
+    }
+    return true;
+}
+
+bool makeReadingInShownUnit(Reading &r, const QString &display, const QString &shownUnit, bool overload,
+                            Result &result, LetterF f)
+{
+    BaseUnit unit = BaseUnit::None;
+    int exponent = 0;
+    if (!parseShownUnit(shownUnit, &unit, &exponent, f)) {
+        result.diagnostics << QStringLiteral("Unknown unit!");
+        return false;
+    }
+    return makeReading(r, display, unit, exponent, shownUnit, overload, result);
+}
+
+Result rejected(const QString &diagnostic, Status status)
+{
+    Result result;
+    result.status = status;
+    result.diagnostics << diagnostic;
+    return result;
+}
+
+} // namespace helpers
 } // namespace decoders

@@ -1,9 +1,11 @@
 #pragma once
 
 // Protocol decoders: pure functions from one frame (as the frame reader emits it)
-// to the measurement records it yields. No port, no timer, no output of their own.
+// to the readings it yields. No port, no timer, no output of their own. A frame that fails
+// its protocol's validity test (digit fields that are not digits, a unit that is no unit, a
+// code the tables do not know) yields no reading, only a diagnostic line.
 
-#include "meter/measurement.h"
+#include "meter/reading.h"
 #include "meter/readevent.h"
 
 #include <QByteArray>
@@ -14,29 +16,20 @@ namespace decoders {
 
 // What a decoded frame does to the device's status text.
 enum class Status {
-    Unchanged,   // the frame was dropped silently; the message stays as it was
+    Unchanged,   // nothing was decoded; the message stays as it was
     Connected,   // "Connected %1"
-    ParserErrors // "Parser errors on %1"
+    ParserErrors // "Parser errors on %1": the frame was dropped as invalid
 };
 
 struct Result {
-    QVector<Measurement> records;
+    QVector<Reading> records; // value in the base unit, never a non-finite number
     Status status = Status::Unchanged;
     QStringList diagnostics; // lines for standard error, without line end ("Unknown unit!")
 };
 
-// Runs the decoder of the format; a format outside 0..10 yields an empty result.
+// Runs the protocol's validity test and decoder (meter/protocol.h) on a frame of its length; a
+// format outside 0..10 yields an empty result.
 Result decode(const QByteArray &frame, int id, ReadEvent::DataFormat df);
-
-// The decoders of the groups of protocols, one per implementation file.
-Result decodeText(const QByteArray &frame, int id, ReadEvent::DataFormat df); // formats 0..3
-Result decodeQM1537(const QByteArray &frame, int id);
-Result decodeVC820(const QByteArray &frame, int id);
-Result decodeRS22812(const QByteArray &frame, int id);
-Result decodeM9803R(const QByteArray &frame, int id);
-Result decodeIsoTech22(const QByteArray &frame, int id);
-Result decodeVC940(const QByteArray &frame, int id);
-Result decodeVC870(const QByteArray &frame, int id);
 
 // Decimal point placement shared by the decoders (n is a count of digits).
 // Text of a two-character sign field and four digits: first n + 2 characters, ".", the last 4 - n.

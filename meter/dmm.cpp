@@ -3,8 +3,6 @@
 #include "meter/decoders.h"
 #include "meter/readerthread.h"
 
-#include "meter/siprefix.h"
-
 #include <QDateTime>
 #include <QTimerEvent>
 
@@ -12,48 +10,6 @@
 
 namespace {
 constexpr int RequestIntervalMs = 1000;
-
-// The typed reading of a decoder record.
-Reading toReading(const Measurement &m)
-{
-    Reading r;
-    r.value = m.dval;
-    r.display = m.val;
-    r.displayUnit = m.unit;
-    r.mode = m.special;
-    r.showBar = m.showBar;
-    r.id = m.id;
-    if (m.val.contains(QLatin1String("0L")))
-        r.kind = Reading::Kind::Overload;
-    else if (m.val == QLatin1String("L 0"))
-        r.kind = Reading::Kind::LogicLow;
-    else if (m.val == QLatin1String("H 1"))
-        r.kind = Reading::Kind::LogicHigh;
-    static const struct {
-        const char *text;
-        BaseUnit unit;
-    } bases[] = {{"V", BaseUnit::Volt},     {"A", BaseUnit::Ampere},        {"Ohm", BaseUnit::Ohm},
-                 {"F", BaseUnit::Farad},    {"Hz", BaseUnit::Hertz},        {"C", BaseUnit::DegreeCelsius},
-                 {"%", BaseUnit::Percent},  {"W", BaseUnit::Watt},          {"VA", BaseUnit::VoltAmpere},
-                 {"cosphi", BaseUnit::CosPhi}};
-    QString base = m.unit;
-    int exponent = 0;
-    if (base.size() > 1 && siprefix::exponentOf(base.at(0), &exponent))
-        base = base.mid(1);
-    else
-        exponent = 0;
-    for (const auto &b : bases) {
-        if (base == QLatin1String(b.text)) {
-            r.unit = b.unit;
-            r.exponent = exponent;
-            break;
-        }
-    }
-    if (r.unit == BaseUnit::Farad && m.special == QLatin1String("TE"))
-        r.unit = BaseUnit::DegreeFahrenheit;
-    r.quantity = units::quantityOf(r.unit);
-    return r;
-}
 } // namespace
 
 DMM::DMM(QObject *parent)
@@ -196,9 +152,7 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
     const qint64 steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count();
-    for (const Measurement &m : result.records) {
-        emit value(m.dval, m.val, m.unit, m.special, m.showBar, m.id);
-        Reading r = toReading(m);
+    for (Reading r : result.records) {
         r.wallMs = wallMs;
         r.steadyNs = steadyNs;
         emit reading(r);

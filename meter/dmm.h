@@ -14,7 +14,7 @@ class ReaderThread;
 
 // The connected multimeter: owns the serial port and the frame reader, opens and configures
 // the port, asks for a value once a second, decodes each frame and publishes every reading
-// through `value`. Status texts for the status line go out through `error`.
+// through `reading`. Status texts for the status line go out through `error`.
 class DMM : public QObject
 {
     Q_OBJECT
@@ -47,8 +47,6 @@ public:
     static QString insertPoint(const QString &text, int n);
 
 signals:
-    void value(double dval, const QString &val, const QString &unit, const QString &special, bool showBar,
-               int id);
     // One reading, typed: the number in its base unit, quantity, mode, display texts, time.
     void reading(const Reading &reading);
     void error(const QString &message);

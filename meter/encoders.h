@@ -50,10 +50,53 @@ double finestFullScale(ReadEvent::DataFormat format, Mode mode);
 // Full scale of every range of the mode, finest first.
 QVector<double> rangeFullScales(ReadEvent::DataFormat format, Mode mode);
 
-// The bytes the meter sends for one reading: one frame for most protocols; the line twice, sent
-// twice, for IsoTech22; the line twice for VC940 (so that the reader takes one frame per reading).
-// A value beyond the top range gives the overload frame. Empty for a mode the protocol lacks.
+// The bytes the meter sends for one reading, as the real meter sends them: one frame (the
+// IsoTech22 meter's frame is its line twice). A value beyond the top range gives the overload
+// frame. Empty for a mode the protocol lacks.
 QByteArray encode(ReadEvent::DataFormat format, const Reading &reading);
+
+// Protocols that share their range tables.
+enum class Family {
+    Text5, // Metex14Polling, Voltcraft14, Voltcraft15: five-digit text
+    Text4, // PeakTech11: four-digit text
+    Flag4, // VC820, QM1537: four digits, unit and prefix as flags
+    RS,    // RS22812: four segment digits, mode byte
+    M98,   // M9803R: binary digits, function and range codes
+    Iso,   // IsoTech22: four digit characters, function and range codes
+    V940,  // VC940: four or five digit characters, function and range codes
+    V870,  // VC870: five digit characters, function, sub-function and range
+};
+
+// One range of a mode: the shown unit, the power of ten of its prefix, the digits after the
+// point, the number of digits, and the protocol's codes (a, b, c; meaning per family).
+struct RangeRow {
+    Family family;
+    Mode mode;
+    const char *unit;
+    int unitExponent;
+    int decimals;
+    int digits;
+    int a, b, c;
+    bool decodeOnly = false; // a range the meter has and the simulated meter never picks
+};
+
+// What the display shows for one reading: the range an auto-ranging meter picks and its digits.
+struct Display {
+    const RangeRow *range = nullptr; // the top range on overload
+    bool overload = false;
+    bool negative = false;
+    qint64 count = 0;
+    QByteArray digits; // count with leading zeros, range->digits long
+};
+
+// The display of a reading in the protocol's ranges; range is null for a mode it lacks.
+Display displayOf(ReadEvent::DataFormat format, const Reading &reading);
+// Prefix letter of a shown unit ("k" of "kOhm"), 0 for none.
+char prefixLetter(const RangeRow &range);
+// The digits with the point after digits - decimals of them (none for 0 decimals).
+QByteArray withPoint(const QByteArray &digits, int decimals);
+// Sets bit b of byte i.
+inline void setBit(QByteArray &frame, int i, int b) { frame[i] = char(frame.at(i) | (1 << b)); }
 
 enum class Wave { Const, Ramp, Sine, Steps };
 QString waveName(Wave wave);

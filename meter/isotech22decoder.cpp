@@ -1,138 +1,162 @@
-// Decoder of the IsoTech22 protocol: the meter sends each 11-byte line twice; the reader's
-// 22-byte frame holds the second copy at offsets 10..20 (range, four digit characters, function,
-// status, two option bytes, CR, LF).
+// The IsoTech22 protocol: the meter sends each 11-byte line twice, and a frame is the two
+// copies. A line: range, four digit characters, function, status (bit 0 overload, bit 2 minus),
+// option, coupling (0x08 DC), CR LF; the code bytes carry 0x30 in their high bits.
 
 #include "meter/decoderhelpers.h"
-#include "meter/decoders.h"
+#include "meter/protocol.h"
 
-namespace decoders {
 namespace {
+using namespace decoders;
+using encoders::Family;
+using encoders::RangeRow;
 using helpers::bit;
 using helpers::byteAt;
+using M = encoders::Mode;
 
+constexpr int LineLength = 11;
+constexpr int Length = 2 * LineLength;
 constexpr int AnyRange = -1;
-constexpr int NoPoint = 0;
 
-enum class IsoMode { ByCoupling, Fixed };
+// Function (a) and range (b) codes, c = 1 for AC coupling (the simulated meter's choice; the
+// decoder reads the coupling byte). The volt function's ranges 0..3 are volts, 4 is millivolts.
+const RangeRow ranges[] = {
+    {Family::Iso, M::DcVolts, "mV", -3, 1, 4, 11, 4, 0}, // 400.0 mV
+    {Family::Iso, M::DcVolts, "V", 0, 3, 4, 11, 0, 0},   // 4.000 V
+    {Family::Iso, M::DcVolts, "V", 0, 2, 4, 11, 1, 0},
+    {Family::Iso, M::DcVolts, "V", 0, 1, 4, 11, 2, 0},
+    {Family::Iso, M::DcVolts, "V", 0, 0, 4, 11, 3, 0}, // 1000 V
+    {Family::Iso, M::AcVolts, "mV", -3, 1, 4, 11, 4, 1},
+    {Family::Iso, M::AcVolts, "V", 0, 3, 4, 11, 0, 1},
+    {Family::Iso, M::AcVolts, "V", 0, 2, 4, 11, 1, 1},
+    {Family::Iso, M::AcVolts, "V", 0, 1, 4, 11, 2, 1},
+    {Family::Iso, M::AcVolts, "V", 0, 0, 4, 11, 3, 1},
+    {Family::Iso, M::Ohms, "Ohm", 0, 1, 4, 3, 0, 0}, // 400.0 Ohm
+    {Family::Iso, M::Ohms, "kOhm", 3, 3, 4, 3, 1, 0},
+    {Family::Iso, M::Ohms, "kOhm", 3, 2, 4, 3, 2, 0},
+    {Family::Iso, M::Ohms, "kOhm", 3, 1, 4, 3, 3, 0},
+    {Family::Iso, M::Ohms, "MOhm", 6, 3, 4, 3, 4, 0},
+    {Family::Iso, M::Ohms, "MOhm", 6, 2, 4, 3, 5, 0},
+    {Family::Iso, M::Capacitance, "nF", -9, 3, 4, 6, 0, 0}, // 4.000 nF
+    {Family::Iso, M::Capacitance, "nF", -9, 2, 4, 6, 1, 0},
+    {Family::Iso, M::Capacitance, "nF", -9, 1, 4, 6, 2, 0},
+    {Family::Iso, M::Capacitance, "uF", -6, 3, 4, 6, 3, 0},
+    {Family::Iso, M::Capacitance, "uF", -6, 2, 4, 6, 4, 0},
+    {Family::Iso, M::Capacitance, "uF", -6, 1, 4, 6, 5, 0},
+    {Family::Iso, M::Capacitance, "mF", -3, 3, 4, 6, 6, 0},
+    {Family::Iso, M::Frequency, "kHz", 3, 3, 4, 2, 0, 0}, // 4.000 kHz
+    {Family::Iso, M::Frequency, "kHz", 3, 2, 4, 2, 1, 0},
+    {Family::Iso, M::Frequency, "kHz", 3, 1, 4, 2, 2, 0},
+    {Family::Iso, M::Frequency, "MHz", 6, 3, 4, 2, 3, 0},
+    {Family::Iso, M::Frequency, "MHz", 6, 2, 4, 2, 4, 0},
+    {Family::Iso, M::Current, "uA", -6, 1, 4, 13, 0, 0}, // microampere function, 400.0 uA
+    {Family::Iso, M::Current, "mA", -3, 3, 4, 13, 1, 0},
+    {Family::Iso, M::Current, "mA", -3, 3, 4, 13, AnyRange, 0, true},
+    {Family::Iso, M::Current, "mA", -3, 2, 4, 15, 0, 0}, // milliampere function, 40.00 mA
+    {Family::Iso, M::Current, "mA", -3, 1, 4, 15, 1, 0},
+    {Family::Iso, M::Current, "A", 0, 3, 4, 0, 0, 0}, // ampere function, 4.000 A
+    {Family::Iso, M::Current, "A", 0, 2, 4, 0, 1, 0},
+    {Family::Iso, M::Current, "A", 0, 1, 4, 0, 2, 0, true},
+    {Family::Iso, M::Diode, "V", 0, 3, 4, 1, 0, 0}, // 4.000 V
+    {Family::Iso, M::Diode, "V", 0, 3, 4, 1, AnyRange, 0, true},
+};
 
-// One function: its mode and how the range selects the power of ten of the count.
-struct IsoFunction {
+// The mode of a function: fixed, or by the coupling byte (nullptr).
+struct FunctionMode {
     int function;
-    IsoMode modeKind;
-    const char *mode;   // for IsoMode::Fixed
-    int exponentOffset; // factor = 10^(range + offset); the volt function uses its folded range
-    bool fixedExponent; // factor = 10^offset whatever the range
-    int pointOffset;    // > 0: the point goes after range + pointOffset digits in every range
+    const char *mode;
+};
+const FunctionMode functionModes[] = {
+    {0, nullptr}, {1, "DI"}, {2, "HZ"}, {3, "OH"}, {6, "CA"}, {11, nullptr}, {13, "DC"}, {15, nullptr},
 };
 
-const IsoFunction isoFunctions[] = {
-    {0, IsoMode::ByCoupling, "", -3, false, 1},  // amperes: 1.234 A in range 0
-    {1, IsoMode::Fixed, "DI", -3, true, 0},      // diode test, 1.234 V
-    {2, IsoMode::Fixed, "HZ", 0, false, 0},      // frequency: 1.234 kHz in range 0
-    {3, IsoMode::Fixed, "OH", -1, false, 0},     // resistance: 123.4 Ohm in range 0
-    {6, IsoMode::Fixed, "CA", -12, false, 0},    // capacitance: 1.234 nF in range 0
-    {11, IsoMode::ByCoupling, "", -8, false, 0}, // volts, by the folded range v (below)
-    {13, IsoMode::Fixed, "DC", -7, false, 0},    // microamperes: 123.4 uA in range 0
-    {15, IsoMode::ByCoupling, "", -5, false, 2}, // milliamperes: 12.34 mA in range 0
-};
+constexpr unsigned CouplingMask = 0x0C;
+constexpr unsigned CouplingDC = 0x08;
+constexpr unsigned CouplingAC = 0x04;
 
-// Unit and point of one range of a function (the range of function 11 is the folded range v).
-struct IsoRange {
-    int function;
-    int range;
-    const char *unit;
-    int point;
-};
-
-const IsoRange isoRanges[] = {
-    {0, AnyRange, "A", NoPoint}, // point from the function row
-    {1, AnyRange, "V", 1},
-    {2, 0, "kHz", 1},
-    {2, 1, "kHz", 2},
-    {2, 2, "kHz", 3},
-    {2, 3, "MHz", 1},
-    {2, 4, "MHz", 2},
-    {3, 0, "Ohm", 3},
-    {3, 1, "kOhm", 1},
-    {3, 2, "kOhm", 2},
-    {3, 3, "kOhm", 3},
-    {3, 4, "MOhm", 1},
-    {3, 5, "MOhm", 2},
-    {6, 0, "nF", 1},
-    {6, 1, "nF", 2},
-    {6, 2, "nF", 3},
-    {6, 3, "uF", 1},
-    {6, 4, "uF", 2},
-    {6, 5, "uF", 3},
-    {6, 6, "mF", 1},
-    {11, 4, "mV", 3}, // 400.0 mV
-    {11, 5, "V", 1},  // 4.000 V
-    {11, 6, "V", 2},  // 40.00 V
-    {11, 7, "V", 3},  // 400.0 V
-    {11, 8, "V", NoPoint}, // 1000 V
-    {13, 0, "uA", 3},
-    {13, AnyRange, "mA", 1},
-    {15, AnyRange, "mA", NoPoint}, // point from the function row
-};
-
-const IsoFunction *findFunction(int f)
+const RangeRow *findRange(int function, int range)
 {
-    for (const IsoFunction &row : isoFunctions)
-        if (row.function == f)
+    for (const RangeRow &row : ranges)
+        if (row.a == function && (row.b == AnyRange || row.b == range))
             return &row;
     return nullptr;
 }
 
-const IsoRange *findRange(int f, int r)
+QString validity(const QByteArray &frame)
 {
-    for (const IsoRange &row : isoRanges)
-        if (row.function == f && (row.range == AnyRange || row.range == r))
-            return &row;
-    return nullptr;
+    if (frame.left(LineLength) != frame.mid(LineLength))
+        return QStringLiteral("The two copies of the line differ");
+    if (frame.mid(LineLength - 2, 2) != "\r\n")
+        return QStringLiteral("Line does not end with CR LF");
+    for (int i = 0; i < LineLength - 2; ++i) {
+        const unsigned c = byteAt(frame, i);
+        const bool digitField = i >= 1 && i <= 4;
+        if (digitField ? !(c >= '0' && c <= '9') && !bit(frame, 6, 0) : (c & 0xF0) != 0x30)
+            return QStringLiteral("Unexpected byte %1 at %2").arg(c, 2, 16, QLatin1Char('0')).arg(i);
+    }
+    return QString();
 }
-} // namespace
 
-Result decodeIsoTech22(const QByteArray &frame, int id)
+Result decode(const QByteArray &frame, int id)
 {
+    const int range = int(byteAt(frame, 0) & 0x0F);
+    const int function = int(byteAt(frame, 5) & 0x0F);
+    const RangeRow *row = findRange(function, range);
+    const FunctionMode *fn = nullptr;
+    for (const FunctionMode &f : functionModes)
+        if (f.function == function)
+            fn = &f;
+    if (!row || !fn)
+        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
+
     Result result;
-    Measurement m;
-    m.id = id;
-    QString digits = helpers::frameText(frame).mid(11, 4); // offsets 11..14: four digit characters
-    const double count = helpers::textToNumber(digits);
-    int r = int(byteAt(frame, 10) & 0x0F);                  // offset 10: range
-    const int f = int(byteAt(frame, 15) & 0x0F);            // offset 15: function
-    const bool dc = (byteAt(frame, 18) & 0x0C) == 0x08;     // offset 18: coupling, 0x08 DC
-
-    int exponent = 0;
-    if (const IsoFunction *fn = findFunction(f)) {
-        m.special = fn->modeKind == IsoMode::ByCoupling ? (dc ? QStringLiteral("DC") : QStringLiteral("AC"))
-                                                        : QLatin1String(fn->mode);
-        if (f == 11)
-            r = r > 3 ? r : r + 5; // the volt ranges 0..3 follow the millivolt range 4
-        exponent = fn->fixedExponent ? fn->exponentOffset : r + fn->exponentOffset;
-        if (const IsoRange *rg = findRange(f, r)) {
-            m.unit = QLatin1String(rg->unit);
-            const int point = fn->pointOffset > 0 ? r + fn->pointOffset : rg->point;
-            if (point != NoPoint)
-                digits = insertPoint(digits, point);
-        }
-    }
-    m.dval = helpers::scaleByPowerOfTen(count, exponent);
-
-    if (bit(frame, 16, 0)) { // offset 16 bit 0: overload
-        digits = QStringLiteral("  0L");
-        m.dval = 0.0;
-    }
-    if (bit(frame, 16, 2)) { // offset 16 bit 2: negative
-        m.dval = m.dval == 0.0 ? 0.0 : -m.dval; // no "-0" for an overload or a zero count
-        m.val = QStringLiteral(" -") + digits;
-    } else {
-        m.val = QStringLiteral("  ") + digits;
-    }
-
-    result.records << m;
+    Reading r;
+    r.id = id;
+    const bool dc = (byteAt(frame, 8) & CouplingMask) == CouplingDC;
+    r.mode = fn->mode ? QLatin1String(fn->mode) : dc ? QStringLiteral("DC") : QStringLiteral("AC");
+    const bool overload = bit(frame, 6, 0);
+    QString digits = overload ? QStringLiteral("  0L") : QString::fromLatin1(frame.mid(1, 4));
+    if (!overload && row->decimals > 0)
+        digits = insertPoint(digits, 4 - row->decimals);
+    const QString display = (bit(frame, 6, 2) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
+        return helpers::dropped(result);
+    result.records << r;
     result.status = Status::Connected;
     return result;
 }
 
-} // namespace decoders
+QByteArray encode(const encoders::Reading &, const encoders::Display &d)
+{
+    QByteArray line;
+    line += char(0x30 | d.range->b);
+    line += d.overload ? QByteArray("0000") : d.digits;
+    line += char(0x30 | d.range->a);
+    line += char(0x30 | (d.overload ? 0x01 : 0) | (d.negative ? 0x04 : 0));
+    line += char(0x30);
+    line += char(0x30 | (d.range->c ? CouplingAC : CouplingDC));
+    line += "\r\n";
+    return line + line; // the meter sends every line twice
+}
+
+// The line's second copy ends the frame.
+bool ends(const QByteArray &tail, QByteArray *)
+{
+    return tail.size() >= Length && tail.endsWith("\r\n")
+           && tail.right(Length).left(LineLength) == tail.right(LineLength);
+}
+} // namespace
+
+namespace protocol {
+const Descriptor isoTech22 = {ReadEvent::IsoTech22,
+                              "IsoTech22",
+                              QT_TRANSLATE_NOOP("ReadEvent", "22 bytes ASCII, continuous (IsoTech)"),
+                              Length,
+                              500,
+                              false,
+                              ends,
+                              validity,
+                              decode,
+                              encode,
+                              ranges,
+                              int(sizeof ranges / sizeof *ranges)};
+} // namespace protocol

@@ -1,67 +1,67 @@
-// Decoder of the M9803R protocol: 11 bytes with the four digits as binary numbers and a
-// function and range code that give unit, point and scale.
+// The M9803R protocol: 11 bytes with the four digits as binary numbers and a function and range
+// code that give unit and point. Flags (0x08 minus, 0x01 overload), digits 1..4 in bytes 4..1,
+// function (5), range (6), two status bytes, CR LF.
 
 #include "meter/decoderhelpers.h"
-#include "meter/decoders.h"
+#include "meter/protocol.h"
 
-namespace decoders {
 namespace {
+using namespace decoders;
+using encoders::Family;
+using encoders::RangeRow;
 using helpers::byteAt;
+using M = encoders::Mode;
 
-constexpr int NoPoint = 0;
+constexpr int Length = 11;
 constexpr int AnyRange = -1;
+constexpr unsigned OverloadFlag = 0x01;
+constexpr unsigned MinusFlags = 0x08; // exactly this value: negative
 
-// One range of a function: the shown unit, the point position (digits before it) and the
-// power of ten that turns the four-digit count into dval.
-struct M9803RRange {
-    int function;
-    int range; // AnyRange: every range code
-    const char *unit;
-    int point;
-    int exponent;
-};
-
-// dval is in volts, farads and hertz, but in the shown unit for current and resistance.
-const M9803RRange m9803rRanges[] = {
-    {0, 0, "mV", 3, -4},  // DC 400.0 mV
-    {0, 1, "V", 1, -3},   // DC 4.000 V
-    {0, 2, "V", 2, -2},   // DC 40.00 V
-    {0, 3, "V", 3, -1},   // DC 400.0 V
-    {0, 4, "V", NoPoint, 0}, // DC 1000 V
-    {1, 0, "mV", 3, -4},  // AC, as DC
-    {1, 1, "V", 1, -3},
-    {1, 2, "V", 2, -2},
-    {1, 3, "V", 3, -1},
-    {1, 4, "V", NoPoint, 0},
-    {2, 0, "mA", 1, -3},  // DC 4.000 mA
-    {2, 1, "mA", 2, -2},  // DC 40.00 mA
-    {2, 2, "mA", 3, -1},  // DC 400.0 mA
-    {3, 0, "mA", 1, -3},  // AC, as DC
-    {3, 1, "mA", 2, -2},
-    {3, 2, "mA", 3, -1},
-    {4, 0, "Ohm", 3, -1}, // 400.0 Ohm
-    {4, 1, "kOhm", 1, -3}, // 4.000 kOhm
-    {4, 2, "kOhm", 2, -2}, // 40.00 kOhm
-    {4, 3, "kOhm", 3, -1}, // 400.0 kOhm
-    {4, 4, "kOhm", NoPoint, 0}, // 4000 kOhm
-    {4, 5, "MOhm", 2, -2}, // 40.00 MOhm
-    {5, 0, "Ohm", 3, -1},  // continuity 400.0 Ohm
-    {6, AnyRange, "V", 1, -3}, // diode 4.000 V
-    {8, AnyRange, "A", 2, -2}, // DC 40.00 A
-    {9, AnyRange, "A", 2, -2}, // AC 40.00 A
-    {10, 0, "kHz", 1, 0},  // 4.000 kHz
-    {10, 1, "kHz", 2, 1},  // 40.00 kHz
-    {10, 5, "Hz", 2, -2},  // 40.00 Hz
-    {10, 6, "Hz", 3, -1},  // 400.0 Hz
-    {12, 0, "nF", 1, -12}, // 4.000 nF
-    {12, 1, "nF", 2, -11}, // 40.00 nF
-    {12, 2, "nF", 3, -10}, // 400.0 nF
-    {12, 3, "uF", 1, -9},  // 4.000 uF
-    {12, 4, "uF", 2, -8},  // 40.00 uF
+// Function (a) and range (b) codes of every range: shown unit, its prefix exponent and the
+// digits after the point. Finest first within a mode: the simulated meter takes the first range
+// that holds its value; the decoder the first row whose codes match.
+const RangeRow ranges[] = {
+    {Family::M98, M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // DC 400.0 mV
+    {Family::M98, M::DcVolts, "V", 0, 3, 4, 0, 1, 0},   // DC 4.000 V
+    {Family::M98, M::DcVolts, "V", 0, 2, 4, 0, 2, 0},
+    {Family::M98, M::DcVolts, "V", 0, 1, 4, 0, 3, 0},
+    {Family::M98, M::DcVolts, "V", 0, 0, 4, 0, 4, 0}, // DC 1000 V
+    {Family::M98, M::AcVolts, "mV", -3, 1, 4, 1, 0, 0},
+    {Family::M98, M::AcVolts, "V", 0, 3, 4, 1, 1, 0},
+    {Family::M98, M::AcVolts, "V", 0, 2, 4, 1, 2, 0},
+    {Family::M98, M::AcVolts, "V", 0, 1, 4, 1, 3, 0},
+    {Family::M98, M::AcVolts, "V", 0, 0, 4, 1, 4, 0},
+    {Family::M98, M::Ohms, "Ohm", 0, 1, 4, 4, 0, 0},   // 400.0 Ohm
+    {Family::M98, M::Ohms, "kOhm", 3, 3, 4, 4, 1, 0},  // 4.000 kOhm
+    {Family::M98, M::Ohms, "kOhm", 3, 2, 4, 4, 2, 0},
+    {Family::M98, M::Ohms, "kOhm", 3, 1, 4, 4, 3, 0},
+    {Family::M98, M::Ohms, "kOhm", 3, 0, 4, 4, 4, 0},  // 4000 kOhm
+    {Family::M98, M::Ohms, "MOhm", 6, 2, 4, 4, 5, 0},  // 40.00 MOhm
+    {Family::M98, M::Ohms, "Ohm", 0, 1, 4, 5, 0, 0, true}, // continuity
+    {Family::M98, M::Capacitance, "nF", -9, 3, 4, 12, 0, 0}, // 4.000 nF
+    {Family::M98, M::Capacitance, "nF", -9, 2, 4, 12, 1, 0},
+    {Family::M98, M::Capacitance, "nF", -9, 1, 4, 12, 2, 0},
+    {Family::M98, M::Capacitance, "uF", -6, 3, 4, 12, 3, 0},
+    {Family::M98, M::Capacitance, "uF", -6, 2, 4, 12, 4, 0}, // 40.00 uF
+    {Family::M98, M::Frequency, "Hz", 0, 2, 4, 10, 5, 0},    // 40.00 Hz
+    {Family::M98, M::Frequency, "Hz", 0, 1, 4, 10, 6, 0},
+    {Family::M98, M::Frequency, "kHz", 3, 3, 4, 10, 0, 0},
+    {Family::M98, M::Frequency, "kHz", 3, 2, 4, 10, 1, 0}, // 40.00 kHz
+    {Family::M98, M::Current, "mA", -3, 3, 4, 2, 0, 0},    // DC 4.000 mA
+    {Family::M98, M::Current, "mA", -3, 2, 4, 2, 1, 0},
+    {Family::M98, M::Current, "mA", -3, 1, 4, 2, 2, 0}, // DC 400.0 mA
+    {Family::M98, M::Current, "A", 0, 2, 4, 8, 0, 0},   // the 10 A input, 40.00 A
+    {Family::M98, M::Current, "A", 0, 2, 4, 8, AnyRange, 0, true},
+    {Family::M98, M::Current, "mA", -3, 3, 4, 3, 0, 0, true}, // AC milliamperes
+    {Family::M98, M::Current, "mA", -3, 2, 4, 3, 1, 0, true},
+    {Family::M98, M::Current, "mA", -3, 1, 4, 3, 2, 0, true},
+    {Family::M98, M::Current, "A", 0, 2, 4, 9, AnyRange, 0, true}, // AC amperes
+    {Family::M98, M::Diode, "V", 0, 3, 4, 6, 0, 0},                 // 4.000 V
+    {Family::M98, M::Diode, "V", 0, 3, 4, 6, AnyRange, 0, true},
 };
 
 // Mode of each function code 0..12 (functions 7, 11 and above 12 have none).
-const char *const m9803rModes[] = {
+const char *const modes[] = {
     "DC", // 0 voltage
     "AC", // 1 voltage
     "DC", // 2 milliamperes
@@ -77,47 +77,84 @@ const char *const m9803rModes[] = {
     "CA", // 12 capacitance
 };
 
-const M9803RRange *findRange(int function, int range)
+constexpr int FrequencyFunction = 10;
+
+const RangeRow *findRange(int function, int range)
 {
-    for (const M9803RRange &row : m9803rRanges)
-        if (row.function == function && (row.range == AnyRange || row.range == range))
+    for (const RangeRow &row : ranges)
+        if (row.a == function && (row.b == AnyRange || row.b == range))
             return &row;
     return nullptr;
 }
-} // namespace
 
-Result decodeM9803R(const QByteArray &frame, int id)
+QString validity(const QByteArray &frame)
 {
+    if (!(byteAt(frame, 0) & OverloadFlag))
+        for (int i = 1; i <= 4; ++i)
+            if (byteAt(frame, i) > 9)
+                return QStringLiteral("Digit byte %1 is no digit: %2").arg(i).arg(byteAt(frame, i));
+    return protocol::crLfAtEnd(frame);
+}
+
+Result decode(const QByteArray &frame, int id)
+{
+    const int function = int(byteAt(frame, 5));
+    const RangeRow *row = findRange(function, int(byteAt(frame, 6)));
+    if (!row)
+        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(byteAt(frame, 6)), Status::ParserErrors);
     Result result;
-    Measurement m;
-    m.id = id;
-    const unsigned flags = byteAt(frame, 0); // bit 0 overload; exactly 0x08: negative
-    if (flags & 0x01) {
-        m.val = QStringLiteral("    0L");
+    Reading r;
+    r.id = id;
+    r.mode = QLatin1String(modes[function]);
+    r.showBar = function != FrequencyFunction; // no bar graph for frequency
+    const unsigned flags = byteAt(frame, 0);
+    const bool overload = flags & OverloadFlag;
+    QString display;
+    if (overload) {
+        display = QStringLiteral("    0L");
     } else {
-        m.val = flags == 0x08 ? QStringLiteral(" -") : QStringLiteral("  ");
-        // Bytes 4..1: the digits, most significant first, as numbers 0..9 (anything else is no digit).
-        for (int i = 4; i >= 1; --i)
-            if (byteAt(frame, i) <= 9)
-                m.val += QLatin1Char(char('0' + byteAt(frame, i)));
+        display = flags == MinusFlags ? QStringLiteral(" -") : QStringLiteral("  ");
+        for (int i = 4; i >= 1; --i) // most significant first
+            display += QLatin1Char(char('0' + byteAt(frame, i)));
     }
-    m.dval = helpers::textToNumber(m.val); // the signed count, before the point
-
-    const int function = int(byteAt(frame, 5)); // byte 5: function code
-    const int range = int(byteAt(frame, 6));    // byte 6: range code
-    if (function < int(sizeof m9803rModes / sizeof *m9803rModes))
-        m.special = QLatin1String(m9803rModes[function]);
-    if (const M9803RRange *r = findRange(function, range)) {
-        m.unit = QLatin1String(r->unit);
-        if (r->point != NoPoint)
-            m.val = insertPoint4(m.val, r->point);
-        m.dval = helpers::scaleByPowerOfTen(m.dval, r->exponent);
-    }
-    m.showBar = function != 10; // no bar graph for frequency
-
-    result.records << m;
+    if (row->decimals > 0)
+        display = insertPoint4(display, 4 - row->decimals);
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
+        return helpers::dropped(result);
+    result.records << r;
     result.status = Status::Connected;
     return result;
 }
 
-} // namespace decoders
+QByteArray encode(const encoders::Reading &, const encoders::Display &d)
+{
+    QByteArray f(Length, '\0');
+    f[0] = char(d.overload ? OverloadFlag : d.negative ? MinusFlags : 0x00);
+    if (!d.overload)
+        for (int k = 0; k < 4; ++k)
+            f[4 - k] = char(d.digits.at(k) - '0');
+    f[5] = char(d.range->a);
+    f[6] = char(d.range->b);
+    f[9] = '\r';
+    f[10] = '\n';
+    return f;
+}
+
+// An 11-byte frame: the binary bytes may hold CR or LF, so the end is CR LF after 11 bytes.
+bool ends(const QByteArray &tail, QByteArray *) { return tail.size() >= Length && tail.endsWith("\r\n"); }
+} // namespace
+
+namespace protocol {
+const Descriptor m9803r = {ReadEvent::M9803R,
+                           "M9803R",
+                           QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (M9803R)"),
+                           Length,
+                           500,
+                           false,
+                           ends,
+                           validity,
+                           decode,
+                           encode,
+                           ranges,
+                           int(sizeof ranges / sizeof *ranges)};
+} // namespace protocol

@@ -1,128 +1,169 @@
-// Decoder of the QM1537 protocol: four digit characters, unit, mode and prefix as flag bits.
+// The QM1537 protocol: four digit characters, unit, mode and prefix as flag bits.
 //
-// Frame (14 bytes, as the reader emits it): byte 0 LF (end of the previous line), byte 1 sign,
-// bytes 2..5 digits, byte 7 decimal point position, bytes 8..11 flags, byte 13 CR.
+// Frame (14 bytes): byte 0 LF (end of the previous line), byte 1 sign, bytes 2..5 digits, byte 6
+// blank, byte 7 decimal point position, bytes 8..11 flags, byte 12 bar graph, byte 13 CR.
 
-#include "meter/decoders.h"
+#include "meter/decoderhelpers.h"
+#include "meter/protocol.h"
 
 namespace {
-constexpr int FrameLength = 14;
+using namespace decoders;
 
-// How the mode of a unit row is chosen.
-enum class ModeFrom {
-    Fixed,     // the row's mode text
-    AcDcFlag,  // "AC" if byte 8 bit 3, else "DC"
+constexpr int Length = 14;
+
+struct FlagBit {
+    int byte;
+    int bit;
 };
 
+// Unit and mode, first match wins. The diode row needs its second flag as well.
 struct UnitRow {
-    int byte;      // flag byte that selects the row
-    unsigned char mask;
-    int byte2;     // a second flag that must be set as well; -1 for none
-    unsigned char mask2;
+    FlagBit flag;
+    FlagBit also; // byte -1: none
     const char *unit;
-    const char *mode;
-    ModeFrom modeFrom;
-    bool prefixStep; // whether a prefix letter may go in front of the unit
+    const char *mode; // nullptr: "AC" if byte 8 bit 3, else "DC"
+    bool prefixStep;  // whether a prefix letter may go in front of the unit
 };
 
-// Unit and mode, first match wins.
 const UnitRow unitRows[] = {
-    {11, 0x80, 10, 0x04, "V", "DI", ModeFrom::Fixed, true},     // volt with the diode flag
-    {11, 0x80, -1, 0x00, "V", "", ModeFrom::AcDcFlag, true},    // volt
-    {11, 0x40, -1, 0x00, "A", "", ModeFrom::AcDcFlag, true},    // ampere
-    {11, 0x20, -1, 0x00, "Ohm", "OH", ModeFrom::Fixed, true},   // ohm (resistance, continuity)
-    {11, 0x08, -1, 0x00, "Hz", "HZ", ModeFrom::Fixed, true},    // hertz
-    {11, 0x04, -1, 0x00, "F", "CA", ModeFrom::Fixed, true},     // farad
-    {10, 0x02, -1, 0x00, "%", "PC", ModeFrom::Fixed, false},    // duty cycle
+    {{11, 7}, {10, 2}, "V", "DI", true},    // volt with the diode flag
+    {{11, 7}, {-1, 0}, "V", nullptr, true}, // volt
+    {{11, 6}, {-1, 0}, "A", nullptr, true}, // ampere
+    {{11, 5}, {-1, 0}, "Ohm", "OH", true},  // ohm (resistance, continuity)
+    {{11, 3}, {-1, 0}, "Hz", "HZ", true},   // hertz
+    {{11, 2}, {-1, 0}, "F", "CA", true},    // farad
+    {{10, 1}, {-1, 0}, "%", "PC", false},   // duty cycle
 };
+constexpr FlagBit AcFlag = {8, 3};
 
 struct PrefixRow {
-    int byte;
-    unsigned char mask;
+    FlagBit flag;
     char letter;
-    double factor;
-    bool divide; // dval is divided by the factor, else multiplied
 };
 
 // Prefix, first match wins.
 const PrefixRow prefixRows[] = {
-    {9, 0x02, 'n', 1e9, true},   // nano
-    {10, 0x80, 'u', 1e6, true},  // micro
-    {10, 0x40, 'm', 1e3, true},  // milli
-    {10, 0x20, 'k', 1e3, false}, // kilo
-    {10, 0x10, 'M', 1e6, false}, // mega
+    {{9, 1}, 'n'}, {{10, 7}, 'u'}, {{10, 6}, 'm'}, {{10, 5}, 'k'}, {{10, 4}, 'M'},
 };
 
 // Digits of an overloaded reading: the meters of this family send "?0:?", some ";0:;".
 const char overloadDigits[][5] = {";0:;", "?0:?"};
-} // namespace
 
-namespace decoders {
+// Byte 7: the point after 1, 2 or 3 digits; '0' no point.
+struct PointCode {
+    char code;
+    int digitsBefore;
+};
+const PointCode pointCodes[] = {{'1', 1}, {'2', 2}, {'4', 3}};
 
-Result decodeQM1537(const QByteArray &frame, int id)
+bool flagSet(const QByteArray &frame, FlagBit f)
+{
+    return f.byte >= 0 && helpers::bit(frame, f.byte, f.bit);
+}
+
+bool isOverload(const QByteArray &digits)
+{
+    for (const char *marker : overloadDigits)
+        if (digits == marker)
+            return true;
+    return false;
+}
+
+QString validity(const QByteArray &frame)
+{
+    if (frame.at(0) != '\n' || frame.at(Length - 1) != '\r')
+        return QStringLiteral("Frame is no LF ... CR line");
+    if (frame.at(1) != '+' && frame.at(1) != '-')
+        return QStringLiteral("Bad sign byte");
+    const QByteArray digits = frame.mid(2, 4);
+    if (!isOverload(digits))
+        for (const char c : digits)
+            if (c < '0' || c > '9')
+                return QStringLiteral("Bad digits '%1'").arg(QString::fromLatin1(digits));
+    return QString();
+}
+
+Result decode(const QByteArray &frame, int id)
 {
     Result result;
-    // Byte 0 is the LF that ended the previous line; anything else is out of step.
-    if (frame.size() < FrameLength || frame.at(0) != '\n')
-        return result;
-    const auto byte = [&frame](int i) { return static_cast<unsigned char>(frame.at(i)); };
+    Reading r;
+    r.id = id;
+    r.showBar = true;
 
-    Measurement m;
-    m.id = id;
-    m.showBar = true;
-
-    // Byte 1: sign of the reading.
-    m.val = frame.at(1) == '-' ? QStringLiteral(" -") : QStringLiteral("  ");
-    // Bytes 2..5: the four digit characters, or the overload marker.
     const QByteArray digits = frame.mid(2, 4);
-    bool overload = false;
-    for (const char *marker : overloadDigits)
-        overload = overload || digits == marker;
-    m.val += overload ? QStringLiteral("  0L") : QString::fromLatin1(digits);
+    const bool overload = isOverload(digits);
+    QString display = frame.at(1) == '-' ? QStringLiteral(" -") : QStringLiteral("  ");
+    display += overload ? QStringLiteral("  0L") : QString::fromLatin1(digits);
+    for (const PointCode &p : pointCodes)
+        if (frame.at(7) == p.code)
+            display = insertPoint4(display, p.digitsBefore);
 
-    // Byte 7: digits before the decimal point ('1', '2', '4' mean 1, 2, 3).
-    switch (frame.at(7)) {
-    case '1': m.val = insertPoint4(m.val, 1); break;
-    case '2': m.val = insertPoint4(m.val, 2); break;
-    case '4': m.val = insertPoint4(m.val, 3); break;
-    default: break;
-    }
-
-    bool ok = false;
-    m.dval = m.val.toDouble(&ok);
-    if (!ok)
-        m.dval = 0.0;
-
-    // Bytes 8, 10, 11: function flags. Byte 8 bit 3 is AC.
+    QString unit;
     bool prefixStep = true;
     for (const UnitRow &row : unitRows) {
-        if (!(byte(row.byte) & row.mask))
+        if (!flagSet(frame, row.flag) || (row.also.byte >= 0 && !flagSet(frame, row.also)))
             continue;
-        if (row.byte2 >= 0 && !(byte(row.byte2) & row.mask2))
-            continue;
-        m.unit = QString::fromLatin1(row.unit);
-        if (row.modeFrom == ModeFrom::AcDcFlag)
-            m.special = (byte(8) & 0x08) ? QStringLiteral("AC") : QStringLiteral("DC");
-        else
-            m.special = QString::fromLatin1(row.mode);
+        unit = QLatin1String(row.unit);
+        r.mode = row.mode ? QLatin1String(row.mode)
+                 : flagSet(frame, AcFlag) ? QStringLiteral("AC")
+                                          : QStringLiteral("DC");
         prefixStep = row.prefixStep;
         break;
     }
-
-    // Bytes 9, 10: prefix flags.
     if (prefixStep) {
         for (const PrefixRow &row : prefixRows) {
-            if (byte(row.byte) & row.mask) {
-                m.unit.prepend(QLatin1Char(row.letter));
-                m.dval = row.divide ? m.dval / row.factor : m.dval * row.factor;
+            if (flagSet(frame, row.flag)) {
+                unit.prepend(QLatin1Char(row.letter));
                 break;
             }
         }
     }
-
-    result.records.append(m);
+    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result))
+        return helpers::dropped(result);
+    result.records.append(r);
     result.status = Status::Connected;
     return result;
 }
 
-} // namespace decoders
+void set(QByteArray &f, FlagBit b) { encoders::setBit(f, b.byte, b.bit); }
+
+QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
+{
+    QByteArray f(Length, '\0');
+    f[0] = '\n';
+    f[1] = d.negative ? '-' : '+';
+    const QByteArray digits = d.overload ? QByteArray(overloadDigits[1]) : d.digits;
+    for (int k = 0; k < 4; ++k)
+        f[2 + k] = digits.at(k);
+    f[6] = ' ';
+    f[7] = '0';
+    for (const PointCode &p : pointCodes)
+        if (!d.overload && d.range->decimals == 4 - p.digitsBefore)
+            f[7] = p.code;
+    const char letter = encoders::prefixLetter(*d.range);
+    const QByteArray base = QByteArray(d.range->unit).mid(letter ? 1 : 0);
+    const bool diode = reading.mode == encoders::Mode::Diode;
+    for (const UnitRow &row : unitRows) {
+        if (base == row.unit && (row.also.byte >= 0) == diode) {
+            set(f, row.flag);
+            if (diode)
+                set(f, row.also);
+            break;
+        }
+    }
+    if (reading.mode == encoders::Mode::AcVolts)
+        set(f, AcFlag);
+    for (const PrefixRow &row : prefixRows)
+        if (row.letter == letter)
+            set(f, row.flag);
+    f[13] = '\r';
+    return f;
+}
+} // namespace
+
+namespace protocol {
+// The LF that ends each line starts the next frame: a frame is the 14 bytes up to a CR.
+const Descriptor qm1537 = {ReadEvent::QM1537, "QM1537",
+                           QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII/binary, continuous (QM1537)"), Length, 500,
+                           false, endsWithCr, validity, decode, encode};
+} // namespace protocol

@@ -10,9 +10,12 @@
 class QSerialPort;
 class QTimer;
 
-// Turns the byte stream of a serial port into whole frames of the selected protocol.
-// A plain object in the GUI thread: the port's readyRead drives it, a 10 ms poll timer
-// sends the request of the polled protocol while a port is attached.
+// Turns the byte stream of a serial port into whole frames of the selected protocol, using
+// the protocol's descriptor (meter/protocol.h): its frame length and end-of-frame test. A frame
+// is handed on only when all its bytes arrived after the last frame end (or after the port
+// was attached); a frame end with fewer bytes before it ends a partial frame, which is dropped.
+// A plain object in the GUI thread: the port's readyRead drives it; for the polled protocol a
+// one-shot 10 ms timer sends the request after each requestValue.
 class ReaderThread : public QObject
 {
     Q_OBJECT
@@ -23,14 +26,16 @@ public:
 
     // Creates the poll timer. Called once, right after construction.
     void start();
-    // Attaches a port (null detaches). Clears a pending value request.
+    // Attaches a port (null detaches). Clears a pending value request and the bytes since the
+    // last frame end.
     void setHandle(QSerialPort *port);
     void setFormat(ReadEvent::DataFormat format);
     void setNumValues(int numValues);
-    // Asks for one value; the poll timer sends the request within 10 ms.
+    // Asks for one value: for the polled protocol the poll timer sends the request within 10 ms;
+    // the other protocols send on their own and are never asked.
     void requestValue();
 
-    // Runs the bytes through the ring and the end-of-frame test, exactly as bytes from a port.
+    // Runs the bytes through the end-of-frame test, exactly as bytes from a port.
     void feed(const QByteArray &bytes);
 
     // Where the nine-byte check writes its lines (standard error unless changed).
@@ -53,19 +58,14 @@ private slots:
 private:
     void feedBytes(const char *data, qint64 size);
     void addByte(char byte);
-    bool frameComplete(int p);
-    bool checkRS22812(int p);
-    void diagnostic(const char *format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+    void diagnostic(const QByteArray &lines);
 
     QSerialPort *m_port = nullptr;
     QTimer *m_pollTimer = nullptr;
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
-    unsigned char m_ring[RingSize] = {};
-    int m_position = 0;
-    char m_frame[RingSize] = {};
+    QByteArray m_tail; // the bytes since the last frame end, at most RingSize of them
     int m_id = 0;
     int m_numValues = 1;
     bool m_valueRequested = false;
-    bool m_requestAllowed = true;
     std::FILE *m_diagnostics = stderr;
 };

@@ -1,11 +1,14 @@
-// Decoders of the two protocols that send the meter's LCD segments: VC820 (14 bytes,
-// one nibble of segment bits per byte) and RS22812 (9 bytes, one digit per byte).
+// The two protocols that send the meter's LCD segments: VC820 (14 bytes, one nibble of segment
+// bits per byte) and RS22812 (9 bytes, one digit per byte). The segment patterns and the
+// annunciator bits are written once here, for the decoders and the simulated meter alike.
 
 #include "meter/decoderhelpers.h"
-#include "meter/decoders.h"
+#include "meter/protocol.h"
 
-namespace decoders {
+#include <cstdio>
+
 namespace {
+using namespace decoders;
 using helpers::bit;
 using helpers::byteAt;
 
@@ -22,181 +25,434 @@ struct UnitFlag {
     const char *mode; // nullptr: keep the mode of the coupling bits
 };
 
-// A prefix annunciator: the letter put in front of the unit and its power of ten.
+// A prefix annunciator: the letter put in front of the unit.
 struct PrefixFlag {
     FlagBit flag;
     char letter;
-    int exponent;
 };
 
-// Digit of a segment pattern, or -1 for a pattern that is no digit.
-int digitOfPattern(const unsigned (&table)[10], unsigned pattern)
+// The segments of one protocol: digit patterns, the letter L, unit and prefix annunciators
+// (first match wins when decoding), and the coupling and sign bits.
+struct SegmentLayout {
+    unsigned digits[10];
+    unsigned letterL;
+    UnitFlag units[7];
+    int unitCount;
+    PrefixFlag prefixes[5];
+    FlagBit minus, ac, diode;
+};
+
+const SegmentLayout vc820Layout = {
+    // The 7 segment bits of a digit pair (bit 3 of the first byte is the sign or a point).
+    {0x7D, 0x05, 0x5B, 0x1F, 0x27, 0x3E, 0x7E, 0x15, 0x7F, 0x3F},
+    0x68,
+    {
+        {{11, 3}, "F", "CA"},   // farad
+        {{11, 2}, "Ohm", "OH"}, // ohm
+        {{12, 3}, "A", nullptr},
+        {{12, 1}, "Hz", "HZ"},
+        {{12, 2}, "V", nullptr},
+        {{10, 2}, "%", "PC"}, // duty cycle
+        {{13, 0}, "C", "TE"}, // degrees Celsius
+    },
+    7,
+    {{{9, 2}, 'n'}, {{9, 3}, 'u'}, {{10, 3}, 'm'}, {{9, 1}, 'k'}, {{10, 1}, 'M'}},
+    {1, 3}, // minus
+    {0, 3}, // AC
+    {9, 0}, // diode test
+};
+
+const SegmentLayout rs22812Layout = {
+    // byte & 0xF7: bit 3 is the point or an annunciator.
+    {0xD7, 0x50, 0xB5, 0xF1, 0x72, 0xE3, 0xE7, 0x51, 0xF7, 0xF3},
+    0x27,
+    {
+        {{1, 3}, "F", "CA"},
+        {{1, 6}, "Ohm", "OH"},
+        {{1, 2}, "A", nullptr},
+        {{1, 7}, "Hz", "HZ"},
+        {{1, 1}, "V", nullptr},
+        {{2, 3}, "%", "PC"}, // per-cent annunciator, duty cycle
+    },
+    6,
+    {{{2, 6}, 'n'}, {{2, 7}, 'u'}, {{1, 0}, 'm'}, {{1, 5}, 'k'}, {{1, 4}, 'M'}},
+    {7, 3}, // minus
+    {7, 2}, // AC
+    {7, 6}, // diode test
+};
+
+constexpr int Vc820Length = 14;
+constexpr int Rs22812Length = 9;
+constexpr unsigned Rs22812ChecksumOffset = 57;
+constexpr unsigned char Rs22812Flag = 0x02; // byte 7 bit 1, always set by the meter
+
+// Checksum of the nine-byte frame: bytes 0..7 and the offset, modulo 256.
+unsigned rs22812Checksum(const unsigned char *b)
+{
+    unsigned sum = Rs22812ChecksumOffset;
+    for (int j = 0; j < 8; ++j)
+        sum += b[j];
+    return sum & 0xFF;
+}
+
+// Digit of a segment pattern, -1 for the blank digit, -2 for a pattern that is no digit.
+int digitOfPattern(const SegmentLayout &layout, unsigned pattern)
 {
     for (int d = 0; d < 10; ++d)
-        if (table[d] == pattern)
+        if (layout.digits[d] == pattern)
             return d;
-    return -1;
+    return pattern == 0 ? -1 : -2;
 }
 
-void appendDigit(QString &text, const unsigned (&table)[10], unsigned pattern)
+bool flagSet(const QByteArray &frame, FlagBit f) { return bit(frame, f.byte, f.bit); }
+
+// The display text of four segment patterns after the sign field; false for a pattern that is
+// no digit (a blank digit shows nothing).
+bool appendDigits(QString &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
 {
-    const int d = digitOfPattern(table, pattern);
-    if (d >= 0)
-        text += QLatin1Char(char('0' + d));
-}
-
-template <size_t N>
-const UnitFlag *findUnit(const QByteArray &frame, const UnitFlag (&table)[N])
-{
-    for (const UnitFlag &row : table)
-        if (bit(frame, row.flag.byte, row.flag.bit))
-            return &row;
-    return nullptr;
-}
-
-template <size_t N>
-const PrefixFlag *findPrefix(const QByteArray &frame, const PrefixFlag (&table)[N])
-{
-    for (const PrefixFlag &row : table)
-        if (bit(frame, row.flag.byte, row.flag.bit))
-            return &row;
-    return nullptr;
-}
-
-// Segment patterns of the digits 0..9 (the 7 segment bits of a digit pair).
-const unsigned vc820Segments[10] = {0x7D, 0x05, 0x5B, 0x1F, 0x27, 0x3E, 0x7E, 0x15, 0x7F, 0x3F};
-
-// VC820 unit annunciators, first match wins.
-const UnitFlag vc820Units[] = {
-    {{11, 3}, "F", "CA"},   // farad
-    {{11, 2}, "Ohm", "OH"}, // ohm
-    {{12, 3}, "A", nullptr},
-    {{12, 1}, "Hz", "HZ"},
-    {{12, 2}, "V", nullptr},
-    {{10, 2}, "%", "PC"}, // duty cycle
-    {{13, 0}, "C", "TE"}, // degrees Celsius
-};
-
-// VC820 prefix annunciators, first match wins.
-const PrefixFlag vc820Prefixes[] = {
-    {{9, 2}, 'n', -9},
-    {{9, 3}, 'u', -6},
-    {{10, 3}, 'm', -3},
-    {{9, 1}, 'k', 3},
-    {{10, 1}, 'M', 6},
-};
-
-// Segment patterns of the digits 0..9 (byte & 0xF7; bit 3 is the point or an annunciator).
-const unsigned rs22812Segments[10] = {0xD7, 0x50, 0xB5, 0xF1, 0x72, 0xE3, 0xE7, 0x51, 0xF7, 0xF3};
-
-// RS22812 unit annunciators, first match wins.
-const UnitFlag rs22812Units[] = {
-    {{1, 3}, "F", "CA"},
-    {{1, 6}, "Ohm", "OH"},
-    {{1, 2}, "A", nullptr},
-    {{1, 7}, "Hz", "HZ"},
-    {{1, 1}, "V", nullptr},
-    {{2, 3}, "%", "PC"}, // per-cent annunciator, duty cycle
-};
-
-// RS22812 prefix annunciators, first match wins.
-const PrefixFlag rs22812Prefixes[] = {
-    {{2, 6}, 'n', -9},
-    {{2, 7}, 'u', -6},
-    {{1, 0}, 'm', -3},
-    {{1, 5}, 'k', 3},
-    {{1, 4}, 'M', 6},
-};
-
-// Unit and prefix of the annunciators, applied to the record; "Unknown unit!" when none is lit.
-template <size_t U, size_t P>
-void applyUnitAndPrefix(const QByteArray &frame, const UnitFlag (&units)[U], const PrefixFlag (&prefixes)[P],
-                        Measurement &m, Result &result)
-{
-    if (const UnitFlag *u = findUnit(frame, units)) {
-        m.unit = QLatin1String(u->unit);
-        if (u->mode)
-            m.special = QLatin1String(u->mode);
-    } else {
-        result.diagnostics << QStringLiteral("Unknown unit!");
+    for (unsigned p : patterns) {
+        const int d = digitOfPattern(layout, p);
+        if (d == -2)
+            return false;
+        if (d >= 0)
+            text += QLatin1Char(char('0' + d));
     }
-    if (const PrefixFlag *p = findPrefix(frame, prefixes)) {
-        m.unit.prepend(QLatin1Char(p->letter));
-        m.dval = helpers::scaleByPowerOfTen(m.dval, p->exponent);
-    }
+    return true;
 }
-} // namespace
+
+// Mode, unit and prefix from the annunciators, the reading from the display text.
+Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const QString &display, bool overload)
+{
+    Result result;
+    Reading r;
+    r.id = id;
+    r.mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
+             : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
+                                          : QStringLiteral("DC");
+    QString unit;
+    for (int i = 0; i < layout.unitCount; ++i) {
+        const UnitFlag &u = layout.units[i];
+        if (flagSet(frame, u.flag)) {
+            unit = QLatin1String(u.unit);
+            if (u.mode)
+                r.mode = QLatin1String(u.mode);
+            break;
+        }
+    }
+    for (const PrefixFlag &p : layout.prefixes) {
+        if (flagSet(frame, p.flag)) {
+            unit.prepend(QLatin1Char(p.letter));
+            break;
+        }
+    }
+    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result))
+        return helpers::dropped(result);
+    result.records << r;
+    result.status = Status::Connected;
+    return result;
+}
+
+// ---- VC820 ------------------------------------------------------------------------------------
+
+// Every byte carries four data bits in its low nibble; the high nibble numbers it from 1 to 14.
+QString vc820Validity(const QByteArray &frame)
+{
+    for (int i = 0; i < Vc820Length; ++i)
+        if ((byteAt(frame, i) >> 4) != unsigned(i + 1))
+            return QStringLiteral("Byte %1 out of place: %2").arg(i).arg(byteAt(frame, i), 2, 16, QLatin1Char('0'));
+    return QString();
+}
+
+bool vc820Ends(const QByteArray &tail, QByteArray *)
+{
+    return !tail.isEmpty() && (static_cast<unsigned char>(tail.back()) & 0xF0) == 0xE0;
+}
 
 Result decodeVC820(const QByteArray &frame, int id)
 {
-    // Every byte carries four data bits in its low nibble; the high nibble numbers the byte.
-    Result result;
-    Measurement m;
-    m.id = id;
     const auto nib = [&frame](int i) { return byteAt(frame, i) & 0x0F; };
-
+    // Bytes (1, 2), (3, 4), (5, 6), (7, 8): the segments of digits 1 to 4; the first byte's bit 3
+    // (sign or point) falls out of the 7-bit pattern.
+    unsigned patterns[4];
+    for (int k = 0; k < 4; ++k)
+        patterns[k] = ((nib(1 + 2 * k) << 4) | nib(2 + 2 * k)) & 0x7F;
     // Digits 2 and 3 showing "0" and "L": overload.
-    const bool overload = (nib(3) & 0x07) == 0x07 && nib(4) == 0x0D && (nib(5) & 0x07) == 0x06 && nib(6) == 0x08;
+    const bool overload = patterns[1] == vc820Layout.digits[0] && patterns[2] == vc820Layout.letterL;
+    QString display;
     if (overload) {
-        m.val = QStringLiteral("    0L");
+        display = QStringLiteral("    0L");
     } else {
-        m.val = bit(frame, 1, 3) ? QStringLiteral(" -") : QStringLiteral("  "); // byte 1 bit 3: minus
-        // Bytes (1, 2), (3, 4), (5, 6), (7, 8): the segments of digits 1 to 4; the first byte's
-        // bit 3 (sign or point) falls out of the 7-bit pattern.
-        for (int first = 1; first <= 7; first += 2)
-            appendDigit(m.val, vc820Segments, ((nib(first) << 4) | nib(first + 1)) & 0x7F);
+        display = flagSet(frame, vc820Layout.minus) ? QStringLiteral(" -") : QStringLiteral("  ");
+        if (!appendDigits(display, vc820Layout, patterns))
+            return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
     // Points: byte 3 bit 3 after digit 1, byte 5 bit 3 after digit 2, byte 7 bit 3 after digit 3.
     if (bit(frame, 3, 3))
-        m.val = insertPoint4(m.val, 1);
+        display = insertPoint4(display, 1);
     else if (bit(frame, 5, 3))
-        m.val = insertPoint4(m.val, 2);
+        display = insertPoint4(display, 2);
     else if (bit(frame, 7, 3))
-        m.val = insertPoint4(m.val, 3);
-    m.dval = helpers::textToNumber(m.val);
+        display = insertPoint4(display, 3);
+    return finish(frame, id, vc820Layout, display, overload);
+}
 
-    // Byte 9 bit 0: diode test; byte 0 bit 3: AC.
-    m.special = bit(frame, 9, 0) ? QStringLiteral("DI") : bit(frame, 0, 3) ? QStringLiteral("AC") : QStringLiteral("DC");
-    applyUnitAndPrefix(frame, vc820Units, vc820Prefixes, m, result);
+// Sets the annunciators of the reading's unit, prefix and coupling.
+void setAnnunciators(QByteArray &f, const SegmentLayout &layout, const encoders::Reading &reading,
+                     const encoders::Display &d)
+{
+    const char letter = encoders::prefixLetter(*d.range);
+    const QByteArray base = QByteArray(d.range->unit).mid(letter ? 1 : 0);
+    for (int i = 0; i < layout.unitCount; ++i) {
+        if (base == layout.units[i].unit) {
+            encoders::setBit(f, layout.units[i].flag.byte, layout.units[i].flag.bit);
+            break;
+        }
+    }
+    for (const PrefixFlag &p : layout.prefixes)
+        if (p.letter == letter)
+            encoders::setBit(f, p.flag.byte, p.flag.bit);
+    if (reading.mode == encoders::Mode::AcVolts)
+        encoders::setBit(f, layout.ac.byte, layout.ac.bit);
+    if (reading.mode == encoders::Mode::Diode)
+        encoders::setBit(f, layout.diode.byte, layout.diode.bit);
+    if (d.negative)
+        encoders::setBit(f, layout.minus.byte, layout.minus.bit);
+}
 
-    result.records << m;
-    result.status = Status::Connected;
-    return result;
+QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display &d)
+{
+    QByteArray f(Vc820Length, '\0');
+    for (int i = 0; i < Vc820Length; ++i)
+        f[i] = char((i + 1) << 4); // high nibble numbers the byte, 0xE marks the end
+    unsigned patterns[4] = {0, vc820Layout.digits[0], vc820Layout.letterL, 0}; // overload: " 0L "
+    if (!d.overload)
+        for (int k = 0; k < 4; ++k)
+            patterns[k] = vc820Layout.digits[d.digits.at(k) - '0'];
+    for (int k = 0; k < 4; ++k) { // digit k in bytes 1 + 2k (upper three bits) and 2 + 2k
+        f[1 + 2 * k] = char(f.at(1 + 2 * k) | ((patterns[k] >> 4) & 0x07));
+        f[2 + 2 * k] = char(f.at(2 + 2 * k) | (patterns[k] & 0x0F));
+    }
+    if (!d.overload) {
+        if (d.range->decimals == 3)
+            encoders::setBit(f, 3, 3);
+        else if (d.range->decimals == 2)
+            encoders::setBit(f, 5, 3);
+        else if (d.range->decimals == 1)
+            encoders::setBit(f, 7, 3);
+    }
+    setAnnunciators(f, vc820Layout, reading, d);
+    return f;
+}
+
+// ---- RS22812 ----------------------------------------------------------------------------------
+
+void message(QByteArray *messages, const char *format, unsigned a, unsigned b = 0)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, format, a, b);
+    if (messages)
+        *messages += line;
+}
+
+// The nine-byte protocol carries no frame marker, so a frame is recognised by its contents:
+// mode, unit and multiplier flags that fit together, the RS-232 flag and the checksum. The
+// candidate is the newest (up to) nine bytes; each check runs as soon as its byte is there, and
+// a partial candidate never completes.
+bool rs22812Ends(const QByteArray &tail, QByteArray *messages)
+{
+    const int present = std::min(int(tail.size()), Rs22812Length);
+    const auto *b = reinterpret_cast<const unsigned char *>(tail.constData()) + tail.size() - present;
+
+    // Byte 0: the measuring mode, a signed number 0..25.
+    const int mode = static_cast<signed char>(b[0]);
+    if (mode > 25) {
+        message(messages, "bad mode %#x\n", static_cast<unsigned>(mode));
+        return false;
+    }
+    if (present < 2)
+        return false;
+
+    auto mismatch = [&](unsigned char byte) {
+        message(messages, "mode vs. units mismatch: mode %#x, units %#x\n", static_cast<unsigned>(mode), byte);
+        return false;
+    };
+
+    // Byte 1: unit flags (V, A, F, Ohm, Hz, ...) and multiplier flags (m, M, k).
+    int units = 0;
+    int multipliers = 0;
+    const unsigned char b1 = b[1];
+    if (b1 & 0x02) { // volt: DC/AC voltage and diode modes only
+        if (mode != 0 && mode != 1 && mode != 19 && mode != 22)
+            return mismatch(b1);
+        ++units;
+    }
+    if (b1 & 0x04) // ampere
+        ++units;
+    if (b1 & 0x08) { // farad: capacitance mode only
+        if (mode != 9)
+            return mismatch(b1);
+        ++units;
+    }
+    multipliers += ((b1 & 0x01) != 0) + ((b1 & 0x10) != 0) + ((b1 & 0x20) != 0); // m, M, k
+    if (b1 & 0x40) { // ohm: resistance mode only
+        if (mode != 8)
+            return mismatch(b1);
+        ++units;
+    }
+    if (b1 & 0x80) // hertz
+        ++units;
+    if (units > 1) {
+        message(messages, "too many units in 2nd byte %#x\n", b1);
+        return false;
+    }
+    if (multipliers > 1) {
+        message(messages, "too many multipliers in 2nd byte %#x\n", b1);
+        return false;
+    }
+    // Every mode up to 12 needs its own unit flag.
+    bool unitFits = true;
+    if (mode <= 1)
+        unitFits = b1 & 0x02;
+    else if (mode <= 7)
+        unitFits = b1 & 0x04;
+    else if (mode == 8)
+        unitFits = b1 & 0x40;
+    else if (mode == 9)
+        unitFits = b1 & 0x08;
+    else if (mode <= 12)
+        unitFits = b1 & 0x80;
+    if (!unitFits)
+        return mismatch(b1);
+    if (present < 3)
+        return false;
+
+    // Byte 2: min/max flags (bits 0, 1), more units and multipliers (n, u).
+    const unsigned char b2 = b[2];
+    const int minMax = ((b2 & 0x01) != 0) + ((b2 & 0x02) != 0);
+    if (b2 & 0x04) { // only in mode 21
+        if (mode != 21)
+            return mismatch(b2);
+        ++units;
+    }
+    if (b2 & 0x10)
+        ++units;
+    if (b2 & 0x20) { // only in mode 23
+        if (mode != 23)
+            return mismatch(b2);
+        ++units;
+    }
+    multipliers += ((b2 & 0x40) != 0) + ((b2 & 0x80) != 0);
+    if (units > 1) {
+        message(messages, "too many units in 3rd byte %#x\n", b2);
+        return false;
+    }
+    if (multipliers > 1) {
+        message(messages, "too many multipliers in 3rd byte %#x\n", b2);
+        return false;
+    }
+    if (minMax == 2) {
+        message(messages, "too many min/max/rel indications in 3rd byte %#x\n", b2);
+        return false;
+    }
+
+    // Bytes 3..5: digits; bit 3 of each is a decimal point, of which there is at most one.
+    int points = 0;
+    for (int j = 3; j <= 5 && j < present; ++j)
+        points += (b[j] & 0x08) != 0;
+    if (points > 1)
+        return false;
+    if (present < 7)
+        return false;
+
+    // Byte 6: a digit whose bit 3 is the relative flag, exclusive with min/max.
+    if ((b[6] & 0x08) && minMax == 1) {
+        message(messages, "too many min/max/rel indications in 7th byte %#x\n", b[6]);
+        return false;
+    }
+    if (present < 8)
+        return false;
+
+    // Byte 7: sign, AC, diode flags; bit 1 is always set by the meter (the RS-232 flag).
+    if (!(b[7] & Rs22812Flag)) {
+        message(messages, "rs232 flag not set in 8th byte %#x\n", b[7]);
+        return false;
+    }
+    if (present < Rs22812Length)
+        return false;
+
+    // Byte 8: the checksum.
+    const unsigned sum = rs22812Checksum(b);
+    if (b[8] != sum) {
+        message(messages, "bad checksum byte %#x should be %#x\n", b[8], sum);
+        return false;
+    }
+    return true;
+}
+
+// The reader only hands on frames that passed the checks as they came; the checksum once more
+// for frames from elsewhere.
+QString rs22812Validity(const QByteArray &frame)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(frame.constData());
+    return b[8] == rs22812Checksum(b) ? QString() : QStringLiteral("Bad checksum");
 }
 
 Result decodeRS22812(const QByteArray &frame, int id)
 {
     // Byte 0 mode, bytes 1 and 2 annunciators, bytes 6..3 digits 1..4 (bit 3 of bytes 3..5 a point),
-    // byte 7 sign and coupling, byte 8 checksum (checked by the reader).
-    Result result;
-    Measurement m;
-    m.id = id;
+    // byte 7 sign and coupling, byte 8 checksum.
     const auto seg = [&frame](int i) { return byteAt(frame, i) & 0xF7; };
-
+    const unsigned patterns[4] = {seg(6), seg(5), seg(4), seg(3)};
     // Digit 4 blank, digit 3 "L", digit 2 "0": overload.
-    if (seg(3) == 0 && seg(4) == 0x27 && seg(5) == 0xD7) {
-        m.val = QStringLiteral("   0L ");
+    const bool overload = seg(3) == 0 && seg(4) == rs22812Layout.letterL && seg(5) == rs22812Layout.digits[0];
+    QString display;
+    if (overload) {
+        display = QStringLiteral("   0L ");
     } else {
-        m.val = bit(frame, 7, 3) ? QStringLiteral(" -") : QStringLiteral("  "); // byte 7 bit 3: minus
-        for (int i = 6; i >= 3; --i)
-            appendDigit(m.val, rs22812Segments, seg(i));
+        display = flagSet(frame, rs22812Layout.minus) ? QStringLiteral(" -") : QStringLiteral("  ");
+        if (!appendDigits(display, rs22812Layout, patterns))
+            return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
     // Points: byte 3 bit 3 after digit 3, byte 4 bit 3 after digit 2, byte 5 bit 3 after digit 1.
     if (bit(frame, 3, 3))
-        m.val = insertPoint4(m.val, 3);
+        display = insertPoint4(display, 3);
     else if (bit(frame, 4, 3))
-        m.val = insertPoint4(m.val, 2);
+        display = insertPoint4(display, 2);
     else if (bit(frame, 5, 3))
-        m.val = insertPoint4(m.val, 1);
-    m.dval = helpers::textToNumber(m.val);
-
-    // Byte 7 bit 6: diode test; bit 2: AC.
-    m.special = bit(frame, 7, 6) ? QStringLiteral("DI") : bit(frame, 7, 2) ? QStringLiteral("AC") : QStringLiteral("DC");
-    applyUnitAndPrefix(frame, rs22812Units, rs22812Prefixes, m, result);
-
-    result.records << m;
-    result.status = Status::Connected;
-    return result;
+        display = insertPoint4(display, 1);
+    return finish(frame, id, rs22812Layout, display, overload);
 }
 
-} // namespace decoders
+QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Display &d)
+{
+    QByteArray f(Rs22812Length, '\0');
+    f[0] = char(d.range->a); // the mode byte
+    if (d.overload) {
+        f[3] = 0;
+        f[4] = char(rs22812Layout.letterL);
+        f[5] = char(rs22812Layout.digits[0]);
+        encoders::setBit(f, 4, 3); // the meter shows "0.L"
+    } else {
+        for (int k = 0; k < 4; ++k)
+            f[6 - k] = char(rs22812Layout.digits[d.digits.at(k) - '0']);
+        if (d.range->decimals == 1)
+            encoders::setBit(f, 3, 3);
+        else if (d.range->decimals == 2)
+            encoders::setBit(f, 4, 3);
+        else if (d.range->decimals == 3)
+            encoders::setBit(f, 5, 3);
+    }
+    setAnnunciators(f, rs22812Layout, reading, d);
+    f[7] = char(f.at(7) | Rs22812Flag);
+    f[8] = char(rs22812Checksum(reinterpret_cast<const unsigned char *>(f.constData())));
+    return f;
+}
+} // namespace
+
+namespace protocol {
+const Descriptor vc820 = {ReadEvent::VC820, "VC820", QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
+                          Vc820Length, 500, false, vc820Ends, vc820Validity, decodeVC820, encodeVC820};
+const Descriptor rs22812 = {ReadEvent::RS22812, "RS22812",
+                            QT_TRANSLATE_NOOP("ReadEvent", "9 bytes binary, continuous (RS 22-812)"), Rs22812Length,
+                            1000, false, rs22812Ends, rs22812Validity, decodeRS22812, encodeRS22812};
+} // namespace protocol

@@ -1,84 +1,156 @@
-// Decoder of the fixed-column text protocols: Metex14Polling, PeakTech11, Voltcraft14, Voltcraft15.
+// The fixed-column text protocols: Metex14Polling, PeakTech11, Voltcraft14, Voltcraft15.
 
-#include "meter/decoders.h"
+#include "meter/decoderhelpers.h"
+#include "meter/protocol.h"
 
 namespace {
+using namespace decoders;
+
 struct TextColumns {
     int valFrom, valLength;   // the reading as the meter prints it
     int unitFrom, unitLength; // unit with prefix, padded with blanks
     int modeLength;           // mode at the start of the line; 0 when the protocol has none
 };
 
-// Formats 0..3 in enumeration order.
-const TextColumns textColumns[] = {
-    {2, 7, 9, 4, 3}, // Metex14Polling: "DC  12.34 mV \r"
-    {1, 6, 7, 4, 0}, // PeakTech11: one status character, reading, unit
-    {2, 7, 9, 4, 3}, // Voltcraft14: as Metex14Polling, sent continuously
-    {2, 7, 9, 4, 3}, // Voltcraft15: as Voltcraft14, line ends CR LF
-};
+const TextColumns fiveDigitColumns = {2, 7, 9, 4, 3}; // "DC  12.34 mV \r"
+const TextColumns peakTechColumns = {1, 6, 7, 4, 0};  // one status character, reading, unit
 
-struct PrefixScale {
-    char letter;
-    double factor;
-};
-
-// Unit prefixes, compared case-sensitively with the first character of the unit.
-const PrefixScale textPrefixes[] = {
-    {'p', 1e-12}, // pico
-    {'n', 1e-9},  // nano
-    {'u', 1e-6},  // micro
-    {'m', 1e-3},  // milli
-    {'k', 1e3},   // kilo
-    {'M', 1e6},   // mega
-    {'G', 1e9},   // giga
-};
-} // namespace
-
-namespace decoders {
-
-Result decodeText(const QByteArray &frame, int id, ReadEvent::DataFormat df)
+Result decodeColumns(const QByteArray &frame, int id, const TextColumns &columns)
 {
     Result result;
-    if (df < ReadEvent::Metex14Polling || df > ReadEvent::Voltcraft15)
-        return result;
-    const TextColumns &columns = textColumns[df];
-
-    // The line up to its first zero byte; these meters send ASCII.
-    const int zero = frame.indexOf('\0');
-    const QString text = QString::fromUtf8(zero < 0 ? frame : frame.left(zero));
-
-    Measurement m;
-    m.id = id;
-    m.showBar = true;
-    m.val = text.mid(columns.valFrom, columns.valLength);
-    m.unit = text.mid(columns.unitFrom, columns.unitLength).trimmed();
+    const QString text = helpers::frameText(frame);
+    Reading r;
+    r.id = id;
+    r.showBar = true;
+    const QString val = text.mid(columns.valFrom, columns.valLength);
+    const QString unit = text.mid(columns.unitFrom, columns.unitLength).trimmed();
     if (columns.modeLength > 0) {
-        m.special = text.left(columns.modeLength).trimmed();
+        r.mode = text.left(columns.modeLength).trimmed();
         // Five-digit meters put a negative reading's sign right after the mode ("DC-19.999"):
         // the sign belongs to the value, not to the measuring mode.
-        if (m.special.endsWith(QLatin1Char('-')) || m.special.endsWith(QLatin1Char('+'))) {
-            m.special.chop(1);
-            m.special = m.special.trimmed();
+        if (r.mode.endsWith(QLatin1Char('-')) || r.mode.endsWith(QLatin1Char('+'))) {
+            r.mode.chop(1);
+            r.mode = r.mode.trimmed();
         }
+        for (const QChar c : r.mode)
+            if (!c.isLetter())
+                return helpers::rejected(QStringLiteral("Bad mode '%1'").arg(r.mode));
     }
-
-    bool ok = false;
-    m.dval = m.val.toDouble(&ok);
-    if (!ok)
-        m.dval = 0.0;
-    if (!m.unit.isEmpty()) {
-        const QChar first = m.unit.at(0);
-        for (const PrefixScale &prefix : textPrefixes) {
-            if (first == QLatin1Char(prefix.letter)) {
-                m.dval *= prefix.factor;
-                break;
-            }
-        }
-    }
-
-    result.records.append(m);
+    if (!helpers::makeReadingInShownUnit(r, val, unit, helpers::isOverloadText(val), result))
+        return helpers::dropped(result);
+    result.records.append(r);
     result.status = Status::Connected;
     return result;
 }
 
-} // namespace decoders
+// The whole frame is printable text: a zero byte or a control character is line noise.
+QString printableUpTo(const QByteArray &frame, int printable)
+{
+    for (int i = 0; i < printable; ++i) {
+        const unsigned char c = static_cast<unsigned char>(frame.at(i));
+        if (c < 0x20 || c > 0x7E)
+            return QStringLiteral("Unexpected byte %1 at %2").arg(unsigned(c), 2, 16, QLatin1Char('0')).arg(i);
+    }
+    return QString();
+}
+
+QString crLine(const QByteArray &frame)
+{
+    const QString bad = printableUpTo(frame, frame.size() - 1);
+    return bad.isEmpty() && !frame.endsWith('\r') ? QStringLiteral("Frame does not end with CR") : bad;
+}
+
+QString crLfLine(const QByteArray &frame)
+{
+    const QString bad = printableUpTo(frame, frame.size() - 2);
+    return bad.isEmpty() ? protocol::crLfAtEnd(frame) : bad;
+}
+
+QString peakTechLine(const QByteArray &frame) { return printableUpTo(frame, frame.size()); }
+
+Result decodeFiveDigits(const QByteArray &frame, int id) { return decodeColumns(frame, id, fiveDigitColumns); }
+
+Result decodePeakTech(const QByteArray &frame, int id) { return decodeColumns(frame, id, peakTechColumns); }
+
+// The '#' that starts a frame is not part of it: the frame ends eleven bytes after it.
+bool afterHash(const QByteArray &tail, QByteArray *)
+{
+    return tail.size() >= 12 && tail.at(tail.size() - 12) == '#';
+}
+// Mode letters at the start of a five-digit text line.
+const char *textModeCode(encoders::Mode m)
+{
+    switch (m) {
+    case encoders::Mode::DcVolts: return "DC";
+    case encoders::Mode::AcVolts: return "AC";
+    case encoders::Mode::Ohms: return "OH";
+    case encoders::Mode::Capacitance: return "CA";
+    case encoders::Mode::Frequency: return "FR";
+    case encoders::Mode::Current: return "DC";
+    case encoders::Mode::Diode: return "DI";
+    case encoders::Mode::Temperature: return "TE";
+    case encoders::Mode::DutyCycle: return "PC";
+    }
+    return "  ";
+}
+
+// Unit column of four characters: the unit after one blank, padded ("kOhm" fills it).
+QByteArray unitColumn(const char *unit)
+{
+    QByteArray u(unit);
+    if (u.size() < 4)
+        u.prepend(' ');
+    return u.leftJustified(4, ' ', true);
+}
+
+// "DC-1.2345  V \r": mode (2), sign and the five digits with their point (7), unit (4), CR
+// (CR LF for Voltcraft15). A negative reading's sign sits right after the mode.
+QByteArray encodeText5(const encoders::Reading &reading, const encoders::Display &d, const char *lineEnd)
+{
+    QByteArray line(textModeCode(reading.mode));
+    if (d.overload)
+        line += "   0L  ";
+    else
+        line += (d.negative ? '-' : ' ') + encoders::withPoint(d.digits, d.range->decimals);
+    line += unitColumn(d.range->unit);
+    line += lineEnd;
+    return line;
+}
+
+// "#" and the 11-byte line: a blank, sign and four digits with their point (6), unit (4).
+QByteArray encodeText4(const encoders::Reading &, const encoders::Display &d)
+{
+    QByteArray line("# ");
+    if (d.overload)
+        line += "  0L  ";
+    else
+        line += (d.negative ? '-' : ' ') + encoders::withPoint(d.digits, d.range->decimals);
+    line += unitColumn(d.range->unit);
+    return line;
+}
+
+QByteArray encodeText5Cr(const encoders::Reading &reading, const encoders::Display &d)
+{
+    return encodeText5(reading, d, "\r");
+}
+
+QByteArray encodeText5CrLf(const encoders::Reading &reading, const encoders::Display &d)
+{
+    return encodeText5(reading, d, "\r\n");
+}
+} // namespace
+
+namespace protocol {
+const Descriptor metex14Polling = {ReadEvent::Metex14Polling, "Metex14Polling",
+                                   QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, polling (Metex/Voltcraft)"), 14,
+                                   1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr};
+const Descriptor peakTech11 = {ReadEvent::PeakTech11, "PeakTech11",
+                               QT_TRANSLATE_NOOP("ReadEvent", "11 bytes ASCII, continuous (PeakTech 451)"), 11, 500,
+                               false, afterHash, peakTechLine, decodePeakTech, encodeText4};
+const Descriptor voltcraft14 = {ReadEvent::Voltcraft14, "Voltcraft14",
+                                QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, continuous (Voltcraft)"), 14, 500,
+                                false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr};
+const Descriptor voltcraft15 = {ReadEvent::Voltcraft15, "Voltcraft15",
+                                QT_TRANSLATE_NOOP("ReadEvent", "15 bytes ASCII, continuous (Voltcraft)"), 15, 500,
+                                false, endsWithCrLf, crLfLine, decodeFiveDigits, encodeText5CrLf};
+} // namespace protocol

@@ -1,158 +1,187 @@
-// Decoder of the VC940 protocol: 11 bytes, five digit characters (bytes 0..4), range (5),
-// function (6), status (7), option (8), CR LF.
+// The VC940 protocol: 11 bytes, five digit characters (bytes 0..4; a 4000-count reading puts a
+// non-digit in byte 4), range (5), function (6), status (7, bit 0 AC coupling of the currents),
+// option (8, bit 2 minus, or duty cycle in the frequency function), CR LF.
 
 #include "meter/decoderhelpers.h"
-#include "meter/decoders.h"
+#include "meter/protocol.h"
 
-namespace decoders {
 namespace {
+using namespace decoders;
+using encoders::Family;
+using encoders::RangeRow;
 using helpers::byteAt;
+using M = encoders::Mode;
 
+constexpr int Length = 11;
 constexpr int AnyRange = -1;
-constexpr int NoPoint = 0;
-constexpr int PointAtRange = -1; // the point goes after as many digits as the range code says
+constexpr int NoPoint = -1; // decimals of a range whose display has no point
 
-// Unit, point and power of ten of one range of a function; an AnyRange row after the
-// listed ranges of its function covers the others.
-struct Vc940Range {
-    int function;
-    int range;
-    const char *unit;
-    int point;
-    int exponent;
+// Function (a) and range (b) codes; c = 1 for the duty cycle of the frequency function. The point
+// goes after digits - decimals digits (so "2200." uF has one after all four).
+const RangeRow ranges[] = {
+    {Family::V940, M::DcVolts, "mV", -3, 2, 5, 3, 0, 0}, // DC 400.00 mV
+    {Family::V940, M::DcVolts, "mV", -3, 2, 5, 3, AnyRange, 0, true},
+    {Family::V940, M::DcVolts, "V", 0, 4, 5, 1, 1, 0}, // 4.0000 V
+    {Family::V940, M::DcVolts, "V", 0, 3, 5, 1, 2, 0},
+    {Family::V940, M::DcVolts, "V", 0, 2, 5, 1, 3, 0},
+    {Family::V940, M::DcVolts, "V", 0, 1, 5, 1, 4, 0},
+    {Family::V940, M::AcVolts, "mV", -3, 2, 5, 0, 0, 0}, // AC 400.00 mV
+    {Family::V940, M::AcVolts, "mV", -3, 2, 5, 0, AnyRange, 0, true},
+    {Family::V940, M::AcVolts, "V", 0, 4, 5, 2, 1, 0},
+    {Family::V940, M::AcVolts, "V", 0, 3, 5, 2, 2, 0},
+    {Family::V940, M::AcVolts, "V", 0, 2, 5, 2, 3, 0},
+    {Family::V940, M::AcVolts, "V", 0, 1, 5, 2, 4, 0},
+    {Family::V940, M::Ohms, "Ohm", 0, NoPoint, 4, 4, 0, 0, true},
+    {Family::V940, M::Ohms, "Ohm", 0, 1, 4, 4, 1, 0},  // 400.0 Ohm
+    {Family::V940, M::Ohms, "kOhm", 3, 3, 4, 4, 2, 0}, // 4.000 kOhm
+    {Family::V940, M::Ohms, "kOhm", 3, 2, 4, 4, 3, 0},
+    {Family::V940, M::Ohms, "kOhm", 3, 1, 4, 4, 4, 0},
+    {Family::V940, M::Ohms, "MOhm", 6, 3, 4, 4, 5, 0},
+    {Family::V940, M::Ohms, "MOhm", 6, 2, 4, 4, 6, 0},
+    {Family::V940, M::Ohms, "Ohm", 0, NoPoint, 4, 4, AnyRange, 0, true},
+    {Family::V940, M::Capacitance, "F", 0, NoPoint, 4, 5, 0, 0, true},
+    {Family::V940, M::Capacitance, "nF", -9, 2, 4, 5, 1, 0}, // 40.00 nF
+    {Family::V940, M::Capacitance, "nF", -9, 1, 4, 5, 2, 0},
+    {Family::V940, M::Capacitance, "uF", -6, 3, 4, 5, 3, 0},
+    {Family::V940, M::Capacitance, "uF", -6, 2, 4, 5, 4, 0},
+    {Family::V940, M::Capacitance, "uF", -6, 1, 4, 5, 5, 0},
+    {Family::V940, M::Capacitance, "uF", -6, 0, 4, 5, 6, 0}, // "1234." uF
+    {Family::V940, M::Capacitance, "mF", -3, 2, 4, 5, 7, 0},
+    {Family::V940, M::Capacitance, "F", 0, NoPoint, 4, 5, AnyRange, 0, true},
+    {Family::V940, M::Temperature, "C", 0, 1, 5, 6, 0, 0}, // degrees Celsius
+    {Family::V940, M::Temperature, "C", 0, 1, 5, 6, AnyRange, 0, true},
+    {Family::V940, M::Temperature, "F", 0, 1, 5, 13, AnyRange, 0, true}, // degrees Fahrenheit
+    {Family::V940, M::Current, "uA", -6, 2, 5, 7, 0, 0}, // 400.00 uA
+    {Family::V940, M::Current, "uA", -6, 1, 5, 7, 1, 0}, // 4000.0 uA
+    {Family::V940, M::Current, "uA", -6, NoPoint, 5, 7, AnyRange, 0, true},
+    {Family::V940, M::Current, "mA", -3, 3, 5, 8, 0, 0}, // 40.000 mA
+    {Family::V940, M::Current, "mA", -3, 2, 5, 8, 1, 0}, // 400.00 mA
+    {Family::V940, M::Current, "mA", -3, NoPoint, 5, 8, AnyRange, 0, true},
+    {Family::V940, M::Current, "A", 0, 3, 5, 9, 0, 0}, // 10.000 A
+    {Family::V940, M::Current, "A", 0, 3, 5, 9, AnyRange, 0, true},
+    {Family::V940, M::Ohms, "Ohm", 0, 2, 5, 10, AnyRange, 0, true}, // continuity
+    {Family::V940, M::Diode, "V", 0, 4, 5, 11, 0, 0},
+    {Family::V940, M::Diode, "V", 0, 4, 5, 11, AnyRange, 0, true},
+    {Family::V940, M::Frequency, "Hz", 0, 3, 5, 12, 0, 0}, // 40.000 Hz
+    {Family::V940, M::Frequency, "Hz", 0, 2, 5, 12, 1, 0},
+    {Family::V940, M::Frequency, "kHz", 3, 4, 5, 12, 2, 0},
+    {Family::V940, M::Frequency, "kHz", 3, 3, 5, 12, 3, 0},
+    {Family::V940, M::Frequency, "kHz", 3, 2, 5, 12, 4, 0},
+    {Family::V940, M::Frequency, "MHz", 6, 4, 5, 12, 5, 0},
+    {Family::V940, M::Frequency, "MHz", 6, 3, 5, 12, 6, 0},
+    {Family::V940, M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
+    {Family::V940, M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
+    {Family::V940, M::DutyCycle, "%", 0, 1, 4, 12, 0, 1}, // 100.0 %
 };
 
-const Vc940Range vc940Ranges[] = {
-    {0, AnyRange, "mV", 3, -3},          // AC 400.00 mV
-    {1, AnyRange, "V", PointAtRange, 0}, // DC volts, 4.0000 V in range 1
-    {2, AnyRange, "V", PointAtRange, 0}, // AC volts
-    {3, AnyRange, "mV", 3, -3},          // DC 400.00 mV
-    {4, 0, "Ohm", NoPoint, 0},
-    {4, 1, "Ohm", 3, 0},  // 400.0 Ohm
-    {4, 2, "kOhm", 1, 3}, // 4.000 kOhm
-    {4, 3, "kOhm", 2, 3},
-    {4, 4, "kOhm", 3, 3},
-    {4, 5, "MOhm", 1, 6},
-    {4, 6, "MOhm", 2, 6},
-    {4, AnyRange, "Ohm", NoPoint, 0},
-    {5, 0, "F", NoPoint, 0},
-    {5, 1, "nF", 2, -9}, // 40.00 nF
-    {5, 2, "nF", 3, -9},
-    {5, 3, "uF", 1, -6},
-    {5, 4, "uF", 2, -6},
-    {5, 5, "uF", 3, -6},
-    {5, 6, "uF", 4, -6},
-    {5, 7, "mF", 2, -3},
-    {5, AnyRange, "F", NoPoint, 0},
-    {6, AnyRange, "C", 4, 0}, // degrees Celsius
-    {7, 0, "uA", 3, -6},      // 400.00 uA
-    {7, 1, "uA", 4, -6},      // 4000.0 uA
-    {7, AnyRange, "uA", NoPoint, -6},
-    {8, 0, "mA", 2, -3}, // 40.000 mA
-    {8, 1, "mA", 3, -3}, // 400.00 mA
-    {8, AnyRange, "mA", NoPoint, -3},
-    {9, AnyRange, "A", 2, 0},   // 10.000 A
-    {10, AnyRange, "Ohm", 3, 0}, // continuity
-    {11, AnyRange, "V", 1, 0},   // diode
-    {12, 0, "Hz", 2, 0},         // frequency, 40.000 Hz
-    {12, 1, "Hz", 3, 0},
-    {12, 2, "kHz", 1, 3},
-    {12, 3, "kHz", 2, 3},
-    {12, 4, "kHz", 3, 3},
-    {12, 5, "MHz", 1, 6},
-    {12, 6, "MHz", 2, 6},
-    {12, 7, "MHz", 3, 6},
-    {12, AnyRange, "Hz", NoPoint, 0},
-    {13, AnyRange, "F", 4, 0}, // degrees Fahrenheit
+// Modes of the functions 0..13; nullptr: "AC" or "DC" by the coupling bit.
+const char *const functionModes[] = {
+    "AC",    // 0 AC millivolts
+    "DC",    // 1 DC volts
+    "AC",    // 2 AC volts
+    "DC",    // 3 DC millivolts
+    "OH",    // 4 resistance
+    "CA",    // 5 capacitance
+    "TE",    // 6 degrees Celsius
+    nullptr, // 7 microamperes
+    nullptr, // 8 milliamperes
+    nullptr, // 9 amperes
+    "OH",    // 10 continuity
+    "DI",    // 11 diode
+    "FR",    // 12 frequency
+    "TE",    // 13 degrees Fahrenheit
 };
+constexpr int FrequencyFunction = 12;
+constexpr int FunctionCount = int(sizeof functionModes / sizeof *functionModes);
 
-enum class Vc940Mode { Fixed, ByCoupling };
+const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
-struct Vc940Function {
-    Vc940Mode kind;
-    const char *mode;
-};
-
-// Modes of the functions 0..13 (function 12 is frequency or, by the option bit, duty cycle).
-const Vc940Function vc940Functions[] = {
-    {Vc940Mode::Fixed, "AC"},      // 0 AC millivolts
-    {Vc940Mode::Fixed, "DC"},      // 1 DC volts
-    {Vc940Mode::Fixed, "AC"},      // 2 AC volts
-    {Vc940Mode::Fixed, "DC"},      // 3 DC millivolts
-    {Vc940Mode::Fixed, "OH"},      // 4 resistance
-    {Vc940Mode::Fixed, "CA"},      // 5 capacitance
-    {Vc940Mode::Fixed, "TE"},      // 6 degrees Celsius
-    {Vc940Mode::ByCoupling, ""},   // 7 microamperes
-    {Vc940Mode::ByCoupling, ""},   // 8 milliamperes
-    {Vc940Mode::ByCoupling, ""},   // 9 amperes
-    {Vc940Mode::Fixed, "OH"},      // 10 continuity
-    {Vc940Mode::Fixed, "DI"},      // 11 diode
-    {Vc940Mode::Fixed, "FR"},      // 12 frequency
-    {Vc940Mode::Fixed, "TE"},      // 13 degrees Fahrenheit
-};
-
-const Vc940Range *findRange(int f, int r)
+const RangeRow *findRange(int function, int range, bool duty)
 {
-    for (const Vc940Range &row : vc940Ranges)
-        if (row.function == f && (row.range == AnyRange || row.range == r))
+    for (const RangeRow &row : ranges)
+        if (row.a == function && (row.b == AnyRange || row.b == range) && (row.mode == M::DutyCycle) == duty)
             return &row;
     return nullptr;
 }
 
-bool isDigit(unsigned c) { return c >= '0' && c <= '9'; }
-} // namespace
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-Result decodeVC940(const QByteArray &frame, int id)
+QString validity(const QByteArray &frame)
 {
+    if (frame.left(5) != overloadDigits) {
+        for (int i = 0; i < 4; ++i)
+            if (!isDigit(frame.at(i)))
+                return QStringLiteral("Bad digits '%1'").arg(QString::fromLatin1(frame.left(5).toHex()));
+        // The fifth digit of the 40000-count readings; the 4000-count readings put "A" or ":" there.
+        if (!isDigit(frame.at(4)) && frame.at(4) != ':' && frame.at(4) != 'A')
+            return QStringLiteral("Bad fifth digit");
+    }
+    for (int i = 5; i <= 8; ++i)
+        if ((byteAt(frame, i) & 0xF0) != 0x30)
+            return QStringLiteral("Unexpected byte %1 at %2").arg(byteAt(frame, i), 2, 16, QLatin1Char('0')).arg(i);
+    return protocol::crLfAtEnd(frame);
+}
+
+Result decode(const QByteArray &frame, int id)
+{
+    const int range = int(byteAt(frame, 5) & 0x0F);
+    const int function = int(byteAt(frame, 6) & 0x0F);
+    const bool ac = byteAt(frame, 7) & 0x01;
+    const bool option2 = byteAt(frame, 8) & 0x04;
+    const bool duty = function == FrequencyFunction && option2;
+    const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
+    if (!row)
+        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
+
     Result result;
-    Measurement m;
-    m.id = id;
-    const int r = int(byteAt(frame, 5) & 0x0F);   // byte 5: range
-    const int f = int(byteAt(frame, 6) & 0x0F);   // byte 6: function
-    const bool ac = byteAt(frame, 7) & 0x01;      // byte 7 bit 0: AC coupling of the current functions
-    const bool option2 = byteAt(frame, 8) & 0x04; // byte 8 bit 2: minus, or duty cycle in function 12
-    const bool duty = f == 12 && option2;
-
-    // Sign field of one character.
-    m.val = option2 && f != 12 ? QStringLiteral("-") : QStringLiteral(" ");
-    // Bytes 0..4 "::0<:" are the overload the meter shows as "0L".
-    const bool overload = frame.left(5) == QByteArray("::0<:");
+    Reading r;
+    r.id = id;
+    const char *mode = functionModes[function];
+    r.mode = duty ? QStringLiteral("PC") : mode ? QLatin1String(mode) : ac ? QStringLiteral("AC") : QStringLiteral("DC");
+    const bool overload = frame.left(5) == overloadDigits;
+    QString display = option2 && !duty && function != FrequencyFunction ? QStringLiteral("-") : QStringLiteral(" ");
     if (overload) {
-        m.val += QStringLiteral("0L");
+        display += QStringLiteral("0L");
     } else {
-        const QString text = helpers::frameText(frame);
-        m.val += text.left(4); // digit characters 0..3
-        // Character 4 is the fifth digit of the 40000-count readings; the 4000-count readings
-        // put "A" or ":" there, which is no digit and left out.
-        const unsigned fifth = text.size() > 4 ? text.at(4).unicode() : 0u;
-        if (isDigit(fifth))
-            m.val += text.at(4);
+        display += QString::fromLatin1(frame.left(isDigit(frame.at(4)) ? 5 : 4));
+        if (row->decimals != NoPoint)
+            display = insertPoint(display, row->digits - row->decimals);
     }
-
-    int exponent = 0;
-    if (duty) {
-        m.special = QStringLiteral("PC");
-        m.unit = QStringLiteral("%");
-        if (!overload)
-            m.val = insertPoint(m.val, 3);
-    } else if (f < int(sizeof vc940Functions / sizeof *vc940Functions)) {
-        const Vc940Function &fn = vc940Functions[f];
-        m.special = fn.kind == Vc940Mode::ByCoupling ? (ac ? QStringLiteral("AC") : QStringLiteral("DC"))
-                                                    : QLatin1String(fn.mode);
-        if (const Vc940Range *rg = findRange(f, r)) {
-            m.unit = QLatin1String(rg->unit);
-            exponent = rg->exponent;
-            if (!overload && rg->point == PointAtRange)
-                m.val = insertPoint(m.val, r);
-            else if (!overload && rg->point != NoPoint)
-                m.val = insertPoint(m.val, rg->point);
-        }
-    }
-    m.dval = overload ? 0.0 : helpers::scaleByPowerOfTen(helpers::textToNumber(m.val), exponent);
-
-    result.records << m;
+    const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result, f))
+        return helpers::dropped(result);
+    result.records << r;
     result.status = Status::Connected;
     return result;
 }
 
-} // namespace decoders
+QByteArray encode(const encoders::Reading &, const encoders::Display &d)
+{
+    QByteArray line;
+    if (d.overload)
+        line += overloadDigits;
+    else
+        line += d.range->digits == 5 ? d.digits : d.digits + ':';
+    line += char(0x30 | d.range->b);
+    line += char(0x30 | d.range->a);
+    line += char(0x30);
+    line += char(0x30 | (d.negative || d.range->c ? 0x04 : 0));
+    line += "\r\n";
+    return line;
+}
+} // namespace
+
+namespace protocol {
+const Descriptor vc940 = {ReadEvent::VC940,
+                          "VC940",
+                          QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (VC940)"),
+                          Length,
+                          500,
+                          false,
+                          endsWithCrLf,
+                          validity,
+                          decode,
+                          encode,
+                          ranges,
+                          int(sizeof ranges / sizeof *ranges)};
+} // namespace protocol

@@ -102,7 +102,7 @@ void TestDMM::connectedOnceWithFirstFrame()
     setUp(dmm, pty, ReadEvent::Voltcraft14);
     dmm.setNumValues(2);
     QSignalSpy errors(&dmm, &DMM::error);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QVERIFY(dmm.open());
     QVERIFY(dmm.isOpen());
     QCOMPARE(texts(errors), QStringList{QStringLiteral("Connecting ...")});
@@ -111,15 +111,17 @@ void TestDMM::connectedOnceWithFirstFrame()
     QTRY_COMPARE_WITH_TIMEOUT(values.size(), 3, 5000);
     QCOMPARE(texts(errors),
              (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(pty.slaveName())}));
-    const QList<QVariant> first = values.first();
-    QCOMPARE(first.at(0).toDouble(), 0.01234);
-    QCOMPARE(first.at(1).toString(), QStringLiteral("  12.34"));
-    QCOMPARE(first.at(2).toString(), QStringLiteral("mV"));
-    QCOMPARE(first.at(3).toString(), QStringLiteral("AC"));
-    QCOMPARE(first.at(4).toBool(), true);
-    QCOMPARE(first.at(5).toInt(), 0);
-    QCOMPARE(values.at(1).at(5).toInt(), 1);
-    QCOMPARE(values.at(2).at(5).toInt(), 0);
+    const Reading first = values.first().at(0).value<Reading>();
+    QCOMPARE(first.value, 0.01234);
+    QCOMPARE(first.unit, BaseUnit::Volt);
+    QCOMPARE(first.quantity, Quantity::Voltage);
+    QCOMPARE(first.display, QStringLiteral("  12.34"));
+    QCOMPARE(first.displayUnit, QStringLiteral("mV"));
+    QCOMPARE(first.mode, QStringLiteral("AC"));
+    QCOMPARE(first.showBar, true);
+    QCOMPARE(first.id, 0);
+    QCOMPARE(values.at(1).at(0).value<Reading>().id, 1);
+    QCOMPARE(values.at(2).at(0).value<Reading>().id, 0);
 
     // A new connection reports again, and its ids start at 0.
     dmm.close();
@@ -128,7 +130,7 @@ void TestDMM::connectedOnceWithFirstFrame()
     values.clear();
     QVERIFY(pty.write(vc14Line));
     QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
-    QCOMPARE(values.first().at(5).toInt(), 0);
+    QCOMPARE(values.first().at(0).value<Reading>().id, 0);
     QCOMPARE(texts(errors), QStringList{QStringLiteral("Connected %1").arg(pty.slaveName())});
 }
 
@@ -142,7 +144,7 @@ void TestDMM::consoleDump()
     setUp(dmm, pty, ReadEvent::Voltcraft14);
     dmm.setConsoleStream(console);
     dmm.setConsoleLogging(true);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QVERIFY(dmm.open());
     QVERIFY(pty.write(vc14Line + vc14Line));
     QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
@@ -181,7 +183,7 @@ void TestDMM::droppedFirstFrameReportsConnecting()
     DMM dmm;
     setUp(dmm, pty, ReadEvent::QM1537);
     QSignalSpy errors(&dmm, &DMM::error);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QSignalSpy frames(dmm.reader(), &ReaderThread::readEvent);
     QVERIFY(dmm.open());
     // The first line does not start with the LF of a previous one: the decoder drops it.
@@ -199,7 +201,7 @@ void TestDMM::pollsOncePerSecond()
     QVERIFY(pty.isValid());
     DMM dmm;
     setUp(dmm, pty, ReadEvent::Metex14Polling);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QVERIFY(dmm.open());
     QByteArray sent;
     // One request right after opening ...
@@ -236,7 +238,7 @@ void TestDMM::closeWithExternalSetupKeepsPort()
     DMM dmm;
     setUp(dmm, pty, ReadEvent::Voltcraft14);
     QSignalSpy errors(&dmm, &DMM::error);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QVERIFY(dmm.open());
     dmm.close();
     QCOMPARE(errors.last().at(0).toString(), QStringLiteral("Not connected"));
@@ -274,7 +276,7 @@ void TestDMM::vanishedDevice()
     DMM dmm;
     QSignalSpy errors(&dmm, &DMM::error);
     QSignalSpy lost(&dmm, &DMM::connectionLost);
-    QSignalSpy values(&dmm, &DMM::value);
+    QSignalSpy values(&dmm, &DMM::reading);
     QString name;
     {
         Pty pty;

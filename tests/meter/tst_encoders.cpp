@@ -10,34 +10,34 @@
 #include <QtTest>
 
 using encoders::Mode;
-using encoders::Reading;
+using Simulated = encoders::Reading;
 
 namespace {
 
 // Runs the bytes of the readings through a frame reader, as bytes from a port, and decodes
 // every frame it completes.
-QVector<Measurement> readAndDecode(ReadEvent::DataFormat f, const QVector<Reading> &readings, int *frames)
+QVector<::Reading> readAndDecode(ReadEvent::DataFormat f, const QVector<Simulated> &readings, int *frames)
 {
     ReaderThread reader;
     reader.setFormat(f);
     reader.setDiagnosticStream(nullptr);
-    QVector<Measurement> records;
+    QVector<::Reading> records;
     *frames = 0;
     QObject::connect(&reader, &ReaderThread::readEvent, &reader,
                      [&](const QByteArray &frame, int id, ReadEvent::DataFormat df) {
                          ++*frames;
                          records += decoders::decode(frame, id, df).records;
                      });
-    for (const Reading &r : readings)
+    for (const Simulated &r : readings)
         reader.feed(encoders::encode(f, r));
     return records;
 }
 
 // Compares the decoded records one by one with the readings (two records a reading for VC870).
-void compareAll(ReadEvent::DataFormat f, const QVector<Reading> &readings)
+void compareAll(ReadEvent::DataFormat f, const QVector<Simulated> &readings)
 {
     int frames = 0;
-    const QVector<Measurement> records = readAndDecode(f, readings, &frames);
+    const QVector<::Reading> records = readAndDecode(f, readings, &frames);
     QCOMPARE(frames, readings.size()); // the reader completes one frame per reading
     const int perFrame = f == ReadEvent::VC870 ? 2 : 1;
     QCOMPARE(records.size(), readings.size() * perFrame);
@@ -104,11 +104,9 @@ void TestEncoders::valuesAcrossTheRanges()
     QFETCH(int, mode);
     const auto f = ReadEvent::DataFormat(format);
     const auto m = Mode(mode);
-    QVector<Reading> readings;
-    // No two equal readings in a row: a steady IsoTech22 reading gives the reader a frame every
-    // three lines, more than one per reading.
+    QVector<Simulated> readings;
     const auto add = [&](double v) {
-        Reading r;
+        Simulated r;
         r.mode = m;
         r.value = v;
         readings << r;
@@ -117,7 +115,7 @@ void TestEncoders::valuesAcrossTheRanges()
             readings << r;
         }
     };
-    Reading overload;
+    Simulated overload;
     overload.mode = m;
     overload.overload = true;
     readings << overload;
@@ -192,15 +190,15 @@ void TestEncoders::autoRange()
     QFETCH(double, value);
     QFETCH(QString, val);
     QFETCH(QString, unit);
-    Reading r;
+    Simulated r;
     r.mode = Mode(mode);
     r.value = value;
     int frames = 0;
-    const QVector<Measurement> records = readAndDecode(ReadEvent::DataFormat(format), {r}, &frames);
+    const QVector<::Reading> records = readAndDecode(ReadEvent::DataFormat(format), {r}, &frames);
     QCOMPARE(frames, 1);
     QVERIFY(!records.isEmpty());
-    QCOMPARE(records.first().val, val);
-    QCOMPARE(records.first().unit, unit);
+    QCOMPARE(records.first().display, val);
+    QCOMPARE(records.first().displayUnit, unit);
 }
 
 void TestEncoders::wavesVisitEveryRange_data() { addFormatModeRows(); }
@@ -213,25 +211,26 @@ void TestEncoders::wavesVisitEveryRange()
     const auto m = Mode(mode);
     const int ranges = encoders::rangeFullScales(f, m).size();
     for (encoders::Wave wave : {encoders::Wave::Ramp, encoders::Wave::Steps}) {
-        QVector<Reading> readings;
+        QVector<Simulated> readings;
         for (int i = 0; i < 2 * 41; ++i) // two sweeps of the ramp, many passes of the steps
             readings << encoders::waveReading(f, m, wave, 0.0, i);
         compareAll(f, readings);
 
         int frames = 0;
-        const QVector<Measurement> records = readAndDecode(f, readings, &frames);
+        const QVector<::Reading> records = readAndDecode(f, readings, &frames);
         QSet<QString> shownRanges; // unit and resolution of the display
         bool negative = false;
         bool overload = false;
-        for (const Measurement &rec : records) {
+        for (const ::Reading &rec : records) {
             if (rec.id != 0)
                 continue;
-            const int point = rec.val.indexOf(QLatin1Char('.'));
-            if (QString(rec.val).remove(QLatin1Char('.')).contains(QLatin1String("0L")))
+            const int point = rec.display.indexOf(QLatin1Char('.'));
+            if (rec.kind == ::Reading::Kind::Overload)
                 overload = true;
             else
-                shownRanges << rec.unit + QLatin1Char('/') + QString::number(point < 0 ? 0 : rec.val.size() - point);
-            negative = negative || rec.dval < 0;
+                shownRanges << rec.displayUnit + QLatin1Char('/')
+                                   + QString::number(point < 0 ? 0 : rec.display.size() - point);
+            negative = negative || (rec.isNumber() && rec.value < 0);
         }
         const QString wname = encoders::waveName(wave);
         QVERIFY2(shownRanges.size() == ranges, qPrintable(wname + QStringLiteral(": ranges shown: ")
@@ -257,7 +256,7 @@ void TestEncoders::rs22812FramesPassTheNineByteCheck()
     for (Mode m : encoders::modes(ReadEvent::RS22812)) {
         for (double scale : encoders::rangeFullScales(ReadEvent::RS22812, m)) {
             for (double v : {scale * 0.5, -scale * 0.5, scale * 2e3}) {
-                Reading r;
+                Simulated r;
                 r.mode = m;
                 r.value = v;
                 reader.feed(encoders::encode(ReadEvent::RS22812, r));

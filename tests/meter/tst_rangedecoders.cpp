@@ -6,8 +6,8 @@
 
 namespace {
 
-// One IsoTech22 line (range, four digits, function, status, option, coupling, CR LF) as the reader
-// emits it: bytes 1..10 of the first copy, the second copy, the first byte of the next line.
+// One IsoTech22 frame: the line (range, four digits, function, status, option, coupling, CR LF)
+// twice, as the meter sends it.
 QByteArray isotechFrame(char range, const char *digits, char function, char status, char coupling)
 {
     QByteArray line;
@@ -18,7 +18,7 @@ QByteArray isotechFrame(char range, const char *digits, char function, char stat
     line += '0';
     line += coupling;
     line += "\r\n";
-    return line.mid(1) + line + '0';
+    return line + line;
 }
 
 constexpr char IsoDC = '8'; // 0x38: coupling bits 0x08
@@ -63,6 +63,28 @@ QByteArray vc870Frame(char function, char sub, char range, const char *main, con
     return f;
 }
 
+// What kind of reading a display text stands for.
+Reading::Kind kindOf(const QString &display)
+{
+    if (display == QLatin1String("L 0"))
+        return Reading::Kind::LogicLow;
+    if (display == QLatin1String("H 1"))
+        return Reading::Kind::LogicHigh;
+    return QString(display).remove(QLatin1Char('.')).contains(QLatin1String("0L")) ? Reading::Kind::Overload
+                                                                                  : Reading::Kind::Number;
+}
+
+// The reading shows the display text, with its value in the base unit when it is a number.
+void checkReading(const Reading &m, const QString &display, double value, const QString &shownUnit)
+{
+    QCOMPARE(m.display, display);
+    QCOMPARE(m.kind, kindOf(display));
+    if (m.isNumber())
+        QCOMPARE(m.value, value);
+    QCOMPARE(m.displayUnit, shownUnit);
+    QCOMPARE(m.quantity, units::quantityOf(m.unit));
+}
+
 void addColumns()
 {
     QTest::addColumn<QByteArray>("frame");
@@ -79,11 +101,9 @@ void checkOneRecord(const decoders::Result &r)
     QFETCH(QString, unit);
     QFETCH(QString, special);
     QCOMPARE(r.records.size(), 1);
-    const Measurement &m = r.records.first();
-    QCOMPARE(m.val, val);
-    QCOMPARE(m.dval, dval);
-    QCOMPARE(m.unit, unit);
-    QCOMPARE(m.special, special);
+    const Reading &m = r.records.first();
+    checkReading(m, val, dval, unit);
+    QCOMPARE(m.mode, special);
     QVERIFY(m.showBar);
     QCOMPARE(m.id, 2);
     QCOMPARE(r.status, decoders::Status::Connected);
@@ -136,20 +156,16 @@ void TestRangeDecoders::isotech22_data()
     QTest::newRow("diode test") << isotechFrame('0', "0567", '1', '0', IsoDC) << "  0.567" << 0.567 << "V" << "DI";
     QTest::newRow("kilohertz") << isotechFrame('1', "1234", '2', '0', IsoDC) << "  12.34" << 12340.0 << "kHz" << "HZ";
     QTest::newRow("megahertz") << isotechFrame('3', "1234", '2', '0', IsoDC) << "  1.234" << 1.234e6 << "MHz" << "HZ";
-    QTest::newRow("frequency range beyond the table keeps the factor")
-        << isotechFrame('5', "1234", '2', '0', IsoDC) << "  1234" << 1234e5 << "" << "HZ";
     QTest::newRow("nanofarads") << isotechFrame('1', "1234", '6', '0', IsoDC) << "  12.34" << 12.34e-9 << "nF" << "CA";
     QTest::newRow("millifarads") << isotechFrame('6', "1234", '6', '0', IsoDC) << "  1.234" << 1.234e-3 << "mF"
                                  << "CA";
-    QTest::newRow("unknown function: raw count") << isotechFrame('2', "1234", '9', '0', IsoDC) << "  1234" << 1234.0
-                                                 << "" << "";
 }
 
 void TestRangeDecoders::isotech22()
 {
     QFETCH(QByteArray, frame);
     QCOMPARE(frame.size(), 22);
-    checkOneRecord(decoders::decodeIsoTech22(frame, 2));
+    checkOneRecord(decoders::decode(frame, 2, ReadEvent::IsoTech22));
 }
 
 void TestRangeDecoders::vc940_data()
@@ -178,13 +194,12 @@ void TestRangeDecoders::vc940_data()
     QTest::newRow("Celsius") << vc940Frame("00250", '0', '6') << " 0025.0" << 25.0 << "C" << "TE";
     QTest::newRow("negative Fahrenheit") << vc940Frame("00250", '0', '=', '0', '4') << "-0025.0" << -25.0 << "F" << "TE";
     QTest::newRow("diode") << vc940Frame("05670", '0', ';') << " 0.5670" << 0.567 << "V" << "DI";
-    QTest::newRow("unknown function") << vc940Frame("12345", '0', '>') << " 12345" << 12345.0 << "" << "";
 }
 
 void TestRangeDecoders::vc940()
 {
     QFETCH(QByteArray, frame);
-    checkOneRecord(decoders::decodeVC940(frame, 2));
+    checkOneRecord(decoders::decode(frame, 2, ReadEvent::VC940));
 }
 
 void TestRangeDecoders::vc870_data()
@@ -256,7 +271,7 @@ void TestRangeDecoders::vc870_data()
                                 << 0.0 << "V" << "DC" << true;
     st = Vc870Status();
     st.b20 = '0';
-    QTest::newRow("secondary display off: empty record")
+    QTest::newRow("secondary display off: no second reading")
         << vc870Frame('8', '1', '0', "01234", "01234", st) << "  012.34" << 12.34 << "A" << "" << 0.0 << "" << "AC"
         << true;
 }
@@ -275,22 +290,21 @@ void TestRangeDecoders::vc870()
     QCOMPARE(frame.size(), 23);
 
     // The reader's value index does not matter: the displays are ids 0 and 1.
-    const decoders::Result r = decoders::decodeVC870(frame, 3);
+    const decoders::Result r = decoders::decode(frame, 3, ReadEvent::VC870);
     QCOMPARE(r.status, decoders::Status::Connected);
-    QCOMPARE(r.records.size(), 2);
-    const Measurement &main = r.records.at(0);
+    // A secondary display that is off gives no reading at all.
+    QCOMPARE(r.records.size(), val2.isEmpty() ? 1 : 2);
+    const Reading &main = r.records.at(0);
     QCOMPARE(main.id, 0);
-    QCOMPARE(main.val, val1);
-    QCOMPARE(main.dval, dval1);
-    QCOMPARE(main.unit, unit1);
-    QCOMPARE(main.special, special);
+    checkReading(main, val1, dval1, unit1);
+    QCOMPARE(main.mode, special);
     QCOMPARE(main.showBar, showBar);
-    const Measurement &second = r.records.at(1);
+    if (val2.isEmpty())
+        return;
+    const Reading &second = r.records.at(1);
     QCOMPARE(second.id, 1);
-    QCOMPARE(second.val, val2);
-    QCOMPARE(second.dval, dval2);
-    QCOMPARE(second.unit, unit2);
-    QCOMPARE(second.special, val2.isEmpty() ? QString() : special);
+    checkReading(second, val2, dval2, unit2);
+    QCOMPARE(second.mode, special);
     QCOMPARE(second.showBar, showBar);
 }
 
@@ -307,7 +321,7 @@ void TestRangeDecoders::vc870ParseErrors_data()
 void TestRangeDecoders::vc870ParseErrors()
 {
     QFETCH(QByteArray, frame);
-    const decoders::Result r = decoders::decodeVC870(frame, 0);
+    const decoders::Result r = decoders::decode(frame, 0, ReadEvent::VC870);
     QCOMPARE(r.status, decoders::Status::ParserErrors);
     QVERIFY(r.records.isEmpty());
 }

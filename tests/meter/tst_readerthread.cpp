@@ -58,7 +58,7 @@ private slots:
     void formatChangeKeepsRing();
     void pollSendsOneRequestPerRequestValue();
     void pollOnlyForPolledProtocol();
-    void pollTimerRunsOnlyWhileAttached();
+    void pollTimerRunsOnlyForARequest();
     void portNotificationWithSeveralFrames();
     void detachedReaderIgnoresBytes();
 };
@@ -74,21 +74,19 @@ void TestReaderThread::frames_data()
         << int(ReadEvent::Voltcraft14) << vc14 << QList<QByteArray>{vc14};
     QTest::newRow("Voltcraft14: two frames in a row") << int(ReadEvent::Voltcraft14) << vc14 + vc14
                                                       << QList<QByteArray>{vc14, vc14};
-    QTest::newRow("Voltcraft14: a short first frame takes old (zero) ring bytes")
-        << int(ReadEvent::Voltcraft14) << QByteArray("12.3\r")
-        << QList<QByteArray>{repeat('\0', 9) + "12.3\r"};
+    QTest::newRow("Voltcraft14: a short first frame is dropped, the next one whole")
+        << int(ReadEvent::Voltcraft14) << QByteArray("12.3\r") + vc14 << QList<QByteArray>{vc14};
     QTest::newRow("Voltcraft14: garbage before the first line stays outside the frame")
         << int(ReadEvent::Voltcraft14) << QByteArray("xyz") + vc14 << QList<QByteArray>{vc14};
-    // After 99 bytes of 'x' and CR the next frame starts again at slot 0 and reaches back
-    // into slots 89..99 for its head.
-    QTest::newRow("Voltcraft14: a short frame after a long one takes the ring's tail")
+    // The bytes before a frame end belong to that frame: a short frame after it takes none of them.
+    QTest::newRow("Voltcraft14: a short frame after a long one is dropped")
         << int(ReadEvent::Voltcraft14) << repeat('x', 99) + "\r" + "ab\r"
-        << QList<QByteArray>{repeat('x', 14 - 1) + "\r", repeat('x', 10) + "\r" + "ab\r"};
+        << QList<QByteArray>{repeat('x', 14 - 1) + "\r"};
     QTest::newRow("Metex14Polling: CR ends a frame")
         << int(ReadEvent::Metex14Polling) << QByteArray("DC  1.234  V \r") << QList<QByteArray>{"DC  1.234  V \r"};
     const QByteArray qm = QByteArray("\n+1234 4") + QByteArray("\x00\x00\x80\x00\x00", 5) + "\r";
     QTest::newRow("QM1537: CR ends a frame, zero bytes included")
-        << int(ReadEvent::QM1537) << QByteArray("\r") + qm << QList<QByteArray>{repeat('\0', 13) + "\r", qm};
+        << int(ReadEvent::QM1537) << QByteArray("\r") + qm << QList<QByteArray>{qm};
 
     const QByteArray peak = "-1.234 mV \r";
     QTest::newRow("PeakTech11: the 11 bytes after '#', without it")
@@ -96,10 +94,10 @@ void TestReaderThread::frames_data()
     QTest::newRow("PeakTech11: after leading garbage")
         << int(ReadEvent::PeakTech11) << QByteArray("ab#") + peak + "#" + peak
         << QList<QByteArray>{peak, peak};
-    // A '#' at slot 92 is 11 slots back of slot 3, but only 4 bytes have come since the
-    // frame start: the test needs at least 12.
-    QTest::newRow("PeakTech11: no frame before 12 bytes since the last one")
-        << int(ReadEvent::PeakTech11) << repeat('x', 92) + "#" + repeat('x', 7) + "yyyy" << QList<QByteArray>{};
+    QTest::newRow("PeakTech11: fewer than eleven bytes after the '#' are no frame")
+        << int(ReadEvent::PeakTech11) << QByteArray("#") + peak.left(10) << QList<QByteArray>{};
+    QTest::newRow("PeakTech11: a long stream keeps its frames")
+        << int(ReadEvent::PeakTech11) << repeat('x', 92) + "#" + peak << QList<QByteArray>{peak};
 
     const QByteArray vc15 = "DC  1.234  V \r\n";
     QTest::newRow("Voltcraft15: CR LF ends 15 bytes") << int(ReadEvent::Voltcraft15) << vc15
@@ -119,22 +117,23 @@ void TestReaderThread::frames_data()
         vc820.append(char(((i + 1) << 4) | (i & 0x0F)));
     QTest::newRow("VC820: a byte 0xE? ends 14 bytes") << int(ReadEvent::VC820) << vc820
                                                       << QList<QByteArray>{vc820};
-    QTest::newRow("VC820: any 0xE? byte ends a frame, whatever came before")
-        << int(ReadEvent::VC820) << QByteArray("\x11\x22\xEF", 3)
-        << QList<QByteArray>{repeat('\0', 11) + QByteArray("\x11\x22\xEF", 3)};
+    QTest::newRow("VC820: a 0xE? byte after fewer than 14 bytes ends a partial frame, dropped")
+        << int(ReadEvent::VC820) << QByteArray("\x11\x22\xEF", 3) + vc820 << QList<QByteArray>{vc820};
 
     const QByteArray lineA = isoLine("123456789");
     const QByteArray lineB = isoLine("987654321");
     QTest::newRow("IsoTech22: two different lines give nothing")
         << int(ReadEvent::IsoTech22) << lineA + lineB + "x" << QList<QByteArray>{};
-    QTest::newRow("IsoTech22: the same line twice, then the next byte")
-        << int(ReadEvent::IsoTech22) << lineA + lineA + "N"
-        << QList<QByteArray>{lineA.mid(1) + lineA + "N"};
+    QTest::newRow("IsoTech22: the same line twice is one frame")
+        << int(ReadEvent::IsoTech22) << lineA + lineA << QList<QByteArray>{lineA + lineA};
+    QTest::newRow("IsoTech22: a steady stream gives a frame for every pair")
+        << int(ReadEvent::IsoTech22) << lineA + lineA + lineA + lineA + lineB + lineB
+        << QList<QByteArray>{lineA + lineA, lineA + lineA, lineB + lineB};
 
     const QByteArray l1 = QByteArray("111111111\r\n"), l2 = QByteArray("222222222\r\n"),
                      l3 = QByteArray("333333333\r\n"), l4 = QByteArray("444444444\r\n");
-    QTest::newRow("VC940: of a steady stream every second line") << int(ReadEvent::VC940) << l1 + l2 + l3 + l4
-                                                                 << QList<QByteArray>{l2, l4};
+    QTest::newRow("VC940: every line of a steady stream") << int(ReadEvent::VC940) << l1 + l2 + l3 + l4
+                                                          << QList<QByteArray>{l1, l2, l3, l4};
 
     const QByteArray vc870 = QByteArray("0123456789012345678901\r\n").right(23);
     QTest::newRow("VC870: CR LF ends 23 bytes") << int(ReadEvent::VC870) << vc870 << QList<QByteArray>{vc870};
@@ -337,7 +336,7 @@ void TestReaderThread::pollOnlyForPolledProtocol()
     QCOMPARE(port.bytesToWrite(), 0);
 }
 
-void TestReaderThread::pollTimerRunsOnlyWhileAttached()
+void TestReaderThread::pollTimerRunsOnlyForARequest()
 {
     Pty pty;
     QVERIFY(pty.isValid());
@@ -345,10 +344,20 @@ void TestReaderThread::pollTimerRunsOnlyWhileAttached()
     QVERIFY(port.open(QIODevice::ReadWrite));
     ReaderThread reader;
     reader.start();
+    reader.setFormat(ReadEvent::Metex14Polling);
+    reader.requestValue(); // no port: nothing to send
     QVERIFY(!reader.pollTimerActive());
     reader.setHandle(&port);
+    QVERIFY(!reader.pollTimerActive());
+    reader.requestValue();
     QVERIFY(reader.pollTimerActive());
-    reader.setHandle(nullptr);
+    reader.setHandle(nullptr); // detaching drops the request
+    QVERIFY(!reader.pollTimerActive());
+
+    // A protocol that sends on its own is never asked.
+    reader.setHandle(&port);
+    reader.setFormat(ReadEvent::VC820);
+    reader.requestValue();
     QVERIFY(!reader.pollTimerActive());
 }
 

@@ -103,11 +103,15 @@ void checkOneRecord(const decoders::Result &r)
     QFETCH(bool, showBar);
     QFETCH(QStringList, diagnostics);
     QCOMPARE(r.records.size(), 1);
-    const Measurement &m = r.records.first();
-    QCOMPARE(m.val, val);
-    QCOMPARE(m.dval, dval);
-    QCOMPARE(m.unit, unit);
-    QCOMPARE(m.special, special);
+    const Reading &m = r.records.first();
+    QCOMPARE(m.display, val);
+    QCOMPARE(m.kind, QString(val).remove(QLatin1Char('.')).contains(QLatin1String("0L")) ? Reading::Kind::Overload
+                                                                                    : Reading::Kind::Number);
+    if (m.isNumber())
+        QCOMPARE(m.value, dval);
+    QCOMPARE(m.displayUnit, unit);
+    QCOMPARE(m.quantity, units::quantityOf(m.unit));
+    QCOMPARE(m.mode, special);
     QCOMPARE(m.showBar, showBar);
     QCOMPARE(m.id, 3);
     QCOMPARE(r.diagnostics, diagnostics);
@@ -115,7 +119,6 @@ void checkOneRecord(const decoders::Result &r)
 }
 
 const QStringList none;
-const QStringList unknownUnit{QStringLiteral("Unknown unit!")};
 } // namespace
 
 class TestSegmentDecoders : public QObject
@@ -155,18 +158,12 @@ void TestSegmentDecoders::vc820_data()
     QTest::newRow("overload") << vc820Frame(" 0L ", {{12, 2}}) << "    0L" << 0.0 << "V" << "DC" << true << none;
     QTest::newRow("overload keeps the point")
         << vc820Frame(" 0L ", {{5, 3}, {11, 2}, {10, 1}}) << "    .0L" << 0.0 << "MOhm" << "OH" << true << none;
-    QTest::newRow("no unit: diagnostic, empty unit")
-        << vc820Frame("1234", {{5, 3}}) << "  12.34" << 12.34 << "" << "DC" << true << unknownUnit;
-    QTest::newRow("no unit keeps the prefix")
-        << vc820Frame("1234", {{5, 3}, {10, 3}}) << "  12.34" << 0.01234 << "m" << "DC" << true << unknownUnit;
-    QTest::newRow("unknown segment pattern drops the digit")
-        << vc820Frame("1?34", {{12, 2}}) << "  134" << 134.0 << "V" << "DC" << true << none;
 }
 
 void TestSegmentDecoders::vc820()
 {
     QFETCH(QByteArray, frame);
-    checkOneRecord(decoders::decodeVC820(frame, 3));
+    checkOneRecord(decoders::decode(frame, 3, ReadEvent::VC820));
 }
 
 void TestSegmentDecoders::rs22812_data()
@@ -192,14 +189,12 @@ void TestSegmentDecoders::rs22812_data()
         << rs22812Frame(13, "0500", {{2, 3}, {3, 3}}) << "  050.0" << 50.0 << "%" << "PC" << true << none;
     QTest::newRow("a unit in byte 1 wins over the per-cent bit")
         << rs22812Frame(0, "0500", {{1, 1}, {2, 3}}) << "  0500" << 500.0 << "V" << "DC" << true << none;
-    QTest::newRow("micro alone names no unit")
-        << rs22812Frame(21, "0100", {{2, 7}}) << "  0100" << 100e-6 << "u" << "DC" << true << unknownUnit;
 }
 
 void TestSegmentDecoders::rs22812()
 {
     QFETCH(QByteArray, frame);
-    checkOneRecord(decoders::decodeRS22812(frame, 3));
+    checkOneRecord(decoders::decode(frame, 3, ReadEvent::RS22812));
 }
 
 void TestSegmentDecoders::m9803r_data()
@@ -210,14 +205,31 @@ void TestSegmentDecoders::m9803r_data()
                                    << none;
     QTest::newRow("1000 V range has no point") << m9803rFrame(0, "0750", 0, 4) << "  0750" << 750.0 << "V" << "DC"
                                                << true << none;
-    QTest::newRow("negative milliamperes, dval in mA")
-        << m9803rFrame(0x08, "1234", 2, 0) << " -1.234" << -1.234 << "mA" << "DC" << true << none;
-    QTest::newRow("flags other than 0x08 are no sign")
-        << m9803rFrame(0x0A, "1234", 3, 2) << "  123.4" << 123.4 << "mA" << "AC" << true << none;
-    QTest::newRow("kilohms, dval in kOhm") << m9803rFrame(0, "1234", 4, 2) << "  12.34" << 12.34 << "kOhm" << "OH"
-                                           << true << none;
-    QTest::newRow("ohms") << m9803rFrame(0, "1234", 4, 0) << "  123.4" << 123.4 << "Ohm" << "OH" << true << none;
-    QTest::newRow("megohms") << m9803rFrame(0, "1234", 4, 5) << "  12.34" << 12.34 << "MOhm" << "OH" << true << none;
+    // Current and resistance in amperes and ohms whatever the range shows.
+    QTest::newRow("negative milliamperes range 0 in A")
+        << m9803rFrame(0x08, "1234", 2, 0) << " -1.234" << -1.234e-3 << "mA" << "DC" << true << none;
+    QTest::newRow("milliamperes range 1 in A")
+        << m9803rFrame(0, "1234", 2, 1) << "  12.34" << 12.34e-3 << "mA" << "DC" << true << none;
+    QTest::newRow("milliamperes range 2 in A")
+        << m9803rFrame(0, "1234", 2, 2) << "  123.4" << 123.4e-3 << "mA" << "DC" << true << none;
+    QTest::newRow("flags other than 0x08 are no sign, AC mA in A")
+        << m9803rFrame(0x0A, "1234", 3, 2) << "  123.4" << 123.4e-3 << "mA" << "AC" << true << none;
+    QTest::newRow("the 10 A input") << m9803rFrame(0, "0512", 8, 0) << "  05.12" << 5.12 << "A" << "DC" << true
+                                    << none;
+    QTest::newRow("ohms range 0") << m9803rFrame(0, "1234", 4, 0) << "  123.4" << 123.4 << "Ohm" << "OH" << true
+                                  << none;
+    QTest::newRow("kilohms range 1 in ohms")
+        << m9803rFrame(0, "1234", 4, 1) << "  1.234" << 1234.0 << "kOhm" << "OH" << true << none;
+    QTest::newRow("kilohms range 2 in ohms")
+        << m9803rFrame(0, "1234", 4, 2) << "  12.34" << 12340.0 << "kOhm" << "OH" << true << none;
+    QTest::newRow("219.9 kOhm in ohms") << m9803rFrame(0, "2199", 4, 3) << "  219.9" << 219.9e3 << "kOhm" << "OH"
+                                        << true << none;
+    QTest::newRow("kilohms range 4 has no point")
+        << m9803rFrame(0, "1234", 4, 4) << "  1234" << 1234e3 << "kOhm" << "OH" << true << none;
+    QTest::newRow("megohms in ohms") << m9803rFrame(0, "1234", 4, 5) << "  12.34" << 12.34e6 << "MOhm" << "OH" << true
+                                     << none;
+    QTest::newRow("continuity in ohms") << m9803rFrame(0, "0123", 5, 0) << "  012.3" << 12.3 << "Ohm" << "OH" << true
+                                        << none;
     QTest::newRow("overload keeps the point")
         << m9803rFrame(0x01, "0000", 4, 2) << "    .0L" << 0.0 << "kOhm" << "OH" << true << none;
     QTest::newRow("diode, any range") << m9803rFrame(0, "0567", 6, 7) << "  0.567" << 0.567 << "V" << "DI" << true
@@ -228,22 +240,16 @@ void TestSegmentDecoders::m9803r_data()
                                                << "HZ" << false << none;
     QTest::newRow("hertz range 6, no bar") << m9803rFrame(0, "0500", 10, 6) << "  050.0" << 50.0 << "Hz" << "HZ"
                                            << false << none;
-    QTest::newRow("frequency range not listed, no bar")
-        << m9803rFrame(0, "1234", 10, 3) << "  1234" << 1234.0 << "" << "HZ" << false << none;
     QTest::newRow("nanofarads") << m9803rFrame(0, "1234", 12, 0) << "  1.234" << 1.234e-9 << "nF" << "CA" << true
                                 << none;
     QTest::newRow("microfarads") << m9803rFrame(0, "1234", 12, 4) << "  12.34" << 12.34e-6 << "uF" << "CA" << true
                                  << none;
-    QTest::newRow("volt range not listed keeps the count")
-        << m9803rFrame(0, "1234", 0, 7) << "  1234" << 1234.0 << "" << "DC" << true << none;
-    QTest::newRow("function 11 has no mode") << m9803rFrame(0, "1234", 11, 0) << "  1234" << 1234.0 << "" << ""
-                                             << true << none;
 }
 
 void TestSegmentDecoders::m9803r()
 {
     QFETCH(QByteArray, frame);
-    checkOneRecord(decoders::decodeM9803R(frame, 3));
+    checkOneRecord(decoders::decode(frame, 3, ReadEvent::M9803R));
 }
 
 QTEST_APPLESS_MAIN(TestSegmentDecoders)

@@ -78,18 +78,12 @@ void TestTextDecoders::decodes_data()
                                            << "pF" << "CA";
     QTest::newRow("G multiplies by 1e9") << v14 << QByteArray("OH  1.000GOhm\r") << 0 << 1e9 << "  1.000" << "GOhm"
                                          << "OH";
-    QTest::newRow("lower-case prefix only: K is no kilo") << v14 << QByteArray("DC  1.000 KV \r") << 0 << 1.0
-                                                         << "  1.000" << "KV" << "DC";
     QTest::newRow("five-digit negative: the sign is no part of the mode")
         << v15 << QByteArray("DC-19.999   V\r\n") << 0 << -19.999 << "-19.999" << "V" << "DC";
     QTest::newRow("five-digit positive: the same mode")
         << v15 << QByteArray("DC 19.999   V\r\n") << 0 << 19.999 << " 19.999" << "V" << "DC";
     QTest::newRow("five-digit with a plus sign") << v14 << QByteArray("AC+19.999   V\r") << 0 << 19.999
                                                  << "+19.999" << "V" << "AC";
-    QTest::newRow("text ends at the first zero byte")
-        << v14 << QByteArray("DC  1.2\0 mV \r", 14) << 0 << 1.2 << "  1.2" << "" << "DC";
-    QTest::newRow("a frame shorter than its columns is still emitted")
-        << metex << QByteArray("DC\0\0\0\0\0\0\0\0\0\0\0\r", 14) << 0 << 0.0 << "" << "" << "DC";
     QTest::newRow("no number gives 0") << v14 << QByteArray("DC   O.L  mV \r") << 0 << 0.0 << "   O.L " << "mV"
                                        << "DC";
     QTest::newRow("the reader's id is passed on") << v14 << QByteArray("AC  12.34 mV \r") << 3 << 0.01234
@@ -116,8 +110,6 @@ void TestTextDecoders::decodes_data()
                                                       << "  47.00" << "nF" << "CA";
     QTest::newRow("QM1537 percent skips the prefix") << q << qm('+', "0500", '4', 0, 0, 0x82, 0) << 0 << 50.0
                                                      << "  050.0" << "%" << "PC";
-    QTest::newRow("QM1537 no unit flag still takes a prefix") << q << qm('+', "1234", '1', 0, 0, 0x40, 0) << 0
-                                                              << 1.234e-3 << "  1.234" << "m" << "";
     QTest::newRow("QM1537 overload ;0:;") << q << qm('+', ";0:;", '2', 0, 0, 0, 0x20) << 0 << 0.0 << "    .0L"
                                           << "Ohm" << "OH";
     QTest::newRow("QM1537 overload ?0:? as the meters send it")
@@ -140,11 +132,11 @@ void TestTextDecoders::decodes()
     QCOMPARE(r.records.size(), 1);
     QCOMPARE(r.status, decoders::Status::Connected);
     QVERIFY(r.diagnostics.isEmpty());
-    const Measurement &m = r.records.first();
-    QCOMPARE(m.val, val);
-    QCOMPARE(m.unit, unit);
-    QCOMPARE(m.special, special);
-    QCOMPARE(m.dval, dval);
+    const Reading &m = r.records.first();
+    QCOMPARE(m.display, val);
+    QCOMPARE(m.displayUnit, unit);
+    QCOMPARE(m.mode, special);
+    QCOMPARE(m.value, dval);
     QCOMPARE(m.showBar, true);
     QCOMPARE(m.id, id);
 }
@@ -168,6 +160,7 @@ void TestTextDecoders::dropped()
     const decoders::Result r = decoders::decode(frame, 0, ReadEvent::DataFormat(format));
     QVERIFY(r.records.isEmpty());
     QCOMPARE(r.status, decoders::Status::Unchanged);
+    QCOMPARE(r.diagnostics.isEmpty(), format >= ReadEvent::FormatCount); // a known protocol says why
 }
 
 void TestTextDecoders::insertPoint4_data()

@@ -1,11 +1,12 @@
 #pragma once
 
-// Checks shared by the encoder and ohmix-sim round-trip tests: does a decoded record show the
-// reading that was simulated, in the right unit, to the digits the meter shows?
+// Checks shared by the encoder and ohmix-sim round-trip tests: does a decoded reading show what
+// was simulated, in the right base unit and quantity, to the digits the meter shows?
 
 #include "meter/encoders.h"
-#include "meter/measurement.h"
 #include "meter/readevent.h"
+#include "meter/reading.h"
+#include "meter/siprefix.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,7 @@
 
 namespace readingcheck {
 
-// Mode text that each protocol's records carry for a simulated mode; "-" where the protocol
+// Mode text that each protocol's readings carry for a simulated mode; "-" where the protocol
 // has no such mode. Columns in the order of encoders::Mode.
 inline QString expectedSpecial(ReadEvent::DataFormat f, encoders::Mode m)
 {
@@ -35,56 +36,62 @@ inline QString expectedSpecial(ReadEvent::DataFormat f, encoders::Mode m)
     return QString::fromLatin1(table[f][int(m)]);
 }
 
-inline double prefixFactor(const QString &prefix)
+// The base unit of a simulated mode's readings; degrees Fahrenheit on the VC870's second display.
+inline BaseUnit expectedUnit(encoders::Mode m, bool fahrenheit)
 {
-    if (prefix.isEmpty())
-        return 1.0;
-    static const struct {
-        const char *letter;
-        double factor;
-    } prefixes[] = {{"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3}, {"k", 1e3}, {"M", 1e6}};
-    for (const auto &p : prefixes)
-        if (prefix == QLatin1String(p.letter))
-            return p.factor;
-    return 0.0; // no prefix of ours
+    switch (m) {
+    case encoders::Mode::DcVolts:
+    case encoders::Mode::AcVolts:
+    case encoders::Mode::Diode: return BaseUnit::Volt;
+    case encoders::Mode::Ohms: return BaseUnit::Ohm;
+    case encoders::Mode::Capacitance: return BaseUnit::Farad;
+    case encoders::Mode::Frequency: return BaseUnit::Hertz;
+    case encoders::Mode::Current: return BaseUnit::Ampere;
+    case encoders::Mode::Temperature: return fahrenheit ? BaseUnit::DegreeFahrenheit : BaseUnit::DegreeCelsius;
+    case encoders::Mode::DutyCycle: return BaseUnit::Percent;
+    }
+    return BaseUnit::None;
 }
 
-// Empty when the record shows the reading; otherwise what is wrong. secondary: the VC870's
+// Empty when the reading shows the simulated one; otherwise what is wrong. secondary: the VC870's
 // second display (degrees Fahrenheit in the temperature mode).
-inline QString compare(ReadEvent::DataFormat f, const encoders::Reading &r, const Measurement &m,
-                       bool secondary = false)
+inline QString compare(ReadEvent::DataFormat f, const encoders::Reading &r, const Reading &m, bool secondary = false)
 {
     const auto fail = [&](const QString &what) {
-        return QStringLiteral("%1 (reading %2%3, record val '%4' unit '%5' mode '%6' dval %7)")
+        return QStringLiteral("%1 (simulated %2%3; reading kind %4 value %5 %6 display '%7' '%8' mode '%9')")
             .arg(what)
             .arg(r.overload ? QStringLiteral("overload ") : QString())
             .arg(r.value, 0, 'g', 12)
-            .arg(m.val, m.unit, m.special)
-            .arg(m.dval, 0, 'g', 12);
+            .arg(int(m.kind))
+            .arg(m.value, 0, 'g', 12)
+            .arg(units::symbol(m.unit), m.display, m.displayUnit, m.mode);
     };
-    if (m.special != expectedSpecial(f, r.mode))
+    if (m.mode != expectedSpecial(f, r.mode))
         return fail(QStringLiteral("mode '%1' expected").arg(expectedSpecial(f, r.mode)));
     const bool fahrenheit = secondary && r.mode == encoders::Mode::Temperature;
-    const QString base = fahrenheit ? QStringLiteral("F") : encoders::baseUnit(r.mode);
-    if (!m.unit.endsWith(base))
-        return fail(QStringLiteral("unit in %1 expected").arg(base));
-    const double factor = prefixFactor(m.unit.left(m.unit.size() - base.size()));
-    if (factor == 0.0)
-        return fail(QStringLiteral("unknown prefix"));
+    const BaseUnit unit = expectedUnit(r.mode, fahrenheit);
+    if (m.unit != unit)
+        return fail(QStringLiteral("unit %1 expected").arg(units::symbol(unit)));
+    if (m.quantity != units::quantityOf(unit))
+        return fail(QStringLiteral("quantity of the unit expected"));
+    if (m.displayUnit != siprefix::letter(m.exponent) + units::shownSymbol(unit))
+        return fail(QStringLiteral("shown unit disagrees with the exponent"));
     double expected = encoders::canBeNegative(r.mode) ? r.value : std::fabs(r.value);
     if (fahrenheit)
         expected = expected * 1.8 + 32.0;
     // Beyond the top range the meter shows its overload text ("0L", "0.L").
     if (r.overload || std::fabs(expected) > encoders::fullScale(f, r.mode) * (1.0 + 1e-9)) {
-        QString text = m.val;
+        QString text = m.display;
         text.remove(QLatin1Char('.'));
-        if (m.dval != 0.0 || !text.contains(QLatin1String("0L")))
+        if (m.kind != Reading::Kind::Overload || !text.contains(QLatin1String("0L")))
             return fail(QStringLiteral("overload expected"));
         return QString();
     }
+    if (m.kind != Reading::Kind::Number)
+        return fail(QStringLiteral("a number expected"));
 
     // What the display text says, and the resolution of its last digit.
-    QString text = m.val;
+    QString text = m.display;
     text.remove(QLatin1Char(' '));
     bool ok = false;
     const double number = text.toDouble(&ok);
@@ -92,19 +99,14 @@ inline QString compare(ReadEvent::DataFormat f, const encoders::Reading &r, cons
         return fail(QStringLiteral("display text is no number"));
     const int point = text.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : text.size() - point - 1;
-    const double step = std::pow(10.0, -decimals) * factor;
-    const double shown = number * factor;
+    const double step = siprefix::scale(1.0, m.exponent - decimals);
+    const double shown = siprefix::scale(number, m.exponent);
 
     if (std::fabs(shown - expected) > step * 0.5000001 + 1e-15 * std::fabs(expected))
         return fail(QStringLiteral("display shows %1, %2 expected").arg(shown, 0, 'g', 12).arg(expected, 0, 'g', 12));
-
-    // dval is in the base unit, except for the M9803R's current and resistance readings, which
-    // are in the shown unit.
-    const bool inShownUnit = f == ReadEvent::M9803R
-        && (r.mode == encoders::Mode::Current || r.mode == encoders::Mode::Ohms);
-    const double dval = inShownUnit ? m.dval * factor : m.dval;
-    if (std::fabs(dval - shown) > 1e-9 * std::max(std::fabs(shown), step))
-        return fail(QStringLiteral("dval disagrees with the display (%1)").arg(shown, 0, 'g', 12));
+    // The value is in the base unit, whatever prefix the meter shows.
+    if (std::fabs(m.value - shown) > 1e-9 * std::max(std::fabs(shown), step))
+        return fail(QStringLiteral("value disagrees with the display (%1)").arg(shown, 0, 'g', 12));
     return QString();
 }
 

@@ -161,11 +161,11 @@ void TestOhmixLog::decodesInput_data()
     QTest::newRow("VC870 logic level: no value, flagged")
         << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "12345", '4')
         << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
-    // Bytes lost on the line leave control characters in the meter's texts; they must not
-    // split the record.
-    QTest::newRow("control character and backslash in the mode made visible")
-        << QStringList{"--protocol", "Voltcraft14"} << QByteArray("\x01\\  1.234  V \r")
-        << QStringList{"0\t1.234\tV\t\\x01\\\\\t1\t  1.234\tV\t"};
+    // Bytes lost on the line leave control characters in the meter's texts: such a line is
+    // no reading and never reaches the log (the escaping of what does is in tst_recordformat).
+    QTest::newRow("control character in the mode: no record")
+        << QStringList{"--protocol", "Voltcraft14"} << QByteArray("\x01\\  1.234  V \rDC  2.000  V \r")
+        << QStringList{"0\t2\tV\tDC\t1\t  2.000\tV\t"};
     QTest::newRow("no frame, no record") << QStringList{"--protocol", "Voltcraft14"} << QByteArray("DC  1.2")
                                          << QStringList{};
 }
@@ -317,8 +317,8 @@ void TestOhmixLog::simulatedReadings()
     QTEST(column("flags"), "flags");
 }
 
-// Each format with its header; a mode text holding a quote and a comma, as a damaged line
-// may bring, is quoted where the format needs it.
+// Each format with its header and two records (the quoting of texts that need it is in
+// tst_recordformat: no decoder lets a quote or a comma through).
 void TestOhmixLog::formats_data()
 {
     QTest::addColumn<QString>("format");
@@ -327,17 +327,17 @@ void TestOhmixLog::formats_data()
     QTest::newRow("tsv") << "tsv"
                          << QByteArray("time\tid\tvalue\tunit\tmode\tbar\tdisplay\tdisplay_unit\tflags\n"
                                        "TIME\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"
-                                       "TIME\t0\t-0.019999\tV\t\",\t1\t-19.999\tmV\t\n");
+                                       "TIME\t0\t-0.019999\tV\tDC\t1\t-19.999\tmV\t\n");
     QTest::newRow("csv") << "csv"
                          << QByteArray("time,id,value,unit,mode,bar,display,display_unit,flags\n"
                                        "TIME,0,4700,Ohm,OH,1,  4.700,kOhm,\n"
-                                       "TIME,0,-0.019999,V,\"\"\",\",1,-19.999,mV,\n");
+                                       "TIME,0,-0.019999,V,DC,1,-19.999,mV,\n");
     QTest::newRow("jsonl") << "jsonl"
                            << QByteArray("[\"time\",\"id\",\"value\",\"unit\",\"mode\",\"bar\",\"display\","
                                          "\"display_unit\",\"flags\"]\n"
                                          "{\"time\":\"TIME\",\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\","
                                          "\"bar\":true,\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n"
-                                         "{\"time\":\"TIME\",\"id\":0,\"value\":-0.019999,\"unit\":\"V\",\"mode\":\"\\\",\","
+                                         "{\"time\":\"TIME\",\"id\":0,\"value\":-0.019999,\"unit\":\"V\",\"mode\":\"DC\","
                                          "\"bar\":true,\"display\":\"-19.999\",\"display_unit\":\"mV\",\"flags\":\"\"}\n");
 }
 
@@ -346,7 +346,7 @@ void TestOhmixLog::formats()
     QFETCH(QString, format);
     QFETCH(QByteArray, output);
     const Run r = runTool({"--protocol", "Voltcraft14", "--input", "-", "--header", "--format", format},
-                          QByteArray("OH  4.700kOhm\r\",-19.999 mV \r"));
+                          QByteArray("OH  4.700kOhm\rDC-19.999 mV \r"));
     QCOMPARE(r.exitCode, 0);
     static const QRegularExpression time(timePattern);
     QCOMPARE(QString::fromUtf8(r.out).replace(time, QStringLiteral("TIME")).toUtf8(), output);

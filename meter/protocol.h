@@ -1,0 +1,58 @@
+#pragma once
+
+// One descriptor per wire protocol: everything the frame reader, the decoders and the simulated
+// meter need to know about it. Each protocol's file defines its descriptor; meter/protocol.cpp
+// lists them in the order of ReadEvent::DataFormat.
+
+#include "meter/decoders.h"
+#include "meter/encoders.h"
+#include "meter/readevent.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace protocol {
+
+// Whether the newest byte of `tail` ends a frame. `tail` holds the bytes since the last frame end
+// (or since the port was attached), the newest last, at most ReaderThread::RingSize of them. A test
+// that checks the bytes as they come appends its complaints, one line each, to *messages.
+using FrameEnds = bool (*)(const QByteArray &tail, QByteArray *messages);
+// Empty when the frame's layout is sound (fixed bytes, digit fields, byte numbering); otherwise
+// the diagnostic line that drops it.
+using Validity = QString (*)(const QByteArray &frame);
+// The readings of a valid frame; a frame whose codes the tables do not know is dropped there.
+using Decoder = decoders::Result (*)(const QByteArray &frame, int id);
+// The bytes the meter sends for one reading shown on the given display.
+using Encoder = QByteArray (*)(const encoders::Reading &reading, const encoders::Display &display);
+
+struct Descriptor {
+    ReadEvent::DataFormat format;
+    const char *name;      // enumerator name, also the command-line name
+    const char *text;      // the protocol list's text (translated in the context "ReadEvent")
+    int length;            // bytes in one frame
+    int intervalMs;        // usual time between two frames
+    bool polled;           // the meter sends a frame only when asked ("D\n")
+    FrameEnds frameEnds;
+    Validity validity;
+    Decoder decode;
+    Encoder encode;
+    // The protocol's own range table, shared by its decoder and the simulated meter; null for
+    // the protocols whose ranges the simulated meter keeps in its family tables.
+    const encoders::RangeRow *ranges = nullptr;
+    int rangeCount = 0;
+};
+
+// The descriptors, each defined in its protocol's own file.
+extern const Descriptor metex14Polling, peakTech11, voltcraft14, voltcraft15, m9803r, vc820, isoTech22, vc940,
+    qm1537, rs22812, vc870;
+
+// The descriptor of a protocol; null for a number outside 0..10.
+const Descriptor *descriptor(int format);
+
+// End-of-frame tests several protocols share.
+bool endsWithCr(const QByteArray &tail, QByteArray *messages);
+bool endsWithCrLf(const QByteArray &tail, QByteArray *messages);
+// Empty when the frame ends with CR LF, else the diagnostic.
+QString crLfAtEnd(const QByteArray &frame);
+
+} // namespace protocol
