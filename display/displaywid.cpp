@@ -1,5 +1,7 @@
 #include "display/displaywid.h"
 
+#include "meter/minmax.h"
+#include "meter/reading.h"
 #include "resources/resources.h"
 
 #include <QImage>
@@ -231,6 +233,44 @@ void DisplayWid::setDisplayMode(int mode, bool showMinMax, bool showBar, int num
     update();
 }
 
+void DisplayWid::showReading(const Reading &reading)
+{
+    if (reading.id < 0 || reading.id >= 4)
+        return;
+    m_values[reading.id] = reading.display;
+    m_units[reading.id] = reading.displayUnit;
+    m_specials[reading.id] = reading.mode;
+    if (reading.id == 0)
+        m_barFill = reading.showBar;
+    update();
+}
+
+void DisplayWid::showMinMax(const MinMax &memory)
+{
+    if (memory.isEmpty()) {
+        m_minValue.clear();
+        m_minUnit.clear();
+        m_maxValue.clear();
+        m_maxUnit.clear();
+    } else {
+        m_minValue = memory.minimum().display;
+        m_minUnit = memory.minimum().displayUnit;
+        m_maxValue = memory.maximum().display;
+        m_maxUnit = memory.maximum().displayUnit;
+    }
+    update();
+}
+
+void DisplayWid::clearReadings()
+{
+    for (int i = 0; i < 4; ++i) {
+        m_values[i].clear();
+        m_units[i].clear();
+        m_specials[i].clear();
+    }
+    update();
+}
+
 void DisplayWid::setShowBar(bool on)
 {
     m_barFill = on;
@@ -346,20 +386,22 @@ void DisplayWid::paintEvent(QPaintEvent *)
     QPixmap frame(size());
     frame.fill(palette().color(QPalette::Window));
 
-    if (!m_values[0].isEmpty()) {
-        QPainter p(&frame);
-        p.setPen(palette().color(QPalette::WindowText));
-        const int cells = m_layout.cells;
+    const bool live = !m_values[0].isEmpty();
+    const bool memory = !m_minValue.isEmpty() || !m_maxValue.isEmpty();
+    QPainter p(&frame);
+    p.setPen(palette().color(QPalette::WindowText));
+    const int cells = m_layout.cells;
 
-        if (m_showMinMax) {
-            p.drawPixmap(6, 16, m_minLabel);
-            drawValue(p, m_small, m_minValue, 28, 12);
-            drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
-            p.drawPixmap(6, 46, m_maxLabel);
-            drawValue(p, m_small, m_maxValue, 28, 42);
-            drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
-        }
+    if (m_showMinMax && (live || memory)) {
+        p.drawPixmap(6, 16, m_minLabel);
+        drawValue(p, m_small, m_minValue, 28, 12);
+        drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
+        p.drawPixmap(6, 46, m_maxLabel);
+        drawValue(p, m_small, m_maxValue, 28, 42);
+        drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
+    }
 
+    if (live) {
         const int x = m_showMinMax ? cells * 18 + 52 : 6;
         const int y = 8;
         drawValue(p, m_large, m_values[0], x, y);
@@ -384,6 +426,7 @@ void DisplayWid::paintEvent(QPaintEvent *)
             drawUnit(p, m_small, m_units[i], vx + cells * 18 + 12, 76 + 12);
         }
     }
+    p.end();
 
     QPainter(this).drawPixmap(0, 0, frame);
 }

@@ -11,6 +11,7 @@
 #include "recorder/dmmgraph.h"
 #include "recorder/timeunit.h"
 #include "tests/support/process.h"
+#include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ private slots:
         win.action("action_Connect")->trigger();
         QVERIFY(win.action("action_Connect")->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(second), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 1.5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->mainReading().value, 1.5, 10000);
         // Connecting clears the recorder (it says so in its help); the rescued file keeps
         // the recording.
         QCOMPARE(lineCount(file), samples);
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(tips->currentTipIndex() >= 0 && tips->currentTipIndex() < TipDlg::tips().size());
 
         // The recorder works with what it was given.
-        c->valueSLOT(2.0, QStringLiteral(" 2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+        c->valueSLOT(dcVolts(2.0));
         c->graph()->startSLOT();
         for (int i = 0; i < 25; ++i)
             c->graph()->addValue(2.0);

@@ -189,7 +189,9 @@ void TestDMM::droppedFirstFrameReportsConnecting()
     QVERIFY(pty.write(QByteArray("x") + line + "\n" + line + "\n" + line));
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 3, 5000);
     QCOMPARE(values.size(), 2);
-    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connecting ...")}));
+    // The dropped frame changes no text; the first decoded one reports the connection.
+    QCOMPARE(texts(errors),
+             (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(pty.slaveName())}));
     QCOMPARE(dmm.message(), QStringLiteral("Connected %1").arg(pty.slaveName()));
 }
 
