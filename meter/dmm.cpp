@@ -70,6 +70,7 @@ DMM::DMM(QObject *parent)
     m_reader->start();
     m_watchdog = new QTimer(this);
     m_watchdog->setSingleShot(true);
+    m_watchdog->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(m_watchdog, &QTimer::timeout, this, &DMM::noDataSLOT);
     connect(this, &DMM::reading, this, &DMM::readingArrivedSLOT);
 }

@@ -65,6 +65,8 @@ private slots:
     void recordingsCarryTheirUnit_data();
     void recordingsCarryTheirUnit();
     void overloadIsNoNumber();
+    void endedConnectionBlanksReadingsAndKeepsMemory_data();
+    void endedConnectionBlanksReadingsAndKeepsMemory();
     void recorderPopupConnectOpensThePort();
     void closeWinAsksOnlyForUnsavedData_data();
     void closeWinAsksOnlyForUnsavedData();
@@ -256,6 +258,44 @@ void TestMainWin::overloadIsNoNumber()
     // The next number is recorded again.
     c->valueSLOT(dcVolts(1.5));
     QCOMPARE(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000), std::optional<double>(1.5));
+}
+
+void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("Disconnect") << false;
+    QTest::newRow("connection lost") << true;
+}
+
+// When the meter is no longer connected the display shows no reading, but the min/max
+// memory stays readable until Reset or the next connect.
+void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory()
+{
+    QFETCH(bool, lost);
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
+    MainWin win;
+    win.show();
+    MainWid *c = win.controller();
+    DisplayWid *display = win.display();
+    win.action("action_Connect")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!display->value(0).isEmpty() && !display->minValue().isEmpty(), 10000);
+    if (lost)
+        sim.stop();
+    else
+        win.action("action_Connect")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
+    QVERIFY(display->value(0).isEmpty());
+    QVERIFY(!c->minMax().isEmpty());
+    QCOMPARE(display->minValue(), c->minMax().minimum().display);
+    QCOMPARE(display->maxValue(), c->minMax().maximum().display);
+    QVERIFY(litPixels(display) > 0); // the memory column
+
+    win.action("action_Reset")->trigger();
+    QVERIFY(c->minMax().isEmpty());
+    QVERIFY(display->minValue().isEmpty());
+    QVERIFY(display->maxValue().isEmpty());
+    QCOMPARE(litPixels(display), 0);
 }
 
 void TestMainWin::recorderPopupConnectOpensThePort()
