@@ -2,6 +2,7 @@
 
 #include "meter/minmax.h"
 #include "meter/reading.h"
+#include "meter/siprefix.h"
 #include "resources/resources.h"
 
 #include <QImage>
@@ -156,15 +157,11 @@ const UnitRow kUnits[] = {
     {"%", "percent"},     // per cent
 };
 
-// The prefix letters and their pictures; u stands for micro. There is a pico picture
-// too, but p is not a prefix letter: "pF" matches no unit and shows nothing.
-struct PrefixRow {
-    char letter;
-    const char *picture; // null: the micro sign's picture
-};
-const PrefixRow kPrefixes[] = {
-    {'G', "G"}, {'M', "M"}, {'k', "k"}, {'m', "m"}, {'n', "n"}, {'u', nullptr},
-};
+// The prefixes with a picture on the display: nano to giga, keyed by their ASCII letter (u for
+// micro) and drawn from the picture of their display letter (µ for micro). There is a pico
+// picture too, but p is not a prefix letter here: "pF" matches no unit and shows nothing.
+constexpr int SmallestShownPrefix = -9;
+constexpr int LargestShownPrefix = 9;
 
 } // namespace
 
@@ -194,9 +191,9 @@ void DisplayWid::loadGlyphs(GlyphSet &set, bool large)
     set.letters = loadMask(QStringLiteral("specialchars") + suffix);
     set.point = loadMask(QStringLiteral("decimal") + suffix);
     set.minus = loadMask(QStringLiteral("minus") + suffix);
-    for (const PrefixRow &row : kPrefixes) {
-        const QString base = row.picture ? QLatin1String(row.picture) : QString(QChar(0x00B5)); // µ
-        set.prefixes.insert(QLatin1Char(row.letter), loadMask(base + suffix));
+    for (int exponent = SmallestShownPrefix; exponent <= LargestShownPrefix; exponent += 3) {
+        if (exponent != 0)
+            set.prefixes.insert(siprefix::letter(exponent).at(0), loadMask(siprefix::displayLetter(exponent) + suffix));
     }
     set.pico = loadMask(QStringLiteral("p") + suffix);
     for (const UnitRow &row : kUnits)
