@@ -75,11 +75,10 @@ MainWid::MainWid(QWidget *parent)
     m_printDlg->hide();
     m_configDlg->setPrinter(&m_printer);
 
-    connect(m_dmm, &DMM::reading, this, [this](const Reading &r) {
-        valueSLOT(r.isNumber() ? r.value : 0.0, r.display, r.displayUnit, r.mode, r.showBar, r.id);
-    });
+    connect(m_dmm, &DMM::reading, this, &MainWid::valueSLOT);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
     connect(m_dmm, &DMM::connectionLost, this, &MainWid::connectionLostSLOT);
+    connect(m_dmm, &DMM::noData, this, &MainWid::noDataSLOT);
     connect(m_graph, &DMMGraph::info, this, &MainWid::info);
     connect(m_graph, &DMMGraph::error, this, &MainWid::error);
     connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
@@ -135,54 +134,48 @@ int MainWid::ask(QMessageBox &box)
     return box.exec();
 }
 
-void MainWid::valueSLOT(double dval, const QString &val, const QString &unit, const QString &special,
-                        bool showBar, int id)
+void MainWid::valueSLOT(const Reading &reading)
 {
-    if (m_display) {
-        m_display->setShowBar(showBar);
-        m_display->setValue(id, val);
-        m_display->setSpecial(id, special);
-        m_display->setUnit(id, unit);
-    }
-
-    if (id == 0) {
-        // A new measuring mode starts a new memory; the recorder takes the new unit.
-        if (special != m_lastSpecial) {
-            resetSLOT();
-            m_graph->setUnit(unit);
-        }
-        m_lastSpecial = special;
-        if (dval > m_max) {
-            m_max = dval;
-            if (m_display) {
-                m_display->setMaxUnit(unit);
-                m_display->setMaxValue(val);
-            }
-        }
-        if (m_min > dval) {
-            m_min = dval;
-            if (m_display) {
-                m_display->setMinUnit(unit);
-                m_display->setMinValue(val);
-            }
-        }
-        m_lastValue = dval;
-    }
-
     if (m_display)
-        m_display->update();
+        m_display->showReading(reading);
+    if (reading.id != 0)
+        return;
+
+    // Another quantity, base unit or mode: the recorder takes the new unit, and the memory
+    // starts afresh by itself.
+    if (!m_haveMain || !reading.sameScale(m_main))
+        m_graph->setUnit(units::shownSymbol(reading.unit));
+    m_main = reading;
+    m_haveMain = true;
+    m_feed.take(reading);
+    if (m_minMax.update(reading) && m_display)
+        m_display->showMinMax(m_minMax);
 }
 
 void MainWid::resetSLOT()
 {
-    m_min = 1e20;
-    m_max = -1e20;
-    if (m_display) {
-        m_display->setMinValue(QString());
-        m_display->setMaxValue(QString());
-        m_display->setMinUnit(QString());
-        m_display->setMaxUnit(QString());
-    }
+    m_minMax.reset();
+    if (m_display)
+        m_display->showMinMax(m_minMax);
+}
+
+void MainWid::blankReadings()
+{
+    m_feed.clear();
+    if (m_display)
+        m_display->clearReadings();
+}
+
+void MainWid::noDataSLOT() { blankReadings(); }
+
+void MainWid::meterGone()
+{
+    // The recorded data stay, but no new values come, so the recording ends here.
+    m_connected = false;
+    m_graph->stopSLOT();
+    m_graph->connectSLOT(false);
+    blankReadings();
+    emit connectionLost();
 }
 
 bool MainWid::exportUnsavedFirst(const QString &text, const QString &goOn)
@@ -223,13 +216,20 @@ void MainWid::connectSLOT(bool on)
         QTimer::singleShot(0, this, [this] { emit setConnect(false); });
         return;
     }
-    m_connected = on;
+    blankReadings();
     if (on) {
-        // A failed open shows its reason in the status bar; the action stays checked so
-        // that one more press disconnects.
-        m_dmm->open();
+        // A new connection starts with an empty memory and takes the unit of its first reading.
+        resetSLOT();
+        m_haveMain = false;
+        if (!m_dmm->open()) {
+            // The status bar shows why; nothing is connected and the recorder keeps its data.
+            meterGone();
+            return;
+        }
+        m_connected = true;
         m_graph->clearSLOT();
     } else {
+        m_connected = false;
         m_dmm->close();
         m_graph->stopSLOT();
     }
@@ -238,12 +238,8 @@ void MainWid::connectSLOT(bool on)
 
 void MainWid::connectionLostSLOT()
 {
-    // The meter has closed the port and shown why; the recorded data stay, but no new
-    // values come, so the recording ends here.
-    m_connected = false;
-    m_graph->stopSLOT();
-    m_graph->connectSLOT(false);
-    emit connectionLost();
+    // The meter has closed the port and shown why.
+    meterGone();
 }
 
 void MainWid::quitSLOT()
@@ -371,9 +367,9 @@ void MainWid::applySLOT()
                            m_configDlg->showGraphToolbar(), m_configDlg->showFileToolbar(),
                            m_configDlg->showHelpToolbar());
 
-    // 25
-    if (reopen)
-        m_dmm->open();
+    // 25: a port that does not open again ends the connection, as a lost one does
+    if (reopen && !m_dmm->open())
+        meterGone();
 
     // 26
     m_graph->setAlertUnsaved(m_configDlg->alertUnsavedData());
@@ -477,8 +473,13 @@ bool MainWid::closeWin()
 
 void MainWid::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_timerId)
-        m_graph->addValue(m_lastValue);
-    else
+    if (event->timerId() == m_timerId) {
+        // Never a value older than one sampling period, and never one for a tick without a number.
+        const qint64 periodNs = qint64(m_graph->sampleRateTicks()) * SamplingTickMs * 1000000;
+        if (const std::optional<double> value = m_feed.valueAt(RecorderFeed::steadyNowNs(), periodNs))
+            m_graph->addValue(*value);
+        else
+            m_graph->addNoValue();
+    } else
         QFrame::timerEvent(event);
 }

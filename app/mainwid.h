@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/recorderfeed.h"
+#include "meter/minmax.h"
+#include "meter/reading.h"
+
 #include <QFrame>
 #include <QPrinter>
 #include <QProcess>
@@ -23,7 +27,8 @@ class PrintDlg;
 
 // The controller in the middle of the main window: passes every reading of the meter to
 // the display (with the min/max memory of the main value), feeds the main value to the
-// recorder every 100 ms, opens and closes the meter, pushes every setting of the
+// recorder every 100 ms (or tells it that there is none), opens and closes the meter,
+// blanks the display while no meter speaks, pushes every setting of the
 // preferences dialog into meter, display, recorder and window, launches the external
 // command on the recorder's threshold, and guards the way out against unsaved data.
 class MainWid : public QFrame
@@ -59,9 +64,10 @@ public:
     ConfigDlg *configDlg() const { return m_configDlg; }
     TipDlg *tipDlg() const { return m_tipDlg; }
     QProcess *process() const { return m_process; }
-    double minimum() const { return m_min; }
-    double maximum() const { return m_max; }
-    double lastValue() const { return m_lastValue; }
+    const MinMax &minMax() const { return m_minMax; }
+    // The latest main reading (value index 0); a default reading before the first one.
+    const Reading &mainReading() const { return m_main; }
+    const RecorderFeed &recorderFeed() const { return m_feed; }
     bool isConnected() const { return m_connected; }
 
 signals:
@@ -75,12 +81,12 @@ signals:
     void toolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
     // The recorder's pop-up menu asks to connect (true) or disconnect (false).
     void connectDMM(bool on);
-    // The meter vanished while connected; the port is already closed and the recorder stopped.
+    // The meter vanished while connected, or its port would not open; the port is closed,
+    // the recorder stopped and the reason shown.
     void connectionLost();
 
 public slots:
-    void valueSLOT(double dval, const QString &val, const QString &unit, const QString &special,
-                   bool showBar, int id);
+    void valueSLOT(const Reading &reading);
     void resetSLOT();
     void connectSLOT(bool on);
     void quitSLOT();
@@ -108,10 +114,16 @@ protected:
 
 private slots:
     void connectionLostSLOT();
+    void noDataSLOT();
     void processErrorSLOT(QProcess::ProcessError processError);
 
 private:
     int ask(QMessageBox &box);
+    // No meter speaks: the display and the recorder's feed lose their reading; the min/max
+    // memory stays until Reset or the next connect.
+    void blankReadings();
+    // The connection ended without the user (lost, or the port would not open again).
+    void meterGone();
     void reportLaunchFailure(const QString &command);
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
@@ -124,15 +136,15 @@ private:
     QHBoxLayout *m_hLayout = nullptr;
     DMMGraph *m_graph = nullptr;
     DMM *m_dmm = nullptr;
-    double m_min = 1e20;
-    double m_max = -1e20;
-    QString m_lastSpecial;
+    MinMax m_minMax;
+    Reading m_main;          // the latest main reading
+    bool m_haveMain = false; // m_main holds a reading of this connection
+    RecorderFeed m_feed;
     ConfigDlg *m_configDlg = nullptr;
     ohmix::PrintDlg *m_printDlg = nullptr;
     QPrinter m_printer{QPrinter::ScreenResolution};
     QProcess *m_process = nullptr;
     DisplayWid *m_display = nullptr;
-    double m_lastValue = 0.0; // handed to the recorder until the first reading arrives
     TipDlg *m_tipDlg = nullptr;
     bool m_connected = false; // the user (or a path acting for the user) connected the meter
     bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller

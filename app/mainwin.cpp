@@ -114,6 +114,11 @@ void MainWin::runningSLOT(bool on)
 
 void MainWin::connectSLOT(bool on)
 {
+    // A meter that would not open leaves nothing connected, whatever the press wanted.
+    if (on && !m_controller->isConnected()) {
+        on = false;
+        action_Connect->setChecked(false);
+    }
     action_Start->setEnabled(on);
     if (on) {
         action_Stop->setEnabled(m_running);

@@ -1,27 +1,12 @@
 #include "config/engnumber.h"
 
+#include "meter/siprefix.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
-struct Suffix {
-    char letter;
-    double factor;
-};
-
-// Scale suffixes, smallest first.
-const Suffix suffixes[] = {
-    {'p', 1e-12}, // pico
-    {'n', 1e-9},  // nano
-    {'u', 1e-6},  // micro
-    {'m', 1e-3},  // milli
-    {'k', 1e3},   // kilo
-    {'M', 1e6},   // mega
-    {'G', 1e9},   // giga
-    {'T', 1e12},  // tera
-};
-
 // Rounds to an integer with halves going towards +infinity. Works on doubles
 // throughout, so huge or non-finite values cannot overflow an integer type.
 double roundHalfUp(double x)
@@ -38,44 +23,34 @@ double toDouble(const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    double factor = 1;
+    int exponent = 0;
     QString number = text;
+    // An ASCII prefix letter (p n u m k M G T) at the end scales the number.
     const QChar last = text.at(text.size() - 1);
-    for (const Suffix &suffix : suffixes) {
-        if (last == QLatin1Char(suffix.letter)) {
-            factor = suffix.factor;
-            number.chop(1);
-            break;
-        }
-    }
+    if (last.unicode() < 128 && siprefix::exponentOf(last, &exponent))
+        number.chop(1);
     bool ok = false;
     const double value = number.toDouble(&ok); // C locale, white space and exponents allowed
     // A number too large for a double does not parse; neither may its product with the
     // factor ("1e300T"), so no field ever yields an infinite threshold or scale.
-    const double scaled = value * factor;
+    const double scaled = siprefix::scale(value, exponent);
     return ok && std::isfinite(scaled) ? scaled : 0;
 }
 
 QString toString(double value)
 {
     double v = value;
-    const char *suffix = "";
-    static const char *const down[] = {"m", "u", "n", "p"};
-    for (const char *step : down) {
-        if (std::fabs(v) < 1) {
-            v *= 1000;
-            suffix = step;
-        }
+    int exponent = 0;
+    while (exponent > siprefix::SmallestExponent && std::fabs(v) < 1) {
+        v *= 1000;
+        exponent -= 3;
     }
-    static const char *const up[] = {"k", "M", "G", "T"};
-    for (const char *step : up) {
-        if (std::fabs(v) >= 1000) {
-            v /= 1000;
-            suffix = step;
-        }
+    while (exponent < siprefix::LargestExponent && std::fabs(v) >= 1000) {
+        v /= 1000;
+        exponent += 3;
     }
     v = roundHalfUp(10 * v) / 10;
-    return QString::number(v, 'g', 6) + QLatin1String(suffix);
+    return QString::number(v, 'g', 6) + siprefix::letter(exponent);
 }
 
 bool isAcceptable(const QString &text)

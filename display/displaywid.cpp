@@ -1,5 +1,8 @@
 #include "display/displaywid.h"
 
+#include "meter/minmax.h"
+#include "meter/reading.h"
+#include "meter/siprefix.h"
 #include "resources/resources.h"
 
 #include <QImage>
@@ -154,15 +157,11 @@ const UnitRow kUnits[] = {
     {"%", "percent"},     // per cent
 };
 
-// The prefix letters and their pictures; u stands for micro. There is a pico picture
-// too, but p is not a prefix letter: "pF" matches no unit and shows nothing.
-struct PrefixRow {
-    char letter;
-    const char *picture; // null: the micro sign's picture
-};
-const PrefixRow kPrefixes[] = {
-    {'G', "G"}, {'M', "M"}, {'k', "k"}, {'m', "m"}, {'n', "n"}, {'u', nullptr},
-};
+// The prefixes with a picture on the display: nano to giga, keyed by their ASCII letter (u for
+// micro) and drawn from the picture of their display letter (µ for micro). There is a pico
+// picture too, but p is not a prefix letter here: "pF" matches no unit and shows nothing.
+constexpr int SmallestShownPrefix = -9;
+constexpr int LargestShownPrefix = 9;
 
 } // namespace
 
@@ -192,9 +191,9 @@ void DisplayWid::loadGlyphs(GlyphSet &set, bool large)
     set.letters = loadMask(QStringLiteral("specialchars") + suffix);
     set.point = loadMask(QStringLiteral("decimal") + suffix);
     set.minus = loadMask(QStringLiteral("minus") + suffix);
-    for (const PrefixRow &row : kPrefixes) {
-        const QString base = row.picture ? QLatin1String(row.picture) : QString(QChar(0x00B5)); // µ
-        set.prefixes.insert(QLatin1Char(row.letter), loadMask(base + suffix));
+    for (int exponent = SmallestShownPrefix; exponent <= LargestShownPrefix; exponent += 3) {
+        if (exponent != 0)
+            set.prefixes.insert(siprefix::letter(exponent).at(0), loadMask(siprefix::displayLetter(exponent) + suffix));
     }
     set.pico = loadMask(QStringLiteral("p") + suffix);
     for (const UnitRow &row : kUnits)
@@ -228,6 +227,44 @@ void DisplayWid::setDisplayMode(int mode, bool showMinMax, bool showBar, int num
     m_minMaxWidth = lcd::minMaxColumnWidth(m_layout.cells, showMinMax);
     m_secondaryWidth = m_layout.secondaryWidth;
     setFixedSize(lcd::displaySize(m_layout, showMinMax, showBar, m_numValues));
+    update();
+}
+
+void DisplayWid::showReading(const Reading &reading)
+{
+    if (reading.id < 0 || reading.id >= 4)
+        return;
+    m_values[reading.id] = reading.display;
+    m_units[reading.id] = reading.displayUnit;
+    m_specials[reading.id] = reading.mode;
+    if (reading.id == 0)
+        m_barFill = reading.showBar;
+    update();
+}
+
+void DisplayWid::showMinMax(const MinMax &memory)
+{
+    if (memory.isEmpty()) {
+        m_minValue.clear();
+        m_minUnit.clear();
+        m_maxValue.clear();
+        m_maxUnit.clear();
+    } else {
+        m_minValue = memory.minimum().display;
+        m_minUnit = memory.minimum().displayUnit;
+        m_maxValue = memory.maximum().display;
+        m_maxUnit = memory.maximum().displayUnit;
+    }
+    update();
+}
+
+void DisplayWid::clearReadings()
+{
+    for (int i = 0; i < 4; ++i) {
+        m_values[i].clear();
+        m_units[i].clear();
+        m_specials[i].clear();
+    }
     update();
 }
 
@@ -346,20 +383,22 @@ void DisplayWid::paintEvent(QPaintEvent *)
     QPixmap frame(size());
     frame.fill(palette().color(QPalette::Window));
 
-    if (!m_values[0].isEmpty()) {
-        QPainter p(&frame);
-        p.setPen(palette().color(QPalette::WindowText));
-        const int cells = m_layout.cells;
+    const bool live = !m_values[0].isEmpty();
+    const bool memory = !m_minValue.isEmpty() || !m_maxValue.isEmpty();
+    QPainter p(&frame);
+    p.setPen(palette().color(QPalette::WindowText));
+    const int cells = m_layout.cells;
 
-        if (m_showMinMax) {
-            p.drawPixmap(6, 16, m_minLabel);
-            drawValue(p, m_small, m_minValue, 28, 12);
-            drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
-            p.drawPixmap(6, 46, m_maxLabel);
-            drawValue(p, m_small, m_maxValue, 28, 42);
-            drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
-        }
+    if (m_showMinMax && (live || memory)) {
+        p.drawPixmap(6, 16, m_minLabel);
+        drawValue(p, m_small, m_minValue, 28, 12);
+        drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
+        p.drawPixmap(6, 46, m_maxLabel);
+        drawValue(p, m_small, m_maxValue, 28, 42);
+        drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
+    }
 
+    if (live) {
         const int x = m_showMinMax ? cells * 18 + 52 : 6;
         const int y = 8;
         drawValue(p, m_large, m_values[0], x, y);
@@ -384,6 +423,7 @@ void DisplayWid::paintEvent(QPaintEvent *)
             drawUnit(p, m_small, m_units[i], vx + cells * 18 + 12, 76 + 12);
         }
     }
+    p.end();
 
     QPainter(this).drawPixmap(0, 0, frame);
 }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+class MinMax;
 class QPainter;
+struct Reading;
 
 // Layout arithmetic of the LCD display, kept apart from painting so that it can be
 // checked with tables.
@@ -52,7 +54,7 @@ int barWidth(int width, int left, qint64 count, int countRange);
 
 // The meter's LCD: main value in large seven-segment digits with unit and AC/DC/diode
 // mark, a minimum/maximum column, a bar graph with its scale and up to three further
-// values in small digits. Every glyph is a one-bit mask painted in the palette's
+// values in small digits. Without a main value only a filled min/max column is drawn. Every glyph is a one-bit mask painted in the palette's
 // window-text colour on its window colour.
 class DisplayWid : public QWidget
 {
@@ -63,6 +65,21 @@ public:
 
     // Stores the layout options, fixes the widget's size and repaints.
     void setDisplayMode(int mode, bool showMinMax, bool showBar, int numValues);
+
+    // A reading of the meter, shown at its value index (Reading::id, 0..3) with its display
+    // text, unit and mode; the main reading also says whether the bar is filled. Repaints.
+    void showReading(const Reading &reading);
+    // The min/max memory: its two readings' display texts and units, or an empty column.
+    // Repaints.
+    void showMinMax(const MinMax &memory);
+    // Blanks every reading, as when no meter is connected or it sends nothing; the min/max
+    // column stays, so its readings can still be read. Repaints.
+    void clearReadings();
+
+    // What is shown: the display text at a value index (empty while blank), the min/max texts.
+    QString value(int id) const { return id >= 0 && id < 4 ? m_values[id] : QString(); }
+    QString minValue() const { return m_minValue; }
+    QString maxValue() const { return m_maxValue; }
 
     // The setters below only store; the caller repaints once per record with update().
     void setShowBar(bool on);

@@ -4,9 +4,13 @@
 #include "meter/readerthread.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
+
+#include <unistd.h>
 
 namespace {
 constexpr int RequestIntervalMs = 1000;
@@ -20,9 +24,20 @@ DMM::DMM(QObject *parent)
     m_reader = new ReaderThread(this);
     connect(m_reader, &ReaderThread::readEvent, this, &DMM::readEventSLOT);
     m_reader->start();
+    m_watchdog = new QTimer(this);
+    m_watchdog->setSingleShot(true);
+    m_watchdog->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
+    connect(m_watchdog, &QTimer::timeout, this, &DMM::noDataSLOT);
+    connect(this, &DMM::reading, this, &DMM::readingArrivedSLOT);
 }
 
-void DMM::setFormat(ReadEvent::DataFormat format) { m_reader->setFormat(format); }
+void DMM::setFormat(ReadEvent::DataFormat format)
+{
+    m_format = format;
+    m_reader->setFormat(format);
+}
+
+int DMM::noDataTimeoutMs() const { return std::max(NoDataMinimumMs, 3 * ReadEvent::frameIntervalMs(m_format)); }
 
 void DMM::setNumValues(int numValues) { m_reader->setNumValues(numValues); }
 
@@ -53,7 +68,7 @@ bool DMM::open()
         m_timerId = 0;
         m_reader->setHandle(nullptr);
     }
-    m_connectionReported = false;
+    m_watchdog->stop();
 
     // A port kept open by closing with external setup is reused for the same device:
     // a second port object on the same device would find it busy.
@@ -65,17 +80,7 @@ bool DMM::open()
         m_port->setPortName(m_device);
         m_portDevice = m_device;
         if (!m_port->open(QIODevice::ReadWrite)) {
-            switch (m_port->error()) {
-            case QSerialPort::DeviceNotFoundError:
-                setMessage(tr("No such device %1.").arg(m_device));
-                break;
-            case QSerialPort::PermissionError:
-                setMessage(tr("Access denied for %1.").arg(m_device));
-                break;
-            default:
-                setMessage(tr("Error opening %1.\nDMM connected and switched on?").arg(m_device));
-                break;
-            }
+            setMessage(openFailureText(m_port->error()));
             delete m_port;
             m_port = nullptr;
             emit error(m_message);
@@ -109,7 +114,25 @@ bool DMM::open()
     m_reader->setHandle(m_port);
     m_reader->requestValue();
     m_timerId = startTimer(RequestIntervalMs);
+    m_watchdog->start(noDataTimeoutMs());
     return true;
+}
+
+QString DMM::openFailureText(QSerialPort::SerialPortError portError) const
+{
+    switch (portError) {
+    case QSerialPort::DeviceNotFoundError:
+        return tr("No such device %1.").arg(m_device);
+    case QSerialPort::PermissionError:
+        // The port reports a lock file held by another program, and a device opened
+        // exclusively by one, as a permission error too. Only a device node this user may
+        // not read and write is a matter of rights.
+        if (::access(QFile::encodeName(m_device).constData(), R_OK | W_OK) == 0)
+            return tr("%1 is in use by another program.").arg(m_device);
+        return tr("Access denied for %1.").arg(m_device);
+    default:
+        return tr("Error opening %1.\nDMM connected and switched on?").arg(m_device);
+    }
 }
 
 void DMM::close()
@@ -118,13 +141,13 @@ void DMM::close()
         killTimer(m_timerId);
         m_timerId = 0;
     }
+    m_watchdog->stop();
     setMessage(tr("Not connected"));
     emit error(m_message);
     m_reader->setHandle(nullptr);
     // With external setup the port stays open and remembered.
     if (m_port && !m_externalSetup)
         dropPort();
-    m_connectionReported = false;
 }
 
 bool DMM::isOpen() const { return m_port && m_port->isOpen(); }
@@ -160,20 +183,30 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
 
     switch (result.status) {
     case decoders::Status::Connected:
-        setMessage(tr("Connected %1").arg(m_device));
+        reportStatus(tr("Connected %1").arg(m_device));
         break;
     case decoders::Status::ParserErrors:
-        setMessage(tr("Parser errors on %1").arg(m_device));
+        reportStatus(tr("Parser errors on %1").arg(m_device));
         break;
     case decoders::Status::Unchanged:
         break;
     }
+}
 
-    // The status line learns about the connection once, with its first decoded frame.
-    if (!m_connectionReported) {
-        m_connectionReported = true;
-        emit error(m_message);
-    }
+void DMM::readingArrivedSLOT()
+{
+    if (!m_timerId)
+        return; // not connected: nothing to watch
+    // A meter that had gone quiet is back.
+    if (m_message == tr("No data from %1").arg(m_device))
+        reportStatus(tr("Connected %1").arg(m_device));
+    m_watchdog->start(noDataTimeoutMs());
+}
+
+void DMM::noDataSLOT()
+{
+    reportStatus(tr("No data from %1").arg(m_device));
+    emit noData();
 }
 
 void DMM::timerEvent(QTimerEvent *event)
@@ -200,9 +233,9 @@ void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
         killTimer(m_timerId);
         m_timerId = 0;
     }
+    m_watchdog->stop();
     m_reader->setHandle(nullptr);
     dropPort(); // even with external setup: the port cannot be used again
-    m_connectionReported = false;
     // A port merely kept open after closing vanishes quietly: the user had disconnected.
     if (connected) {
         setMessage(tr("Connection to %1 lost.").arg(m_device));
@@ -212,6 +245,14 @@ void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
 }
 
 void DMM::setMessage(const QString &message) { m_message = message; }
+
+void DMM::reportStatus(const QString &text)
+{
+    if (text == m_message)
+        return;
+    m_message = text;
+    emit error(m_message);
+}
 
 void DMM::dropPort()
 {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -14,7 +15,8 @@ class ReaderThread;
 
 // The connected multimeter: owns the serial port and the frame reader, opens and configures
 // the port, asks for a value once a second, decodes each frame and publishes every reading
-// through `reading`. Status texts for the status line go out through `error`.
+// through `reading`. Status texts for the status line go out through `error`, each time the
+// text changes. While connected, a watchdog notices a meter that sends nothing any more.
 class DMM : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,13 @@ public:
 
     QString name() const { return m_device; }
     QString message() const { return m_message; }
+    // Whether the no-data watchdog runs: only between a successful open and the end of the
+    // connection.
+    bool watchingForData() const { return m_watchdog->isActive(); }
+    // How long the meter may stay silent before it counts as gone quiet: three of the
+    // protocol's frame intervals, at least NoDataMinimumMs.
+    int noDataTimeoutMs() const;
+    static constexpr int NoDataMinimumMs = 3000;
     ReaderThread *reader() const { return m_reader; }
 
     // Decimal point placement shared by the decoders (see meter/decoders.h).
@@ -52,6 +61,9 @@ signals:
     void error(const QString &message);
     // The device vanished (adapter pulled out, far end closed); the port has been closed.
     void connectionLost();
+    // The port is open but no reading came for noDataTimeoutMs() ("No data from %1"); the next
+    // reading reports "Connected %1" again.
+    void noData();
 
 public slots:
     void readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df);
@@ -61,9 +73,15 @@ protected:
 
 private slots:
     void portErrorSLOT(QSerialPort::SerialPortError error);
+    void readingArrivedSLOT();
+    void noDataSLOT();
 
 private:
     void setMessage(const QString &message);
+    // Shows text in the status line unless it shows it already.
+    void reportStatus(const QString &text);
+    // The text for a port that would not open, from the port's error.
+    QString openFailureText(QSerialPort::SerialPortError portError) const;
     void dropPort();
     void dump(const QByteArray &frame, const char *lineEnd);
 
@@ -76,7 +94,8 @@ private:
     QString m_device;
     QString m_message;
     ReaderThread *m_reader = nullptr;
-    bool m_connectionReported = false;
+    ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
+    QTimer *m_watchdog = nullptr;
     bool m_consoleLogging = false;
     bool m_externalSetup = false;
     bool m_dtr = false;

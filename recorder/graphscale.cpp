@@ -1,5 +1,7 @@
 #include "recorder/graphscale.h"
 
+#include "meter/siprefix.h"
+
 #include <QtGlobal>
 #include <cmath>
 
@@ -149,20 +151,17 @@ Prefix labelPrefix(double minimum, double maximum, const QString &unit)
     if (unit == QLatin1String("C") || unit == QLatin1String("%"))
         return p;
     auto magnitude = [&] { return qMax(std::fabs(minimum * p.factor), std::fabs(maximum * p.factor)); };
-    static const char *const large[] = {"k", "M", "G"};
-    for (const char *name : large) {
-        if (!(magnitude() > 1000))
-            break;
+    // Up to giga, down to pico.
+    int exponent = 0;
+    while (exponent < 9 && magnitude() > 1000) {
         p.factor /= 1000;
-        p.prefix = QString::fromUtf8(name);
+        exponent += 3;
     }
-    static const char *const small[] = {"m", "\u00b5", "n", "p"};
-    for (const char *name : small) {
-        if (!(magnitude() < 1))
-            break;
+    while (exponent <= 0 && exponent > siprefix::SmallestExponent && magnitude() < 1) {
         p.factor *= 1000;
-        p.prefix = QString::fromUtf8(name);
+        exponent -= 3;
     }
+    p.prefix = siprefix::displayLetter(exponent);
     return p;
 }
 
@@ -170,27 +169,26 @@ ScaledValue readoutValue(double v)
 {
     ScaledValue s;
     s.value = v;
-    static const char *const small[] = {"m", "u", "n", "p"};
-    for (const char *name : small) {
-        if (s.value == 0 || !(std::fabs(s.value) < 1))
-            break;
+    // Down to pico, up to giga; the prefix in ASCII.
+    int exponent = 0;
+    while (exponent > siprefix::SmallestExponent && s.value != 0 && std::fabs(s.value) < 1) {
         s.value *= 1000;
-        s.prefix = QString::fromLatin1(name);
+        exponent -= 3;
     }
-    static const char *const large[] = {"k", "M", "G"};
-    for (const char *name : large) {
-        if (!(std::fabs(s.value) >= 1000))
-            break;
+    while (exponent < 9 && std::fabs(s.value) >= 1000) {
         s.value /= 1000;
-        s.prefix = QString::fromLatin1(name);
+        exponent += 3;
     }
+    s.prefix = siprefix::letter(exponent);
     return s;
 }
 
 QString unitWithoutPrefix(const QString &unit)
 {
-    static const QString prefixes = QStringLiteral("numkM");
-    if (!unit.isEmpty() && prefixes.contains(unit.at(0)))
+    // The prefixes the meters put in their unit texts: nano to mega, in ASCII.
+    int exponent = 0;
+    if (!unit.isEmpty() && unit.at(0).unicode() < 128 && siprefix::exponentOf(unit.at(0), &exponent)
+        && exponent >= -9 && exponent <= 6)
         return unit.mid(1);
     return unit;
 }

@@ -4,24 +4,24 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+66"/>
+        <location filename="../meter/dmm.cpp" line="+168"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+7"/>
         <source>Access denied for %1.</source>
         <translation>Kein Zugriff auf %1.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Error opening %1.
 DMM connected and switched on?</source>
         <translation>Fehler beim Öffnen von %1.
 Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="-28"/>
         <source>Error configuring serial port %1.</source>
         <translation>Fehler beim Einstellen der seriellen Schnittstelle %1.</translation>
     </message>
@@ -31,22 +31,34 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Verbinde ...</translation>
     </message>
     <message>
+        <location line="+19"/>
+        <source>%1 is in use by another program.</source>
+        <translation>%1 wird von einem anderen Programm benutzt.</translation>
+    </message>
+    <message>
         <location line="+14"/>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+43"/>
+        <location line="+16"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-13"/>
         <source>Parser errors on %1</source>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+12"/>
+        <location line="+7"/>
+        <source>No data from %1</source>
+        <translation>Keine Daten von %1</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Connection to %1 lost.</source>
         <translation>Verbindung zu %1 verloren.</translation>
     </message>
@@ -54,7 +66,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+201"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+207"/>
         <source>Sampling</source>
         <translation>Aufzeichnung</translation>
     </message>
@@ -313,17 +325,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+144"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+3"/>
         <source>Connect and clear</source>
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location line="+145"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -379,24 +391,22 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="-258"/>
-        <location line="+275"/>
+        <location line="-268"/>
         <source>Ohmix: Unsaved data</source>
         <translation>Ohmix: Ungesicherte Daten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+285"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="-268"/>
-        <location line="+275"/>
+        <location line="-280"/>
         <source>Export data first</source>
         <translation>Zuerst exportieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+283"/>
         <source>Quit without saving</source>
         <translation>Beenden ohne zu sichern</translation>
     </message>
@@ -404,7 +414,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+172"/>
+        <location filename="../app/mainwin.cpp" line="+177"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -417,7 +427,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/readevent.cpp" line="+14"/>
+        <location filename="../meter/readevent.cpp" line="+15"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -501,7 +511,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/settings.cpp" line="+130"/>
+        <location filename="../app/settings.cpp" line="+132"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>

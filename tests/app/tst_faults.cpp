@@ -6,20 +6,26 @@
 #include "app/mainwin.h"
 #include "app/tipdlg.h"
 #include "config/configdlg.h"
+#include "display/displaywid.h"
+#include "meter/encoders.h"
 #include "meter/dmm.h"
 #include "meter/dmmprefs.h"
 #include "recorder/dmmgraph.h"
 #include "recorder/timeunit.h"
 #include "tests/support/process.h"
+#include "tests/support/pty.h"
+#include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,7 +50,11 @@ int lineCount(const QString &path)
     return f.readAll().count('\n');
 }
 
+enum class OpenFailure { MissingAtConnect, MissingAtApply, ConfigurationAtApply };
+
 } // namespace
+
+Q_DECLARE_METATYPE(OpenFailure)
 
 class TestFaults : public QObject
 {
@@ -114,10 +124,112 @@ private slots:
         win.action("action_Connect")->trigger();
         QVERIFY(win.action("action_Connect")->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(second), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 1.5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->mainReading().value, 1.5, 10000);
         // Connecting clears the recorder (it says so in its help); the rescued file keeps
         // the recording.
         QCOMPARE(lineCount(file), samples);
+    }
+
+    void failedOpenConnectsNothing_data()
+    {
+        QTest::addColumn<OpenFailure>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no such device at Connect") << OpenFailure::MissingAtConnect << "No such device %1.";
+        QTest::newRow("no such device when Apply reopens while recording")
+            << OpenFailure::MissingAtApply << "No such device %1.";
+        QTest::newRow("port not configurable when Apply reopens while recording")
+            << OpenFailure::ConfigurationAtApply << "Error configuring serial port %1.";
+    }
+
+    // A port that does not open connects nothing: Connect unchecked, Start disabled, the
+    // display blank, a running recording ended with its samples kept, the reason shown.
+    void failedOpenConnectsNothing()
+    {
+        QFETCH(OpenFailure, failure);
+        QFETCH(QString, text);
+        const QString meter = link(QStringLiteral("meter"));
+        QString device = meter;
+        SimMeter sim;
+        MainWin win;
+        win.show();
+        MainWid *c = win.controller();
+        int samples = 0;
+        if (failure == OpenFailure::MissingAtConnect) {
+            win.action("action_Connect")->trigger();
+        } else {
+            QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
+            win.action("action_Connect")->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
+            win.action("action_Start")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+            QVERIFY(!win.display()->value(0).isEmpty());
+            DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
+            QVERIFY(page);
+            if (failure == OpenFailure::MissingAtApply) {
+                device = link(QStringLiteral("gone"));
+                page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(device);
+            } else {
+                // Without external setup the port is configured, and a pseudo-terminal
+                // refuses its modem lines.
+                page->findChild<QCheckBox *>(QStringLiteral("ui_externalSetup"))->setChecked(false);
+            }
+            c->configDlg()->on_ui_buttonBox_accepted();
+            samples = c->graph()->sampleCount();
+        }
+        QCOMPARE(win.messageField()->text(), text.arg(device));
+        QVERIFY(!win.action("action_Connect")->isChecked());
+        QVERIFY(!win.action("action_Start")->isEnabled());
+        QVERIFY(!c->isConnected());
+        QVERIFY(!c->dmm()->isOpen());
+        QVERIFY(!c->dmm()->watchingForData());
+        QVERIFY(!c->graph()->isRunning());
+        QCOMPARE(c->graph()->sampleCount(), samples);
+        QCOMPARE(c->graph()->unsavedData(), samples > 0);
+        QVERIFY(win.display()->value(0).isEmpty());
+        QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
+        // Another press tries again (agreeing to clear the recording) and, since nothing
+        // connects, leaves everything as it was.
+        c->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+        win.action("action_Connect")->trigger();
+        QVERIFY(!win.action("action_Connect")->isChecked());
+        QVERIFY(!win.action("action_Start")->isEnabled());
+        QCOMPARE(c->graph()->sampleCount(), samples);
+    }
+
+    // A meter that falls silent with the port open (auto power-off, cable pulled at the
+    // meter): "No data from %1" after the watchdog's time, the main reading blank, nothing
+    // for the recorder; the next frame brings everything back.
+    void silentMeterIsNoValue()
+    {
+        Pty pty;
+        QVERIFY(pty.isValid());
+        writeSimMeterConfig(pty.slaveName());
+        MainWin win;
+        win.show();
+        MainWid *c = win.controller();
+        const QByteArray frame = encoders::encode(ReadEvent::VC820, {encoders::Mode::DcVolts, 1.5, false});
+        win.action("action_Connect")->trigger();
+        QVERIFY(pty.write(frame));
+        const QString connected = QStringLiteral("Connected %1").arg(pty.slaveName());
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), connected, 10000);
+        QTRY_VERIFY(!win.display()->value(0).isEmpty());
+        win.action("action_Start")->trigger();
+        QVERIFY(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
+
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("No data from %1").arg(pty.slaveName()),
+                                  c->dmm()->noDataTimeoutMs() + 3000);
+        QVERIFY(win.display()->value(0).isEmpty());
+        QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
+        // Still connected and recording (gaps, not values); the memory stays readable.
+        QVERIFY(win.action("action_Connect")->isChecked());
+        QVERIFY(c->graph()->isRunning());
+        QCOMPARE(win.display()->minValue(), c->minMax().minimum().display);
+        QVERIFY(!win.display()->minValue().isEmpty());
+
+        QVERIFY(pty.write(frame));
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), connected, 5000);
+        QVERIFY(!win.display()->value(0).isEmpty());
+        QVERIFY(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
     }
 
     // A configuration whose numbers name nothing: the program starts, shows values it can
@@ -156,7 +268,7 @@ private slots:
         QVERIFY(tips->currentTipIndex() >= 0 && tips->currentTipIndex() < TipDlg::tips().size());
 
         // The recorder works with what it was given.
-        c->valueSLOT(2.0, QStringLiteral(" 2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+        c->valueSLOT(dcVolts(2.0));
         c->graph()->startSLOT();
         for (int i = 0; i < 25; ++i)
             c->graph()->addValue(2.0);

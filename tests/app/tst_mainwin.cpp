@@ -7,6 +7,7 @@
 #include "display/displaywid.h"
 #include "meter/dmm.h"
 #include "recorder/dmmgraph.h"
+#include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>
@@ -59,7 +60,13 @@ private slots:
     void init();
 
     void liveReadingsAreShownRecordedAndExported();
-    void modeChangeResetsMinMax();
+    void scaleChangeStartsNewMemoryAndUnit_data();
+    void scaleChangeStartsNewMemoryAndUnit();
+    void recordingsCarryTheirUnit_data();
+    void recordingsCarryTheirUnit();
+    void overloadIsNoNumber();
+    void endedConnectionBlanksReadingsAndKeepsMemory_data();
+    void endedConnectionBlanksReadingsAndKeepsMemory();
     void recorderPopupConnectOpensThePort();
     void closeWinAsksOnlyForUnsavedData_data();
     void closeWinAsksOnlyForUnsavedData();
@@ -102,9 +109,9 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     QTRY_VERIFY(litPixels(win.display()) > 0);
 
     // The sine moves: the memory spreads and always holds the last value.
-    QTRY_VERIFY_WITH_TIMEOUT(c->maximum() - c->minimum() > 0.5, 10000);
-    QVERIFY(c->minimum() <= c->lastValue() && c->lastValue() <= c->maximum());
-    QVERIFY(c->maximum() <= 3.0 + 1e-9 && c->minimum() >= -3.0 - 1e-9);
+    QTRY_VERIFY_WITH_TIMEOUT(c->minMax().maximum().value - c->minMax().minimum().value > 0.5, 10000);
+    QVERIFY(c->minMax().minimum().value <= c->mainReading().value && c->mainReading().value <= c->minMax().maximum().value);
+    QVERIFY(c->minMax().maximum().value <= 3.0 + 1e-9 && c->minMax().minimum().value >= -3.0 - 1e-9);
 
     win.action("action_Start")->trigger();
     QVERIFY(c->graph()->isRunning());
@@ -148,31 +155,147 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     QVERIFY(win.action("action_Export")->isEnabled());
 }
 
-void TestMainWin::modeChangeResetsMinMax()
+void TestMainWin::scaleChangeStartsNewMemoryAndUnit_data()
 {
+    QTest::addColumn<Reading>("first");
+    QTest::addColumn<Reading>("second");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QString>("unit");
+    const Reading milliamperes =
+        makeReading(0.0123, BaseUnit::Ampere, QStringLiteral("DC"), QStringLiteral(" 12.30"), QStringLiteral("mA"), -3);
+    const Reading acVolts =
+        makeReading(5.0, BaseUnit::Volt, QStringLiteral("AC"), QStringLiteral("  5.000"), QStringLiteral("V"));
+    const Reading millivolts =
+        makeReading(0.0123, BaseUnit::Volt, QStringLiteral("DC"), QStringLiteral(" 12.30"), QStringLiteral("mV"), -3);
+    // A protocol whose frames carry no mode text.
+    const Reading bareVolts = makeReading(2.0, BaseUnit::Volt, QString(), QStringLiteral(" 2.000"), QStringLiteral("V"));
+    const Reading bareAmperes =
+        makeReading(0.5, BaseUnit::Ampere, QString(), QStringLiteral(" 0.500"), QStringLiteral("A"));
+    const Reading celsius =
+        makeReading(21.0, BaseUnit::DegreeCelsius, QStringLiteral("TE"), QStringLiteral("  21.0"), QStringLiteral("C"));
+    const Reading fahrenheit = makeReading(69.8, BaseUnit::DegreeFahrenheit, QStringLiteral("TE"),
+                                           QStringLiteral("  69.8"), QStringLiteral("F"));
+    QTest::newRow("same scale widens the memory") << dcVolts(2.0) << dcVolts(-1.5) << -1.5 << 2.0 << "V";
+    QTest::newRow("a further value touches only the display") << dcVolts(2.0) << dcVolts(-9.0, 1) << 2.0 << 2.0 << "V";
+    QTest::newRow("another prefix of the same unit keeps the memory")
+        << dcVolts(2.0) << millivolts << 0.0123 << 2.0 << "V";
+    QTest::newRow("DC V to DC mA") << dcVolts(2.0) << milliamperes << 0.0123 << 0.0123 << "A";
+    QTest::newRow("DC V to AC V") << dcVolts(2.0) << acVolts << 5.0 << 5.0 << "V";
+    QTest::newRow("no mode text: V to A") << bareVolts << bareAmperes << 0.5 << 0.5 << "A";
+    QTest::newRow("Celsius to Fahrenheit") << celsius << fahrenheit << 69.8 << 69.8 << "F";
+}
+
+void TestMainWin::scaleChangeStartsNewMemoryAndUnit()
+{
+    QFETCH(Reading, first);
+    QFETCH(Reading, second);
+    MainWin win;
+    MainWid *c = win.controller();
+    c->valueSLOT(first);
+    QCOMPARE(c->graph()->sampleUnit(), units::shownSymbol(first.unit));
+    c->valueSLOT(second);
+    QTEST(c->minMax().minimum().value, "minimum");
+    QTEST(c->minMax().maximum().value, "maximum");
+    QTEST(c->graph()->sampleUnit(), "unit");
+    // The display shows the memory's own texts and units.
+    QCOMPARE(win.display()->minValue(), c->minMax().minimum().display);
+    QCOMPARE(win.display()->maxValue(), c->minMax().maximum().display);
+}
+
+void TestMainWin::recordingsCarryTheirUnit_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("VC820 volts") << int(ReadEvent::VC820) << "dc-volts" << "V";
+    QTest::newRow("PeakTech11 volts: no mode text") << int(ReadEvent::PeakTech11) << "dc-volts" << "V";
+    QTest::newRow("PeakTech11 current") << int(ReadEvent::PeakTech11) << "current" << "A";
+}
+
+void TestMainWin::recordingsCarryTheirUnit()
+{
+    QFETCH(int, format);
+    QFETCH(QString, mode);
+    QFETCH(QString, unit);
+    writeSimMeterConfig(link(), {{QStringLiteral("DMM/data-format"), format}});
     SimMeter sim;
-    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--value", "2", "--rate", "10"}));
+    QVERIFY(sim.start(link(), {"--protocol", ReadEvent::formatName(format), "--mode", mode, "--rate", "10"}));
     MainWin win;
     MainWid *c = win.controller();
     win.action("action_Connect")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 2.0, 10000);
-    // A first value of a higher magnitude in the same mode only widens the memory.
-    c->valueSLOT(-1.5, QStringLiteral(" -1.500"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
-    QCOMPARE(c->minimum(), -1.5);
-    QCOMPARE(c->maximum(), 2.0);
-    // A further value of the same measurement touches only the display.
-    c->valueSLOT(-9.0, QStringLiteral(" -9.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 1);
-    QCOMPARE(c->minimum(), -1.5);
+    QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
+    win.action("action_Start")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+    win.action("action_Stop")->trigger();
+    QCOMPARE(c->graph()->sampleUnit(), unit);
 
+    const QString file = m_dir->filePath(QStringLiteral("export.txt"));
+    QVERIFY(c->graph()->exportToFile(file));
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(exported.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines)
+        QCOMPARE(line.section('\t', 3, 3), unit);
+}
+
+// An overload is no number: the display shows the meter's text, the memory keeps what it
+// had and the recorder is handed no value for it.
+void TestMainWin::overloadIsNoNumber()
+{
+    MainWin win;
+    MainWid *c = win.controller();
+    c->valueSLOT(dcVolts(2.0));
+    c->valueSLOT(dcVolts(1.0));
+    QVERIFY(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
+    c->valueSLOT(overload(BaseUnit::Volt, QStringLiteral("DC"), QStringLiteral("V")));
+    QCOMPARE(win.display()->value(0), QStringLiteral("  0L"));
+    QCOMPARE(c->minMax().minimum().value, 1.0);
+    QCOMPARE(c->minMax().maximum().value, 2.0);
+    QCOMPARE(win.display()->minValue(), dcVolts(1.0).display);
+    QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
+    // The next number is recorded again.
+    c->valueSLOT(dcVolts(1.5));
+    QCOMPARE(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000), std::optional<double>(1.5));
+}
+
+void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("Disconnect") << false;
+    QTest::newRow("connection lost") << true;
+}
+
+// When the meter is no longer connected the display shows no reading, but the min/max
+// memory stays readable until Reset or the next connect.
+void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory()
+{
+    QFETCH(bool, lost);
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
+    MainWin win;
+    win.show();
+    MainWid *c = win.controller();
+    DisplayWid *display = win.display();
     win.action("action_Connect")->trigger();
-    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "ac-volts", "--value", "5", "--rate", "10"}));
-    // With external setup the port stays open after disconnecting, until its far end goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!c->dmm()->isOpen(), 10000);
-    win.action("action_Connect")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(c->lastValue(), 5.0, 10000);
-    QCOMPARE(c->minimum(), 5.0);
-    QCOMPARE(c->maximum(), 5.0);
-    QCOMPARE(c->graph()->sampleUnit(), QStringLiteral("V"));
+    QTRY_VERIFY_WITH_TIMEOUT(!display->value(0).isEmpty() && !display->minValue().isEmpty(), 10000);
+    if (lost)
+        sim.stop();
+    else
+        win.action("action_Connect")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
+    QVERIFY(display->value(0).isEmpty());
+    QVERIFY(!c->minMax().isEmpty());
+    QCOMPARE(display->minValue(), c->minMax().minimum().display);
+    QCOMPARE(display->maxValue(), c->minMax().maximum().display);
+    QVERIFY(litPixels(display) > 0); // the memory column
+
+    win.action("action_Reset")->trigger();
+    QVERIFY(c->minMax().isEmpty());
+    QVERIFY(display->minValue().isEmpty());
+    QVERIFY(display->maxValue().isEmpty());
+    QCOMPARE(litPixels(display), 0);
 }
 
 void TestMainWin::recorderPopupConnectOpensThePort()
@@ -222,9 +345,9 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
         titles << box.windowTitle();
         return answer;
     });
-    // Connecting to a port that is not there keeps Connect checked; the reason is shown.
+    // Connecting to a port that is not there connects nothing; the reason is shown.
     win.action("action_Connect")->trigger();
-    QVERIFY(win.action("action_Connect")->isChecked());
+    QVERIFY(!win.action("action_Connect")->isChecked());
     QCOMPARE(win.messageField()->text(), QStringLiteral("No such device %1.").arg(link()));
     if (record) {
         c->graph()->startSLOT();
@@ -264,6 +387,8 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
     QFETCH(bool, asked);
     QFETCH(bool, connected);
     writeSimMeterConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--rate", "10"}));
 
     MainWin win;
     MainWid *c = win.controller();
@@ -312,20 +437,20 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
         return int(QMessageBox::No);
     });
     QSignalSpy status(c, &MainWid::error);
-    c->valueSLOT(0.0, QStringLiteral("  0.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    c->valueSLOT(dcVolts(0.0));
     c->startSLOT();
     QTRY_COMPARE(c->graph()->sampleCount(), 1); // the recorder has seen the 0
     // The controller's 100 ms feed carries the value across the threshold.
-    c->valueSLOT(2.0, QStringLiteral("  2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    c->valueSLOT(dcVolts(2.0));
     QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2, 10000);
     QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Launched %1").arg(script));
     QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("%1 terminated with exit code 3.").arg(script));
 
     // Down and up again within the same recording: nothing more is launched.
-    c->valueSLOT(0.0, QStringLiteral("  0.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    c->valueSLOT(dcVolts(0.0));
     const int ticks = c->graph()->sampleCount();
     QTRY_VERIFY(c->graph()->sampleCount() > ticks);
-    c->valueSLOT(2.0, QStringLiteral("  2.000"), QStringLiteral("V"), QStringLiteral("DC"), true, 0);
+    c->valueSLOT(dcVolts(2.0));
     const int later = c->graph()->sampleCount();
     QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > later, 5000);
     QCOMPARE(status.count(), 2);
@@ -361,6 +486,8 @@ void TestMainWin::externalCommandIsNoShellLine()
 
 void TestMainWin::actionStatesFollowConnectionAndRecorder()
 {
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--rate", "10"}));
     MainWin win;
     MainWid *c = win.controller();
     QAction *start = win.action("action_Start");

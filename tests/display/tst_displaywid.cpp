@@ -1,5 +1,7 @@
 // Renders the LCD display into images and checks the glyphs' exact places.
 #include "display/displaywid.h"
+#include "meter/minmax.h"
+#include "meter/reading.h"
 #include "resources/resources.h"
 
 #include <QDir>
@@ -159,6 +161,7 @@ private slots:
     void barWidths();
 
     void blankWithoutMainValue();
+    void readingsAndMemory();
     void mainValueCells_data();
     void mainValueCells();
     void minMaxColumn();
@@ -399,14 +402,11 @@ void TstDisplayWid::barWidths()
     QTEST(lcd::barWidth(width, left, count, countRange), "bar");
 }
 
-// Without a main value the display is only its background, whatever else it holds.
+// Without a main value the display shows nothing but a filled min/max column: units, modes
+// and further values stay hidden, and an empty memory leaves only the background.
 void TstDisplayWid::blankWithoutMainValue()
 {
     Fixture f(1, true, true, 4);
-    f.wid.setMinValue(QStringLiteral(" -1.234"));
-    f.wid.setMaxValue(QStringLiteral("  5.678"));
-    f.wid.setMinUnit(QStringLiteral("mV"));
-    f.wid.setMaxUnit(QStringLiteral("V"));
     for (int i = 0; i < 4; ++i) {
         f.wid.setUnit(i, QStringLiteral("V"));
         f.wid.setSpecial(i, QStringLiteral("DC"));
@@ -418,11 +418,83 @@ void TstDisplayWid::blankWithoutMainValue()
     QCOMPARE(QColor(shot.pixel(0, 0)), kBackground);
     QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), kBackground);
 
-    f.wid.setValue(0, QStringLiteral("  1.000"));
-    QVERIFY(countInk(f.shot(), shot.rect()) > 0);
-    f.wid.setValue(0, QString());
+    f.wid.setMinValue(QStringLiteral(" -1.234"));
+    f.wid.setMaxValue(QStringLiteral("  5.678"));
+    f.wid.setMinUnit(QStringLiteral("mV"));
+    f.wid.setMaxUnit(QStringLiteral("V"));
     shot = f.shot();
-    QCOMPARE(countInk(shot, shot.rect()), 0);
+    // The column reaches up to the main value's first cell.
+    const QRect column(0, 0, 152, shot.height());
+    QVERIFY(countInk(shot, column) > 0);
+    QCOMPARE(countInk(shot, QRect(152, 0, shot.width() - 152, shot.height())), 0);
+    QCOMPARE(countInk(shot, QRect(0, 76, shot.width(), shot.height() - 76)), 0);
+
+    f.wid.setValue(0, QStringLiteral("  1.000"));
+    QVERIFY(countInk(f.shot(), QRect(152, 0, shot.width() - 152, shot.height())) > 0);
+    f.wid.setValue(0, QString());
+    QCOMPARE(f.shot(), shot);
+}
+
+// Readings are shown with their own texts: each at its value index, the main one with its
+// bar, the memory with its two readings; clearing blanks the readings and keeps the memory.
+void TstDisplayWid::readingsAndMemory()
+{
+    Reading main;
+    main.display = QStringLiteral(" -1.234");
+    main.displayUnit = QStringLiteral("mV");
+    main.mode = QStringLiteral("DC");
+    main.showBar = false;
+    Reading further = main;
+    further.id = 2;
+    further.display = QStringLiteral("  20");
+    further.displayUnit = QStringLiteral("kHz");
+    further.mode = QStringLiteral("HZ");
+    further.showBar = true; // only the main reading decides about the bar
+
+    Fixture byReading(1, true, true, 4);
+    byReading.wid.showReading(main);
+    byReading.wid.showReading(further);
+    Fixture byText(1, true, true, 4);
+    byText.wid.setValue(0, main.display);
+    byText.wid.setUnit(0, main.displayUnit);
+    byText.wid.setSpecial(0, main.mode);
+    byText.wid.setShowBar(false);
+    byText.wid.setValue(2, further.display);
+    byText.wid.setUnit(2, further.displayUnit);
+    QCOMPARE(byReading.shot(), byText.shot());
+
+    MinMax memory;
+    Reading low = main;
+    low.value = -0.5;
+    low.display = QStringLiteral(" -0.52");
+    low.displayUnit = QStringLiteral("mV");
+    Reading high = low;
+    high.value = 1700.0;
+    high.display = QStringLiteral("  1.7");
+    high.displayUnit = QStringLiteral("V");
+    memory.update(low);
+    memory.update(high);
+    byReading.wid.showMinMax(memory);
+    byText.wid.setMinValue(low.display);
+    byText.wid.setMinUnit(low.displayUnit);
+    byText.wid.setMaxValue(high.display);
+    byText.wid.setMaxUnit(high.displayUnit);
+    QCOMPARE(byReading.shot(), byText.shot());
+
+    byReading.wid.clearReadings();
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(byReading.wid.value(i).isEmpty());
+    Fixture memoryOnly(1, true, true, 4);
+    memoryOnly.wid.setMinValue(low.display);
+    memoryOnly.wid.setMinUnit(low.displayUnit);
+    memoryOnly.wid.setMaxValue(high.display);
+    memoryOnly.wid.setMaxUnit(high.displayUnit);
+    QCOMPARE(byReading.shot(), memoryOnly.shot());
+
+    memory.reset();
+    byReading.wid.showMinMax(memory);
+    const QImage blank = byReading.shot();
+    QCOMPARE(countInk(blank, blank.rect()), 0);
 }
 
 void TstDisplayWid::mainValueCells_data()

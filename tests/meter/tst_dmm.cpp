@@ -5,19 +5,29 @@
 // open with external setup on; the configuration failure itself is tested as well.
 
 #include "meter/dmm.h"
+#include "meter/encoders.h"
 #include "meter/readerthread.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray vc14Line = "AC  12.34 mV \r";
@@ -65,6 +75,10 @@ private slots:
     void closeWithExternalSetupKeepsPort();
     void closeWithoutExternalSetupDropsPort();
     void vanishedDevice();
+    void statusTextFollowsEachChange();
+    void silentMeterReportsNoData();
+    void refusedOpenNamesTheCause_data();
+    void refusedOpenNamesTheCause();
 };
 
 void TestDMM::openMissingDevice()
@@ -78,6 +92,7 @@ void TestDMM::openMissingDevice()
     QVERIFY(!dmm.isOpen());
     QVERIFY(dmm.findChildren<QSerialPort *>().isEmpty());
     QVERIFY(!dmm.reader()->pollTimerActive());
+    QVERIFY(!dmm.watchingForData());
 }
 
 void TestDMM::configurationFailureLeavesNoPort()
@@ -191,7 +206,9 @@ void TestDMM::droppedFirstFrameReportsConnecting()
     QVERIFY(pty.write(QByteArray("x") + line + "\n" + line + "\n" + line));
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 3, 5000);
     QCOMPARE(values.size(), 2);
-    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connecting ...")}));
+    // The dropped frame changes no text; the first decoded one reports the connection.
+    QCOMPARE(texts(errors),
+             (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(pty.slaveName())}));
     QCOMPARE(dmm.message(), QStringLiteral("Connected %1").arg(pty.slaveName()));
 }
 
@@ -292,6 +309,7 @@ void TestDMM::vanishedDevice()
     QCOMPARE(errors.last().at(0).toString(), QStringLiteral("Connection to %1 lost.").arg(name));
     QVERIFY(!dmm.isOpen());
     QVERIFY(!dmm.reader()->pollTimerActive());
+    QVERIFY(!dmm.watchingForData());
     QTRY_VERIFY_WITH_TIMEOUT(dmm.findChildren<QSerialPort *>().isEmpty(), 5000);
 
     // Afterwards the process stays nearly idle: no error loop on a dead descriptor.
@@ -316,6 +334,134 @@ void TestDMM::vanishedDevice()
     QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
     QCOMPARE(texts(errors),
              (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(again.slaveName())}));
+}
+
+// A frame that cannot be read shows "Parser errors on %1"; the next good one shows the
+// connection again. Each change reaches the status line once, not every frame.
+void TestDMM::statusTextFollowsEachChange()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::VC870);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy readings(&dmm, &DMM::reading);
+    QVERIFY(dmm.open());
+    const QByteArray good = encoders::encode(ReadEvent::VC870, {encoders::Mode::DcVolts, 1.5, false});
+    QByteArray bad = good;
+    bad[0] = 'z'; // no function of this meter
+    QVERIFY(pty.write(good + good));
+    QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 4, 5000); // main and secondary display
+    QVERIFY(pty.write(bad));
+    const QString parserErrors = QStringLiteral("Parser errors on %1").arg(pty.slaveName());
+    QTRY_COMPARE_WITH_TIMEOUT(dmm.message(), parserErrors, 5000);
+    QVERIFY(pty.write(good + good));
+    QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 8, 5000);
+    const QString connected = QStringLiteral("Connected %1").arg(pty.slaveName());
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), connected, parserErrors, connected}));
+}
+
+// A connected meter that sends nothing for the watchdog's time is reported once, the port
+// stays open, and the next reading reports the connection again. The watchdog is one
+// timer that runs only while connected.
+void TestDMM::silentMeterReportsNoData()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    QVERIFY(dmm.noDataTimeoutMs() >= DMM::NoDataMinimumMs);
+    QVERIFY(!dmm.watchingForData());
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy readings(&dmm, &DMM::reading);
+    QSignalSpy noData(&dmm, &DMM::noData);
+    QVERIFY(dmm.open());
+    QVERIFY(dmm.watchingForData());
+    QVERIFY(pty.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(noData.size(), 1, dmm.noDataTimeoutMs() + 3000);
+    // Measured from the reading's own receive time on the monotonic clock.
+    const qint64 silentMs = (std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count()
+                             - readings.first().at(0).value<Reading>().steadyNs)
+                            / 1000000;
+    QVERIFY2(silentMs >= dmm.noDataTimeoutMs(), qPrintable(QStringLiteral("reported after %1 ms").arg(silentMs)));
+    const QString name = pty.slaveName();
+    QCOMPARE(dmm.message(), QStringLiteral("No data from %1").arg(name));
+    QVERIFY(dmm.isOpen());
+    QVERIFY(!dmm.watchingForData());
+
+    QVERIFY(pty.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 2, 5000);
+    const QString connected = QStringLiteral("Connected %1").arg(name);
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), connected,
+                                         QStringLiteral("No data from %1").arg(name), connected}));
+    QVERIFY(dmm.watchingForData());
+    QCOMPARE(noData.size(), 1);
+    dmm.close();
+    QVERIFY(!dmm.watchingForData());
+}
+
+namespace {
+enum class Refusal { LockFile, Exclusive, NoPermission };
+}
+Q_DECLARE_METATYPE(Refusal)
+
+void TestDMM::refusedOpenNamesTheCause_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lock file of another program") << Refusal::LockFile << "%1 is in use by another program.";
+    QTest::newRow("opened exclusively by another program") << Refusal::Exclusive << "%1 is in use by another program.";
+    QTest::newRow("device node without permission") << Refusal::NoPermission << "Access denied for %1.";
+}
+
+// The serial port reports all three as a permission error; only the last is one.
+void TestDMM::refusedOpenNamesTheCause()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, text);
+    Pty pty;
+    QVERIFY(pty.isValid());
+    const QString device = pty.slaveName();
+    std::unique_ptr<QLockFile> lock;
+    int exclusive = -1;
+    switch (refusal) {
+    case Refusal::LockFile: {
+        // The port locks "LCK..<device below /dev, slashes as underscores>" in the first
+        // lock directory it may write.
+        const QString dir = QStringLiteral("/var/lock");
+        if (!QFileInfo(dir).isWritable())
+            QSKIP("the lock directory is not writable here");
+        QString name = device;
+        name.remove(0, int(qstrlen("/dev/"))).replace(QLatin1Char('/'), QLatin1Char('_'));
+        lock.reset(new QLockFile(dir + QStringLiteral("/LCK..") + name));
+        QVERIFY(lock->tryLock(0));
+        break;
+    }
+    case Refusal::Exclusive:
+        if (::geteuid() == 0)
+            QSKIP("root opens an exclusively opened terminal all the same");
+        exclusive = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(exclusive >= 0);
+        QCOMPARE(::ioctl(exclusive, TIOCEXCL), 0);
+        break;
+    case Refusal::NoPermission:
+        if (::geteuid() == 0)
+            QSKIP("root may open any device node");
+        QCOMPARE(::chmod(QFile::encodeName(device).constData(), 0), 0);
+        break;
+    }
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QVERIFY(!dmm.open());
+    if (exclusive >= 0)
+        ::close(exclusive);
+    QCOMPARE(texts(errors), QStringList{text.arg(device)});
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(!dmm.watchingForData());
 }
 
 QTEST_GUILESS_MAIN(TestDMM)
