@@ -11,6 +11,7 @@
 #include "meter/dmm.h"
 #include "meter/dmmprefs.h"
 #include "recorder/dmmgraph.h"
+#include "recorder/gap.h"
 #include "recorder/timeunit.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
@@ -225,6 +226,11 @@ private slots:
         QVERIFY(c->graph()->isRunning());
         QCOMPARE(win.display()->minValue(), c->minMax().minimum().display);
         QVERIFY(!win.display()->minValue().isEmpty());
+        // The silence is recorded as what it is: the periods that end after it are gaps.
+        const int silentFrom = c->graph()->sampleCount() + 1;
+        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= silentFrom + 2, 10000);
+        for (int i = silentFrom; i < c->graph()->sampleCount(); ++i)
+            QVERIFY2(ohmix::isGap(c->graph()->sampleValue(i)), qPrintable(QString::number(c->graph()->sampleValue(i))));
 
         QVERIFY(pty.write(frame));
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), connected, 5000);
