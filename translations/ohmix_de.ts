@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+168"/>
+        <location filename="../meter/dmm.cpp" line="+125"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -41,7 +41,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+41"/>
         <location line="+16"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
@@ -66,7 +66,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+207"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+221"/>
         <source>Sampling</source>
         <translation>Aufzeichnung</translation>
     </message>
@@ -76,12 +76,12 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Angehalten</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+80"/>
         <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
         <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
     </message>
     <message>
-        <location line="+165"/>
+        <location line="+167"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -101,7 +101,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>[Tag]</translation>
     </message>
     <message>
-        <location line="+330"/>
+        <location line="+360"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -427,57 +427,57 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/readevent.cpp" line="+15"/>
+        <location filename="../meter/textdecoder.cpp" line="+145"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>11 bytes ASCII, continuous (PeakTech 451)</source>
         <translation>11 Byte ASCII, fortlaufend (PeakTech 451)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>14 bytes ASCII, continuous (Voltcraft)</source>
         <translation>14 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>15 bytes ASCII, continuous (Voltcraft)</source>
         <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/m9803rdecoder.cpp" line="+150"/>
         <source>11 bytes binary, continuous (M9803R)</source>
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+453"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/isotech22decoder.cpp" line="+152"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/vc940decoder.cpp" line="+177"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/qm1537decoder.cpp" line="+167"/>
         <source>14 bytes ASCII/binary, continuous (QM1537)</source>
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+3"/>
         <source>9 bytes binary, continuous (RS 22-812)</source>
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../meter/vc870decoder.cpp" line="+207"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
