@@ -10,9 +10,16 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(ohmixMessageHandler);
+#ifdef SIGXFSZ
+    // A file-size limit makes an export fail with "File too large" instead of ending the
+    // program together with the recording it holds.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ohmix"));
