@@ -10,9 +10,16 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(ohmixMessageHandler);
+    // A file-size limit makes an export fail with "File too large", and an export into a
+    // pipe whose reader has gone fails with "Broken pipe", instead of ending the program
+    // together with the recording it holds.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ohmix"));

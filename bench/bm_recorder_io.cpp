@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+static_assert(DMMGraph::kMaxCapacity <= ohmix::MaxDataRows, "a full recorder must export a file that imports back");
+
 namespace {
 
 QVector<double> sampleValues(int n)
@@ -62,7 +64,8 @@ void BM_Export(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Export)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// A full recorder exports a file that imports back.
+BENCHMARK(BM_Export)->Arg(1000000)->Arg(DMMGraph::kMaxCapacity)->Unit(benchmark::kMillisecond);
 
 void BM_Import(benchmark::State &state)
 {
@@ -84,7 +87,7 @@ void BM_Import(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Import)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1000000)->Arg(DMMGraph::kMaxCapacity)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFile(benchmark::State &state)
 {

@@ -12,10 +12,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#include <cerrno>
 
 #if defined(Q_OS_UNIX)
 #include <ctime>
+#include <unistd.h>
 #endif
 
 namespace ohmix {
@@ -93,6 +97,100 @@ char *putRowTime(char *p, const QDateTime &start, qint64 startMSecs, qint64 offs
     return putDateTime(p, d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
 }
 
+// Formats count rows into chunks and hands each chunk to put(data, size), which returns
+// false when the chunk could not be written; the rows stop there.
+template <typename Put>
+bool formatRows(const double *values, int count, const QDateTime &start, int sampleRate, const QString &unit,
+                Put put)
+{
+#if defined(Q_OS_UNIX)
+    tzset();  // as QDateTime does before it asks the C library for local time
+#endif
+    const QByteArray unitBytes = unit.toLocal8Bit();
+    const qint64 step = exportStepSeconds(sampleRate);
+    const qint64 startMSecs = start.toMSecsSinceEpoch();
+
+    // Room for one row beyond the chunk: date and time, a value, the unit and three separators.
+    QByteArray buffer(WriteChunk + 64 + 400 + unitBytes.size(), Qt::Uninitialized);
+    char *const base = buffer.data();
+    char *p = base;
+    for (int i = 0; i < count; ++i) {
+        p = putRowTime(p, start, startMSecs, i * step);
+        *p++ = '\t';
+        // Six decimals with a decimal point in every locale, as QString::arg(v, 0, 'f', 6);
+        // at most 317 characters for the largest double. A gap leaves the field empty.
+        if (std::isfinite(values[i])) {
+            const QByteArray number = QByteArray::number(values[i], 'f', 6);
+            std::memcpy(p, number.constData(), size_t(number.size()));
+            p += number.size();
+        }
+        *p++ = '\t';
+        std::memcpy(p, unitBytes.constData(), size_t(unitBytes.size()));
+        p += unitBytes.size();
+        *p++ = '\n';
+        if (p - base >= WriteChunk) {
+            if (!put(base, p - base))
+                return false;
+            p = base;
+        }
+    }
+    return p == base || put(base, p - base);
+}
+
+// The system's text for an error number, as the rest of the program shows it.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes the rows through the descriptor of an open file. QFileDevice loses the reason
+// when a write is cut short (a disk that fills in the middle of a chunk, a file-size
+// limit): it reports the short count and "Unknown error". Here errno is taken at the
+// call that failed.
+bool writeRowsToFile(QFileDevice &file, const double *values, int count, const QDateTime &start, int sampleRate,
+                     const QString &unit, QString *reason)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = file.handle();
+    return formatRows(values, count, start, sampleRate, unit, [fd, reason](const char *data, qint64 size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *reason = n < 0 ? systemReason(errno) : QStringLiteral("the file took no more bytes");
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    });
+#else
+    if (writeDataRows(file, values, count, start, sampleRate, unit) && file.flush())
+        return true;
+    *reason = file.errorString();
+    return false;
+#endif
+}
+
+// Brings the written rows to the disk before the file is committed. QSaveFile syncs as
+// well but ignores a failure there, and a disk that fills up can first say so here.
+bool syncToDisk(QFileDevice &file, QString *reason)
+{
+#if defined(Q_OS_UNIX)
+    // EINVAL and EROFS: the file system has no sync; there is nothing to wait for.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        *reason = systemReason(errno);
+        return false;
+    }
+#else
+    Q_UNUSED(file)
+    Q_UNUSED(reason)
+#endif
+    return true;
+}
+
 // ---------------------------------------------------------------- reading
 
 // Reads a device line by line through a fixed buffer; a line never costs more
@@ -155,6 +253,80 @@ private:
     int m_pos = 0;
     int m_length = 0;
     bool m_atEnd = false;
+};
+
+// Local wall-clock times of the rows turned into instants. Around a change of the UTC
+// offset a local time has two instants (the hour that repeats when the clocks go back) or
+// none (the hour skipped when they go forward). The offsets are looked up once for each
+// local day and the change between them found by bisection, so a row costs a few
+// comparisons.
+class LocalClock
+{
+public:
+    // Seconds from 1970-01-01 00:00 to the given local date and time, counted as if the
+    // local time had no offset.
+    static qint64 wallSeconds(const QDate &date, int hour, int minute, int second)
+    {
+        return (date.toJulianDay() - UnixEpochJulianDay) * SecondsPerDay + hour * 3600 + minute * 60 + second;
+    }
+
+    // The instant (seconds since the epoch) of the wall time: of its instants the earliest
+    // that is not before notBefore, else the latest. A wall time in a skipped hour counts
+    // with the offset from before the change, as a clock that has not yet been put forward.
+    qint64 instant(qint64 wall, qint64 notBefore)
+    {
+        const qint64 day = floorDiv(wall, SecondsPerDay);
+        if (day != m_day)
+            prepare(day);
+        const qint64 before = wall - m_offsetBefore;
+        if (m_offsetBefore == m_offsetAfter)
+            return before;
+        const qint64 after = wall - m_offsetAfter;
+        const bool beforeValid = before < m_change;
+        const bool afterValid = after >= m_change;
+        if (beforeValid && afterValid) {
+            const qint64 early = qMin(before, after);
+            const qint64 late = qMax(before, after);
+            return early >= notBefore ? early : late;
+        }
+        return afterValid ? after : before;
+    }
+
+private:
+    static constexpr qint64 SecondsPerDay = 86400;
+    static constexpr qint64 UnixEpochJulianDay = 2440588;
+
+    static qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+    static int offsetAt(qint64 secs)
+    {
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime).offsetFromUtc();
+    }
+
+    // The offsets that can apply on the local day: UTC offsets stay within a day, so every
+    // instant of the day lies within a day before its start and a day after its end. One
+    // change at most falls into those three days.
+    void prepare(qint64 day)
+    {
+        m_day = day;
+        qint64 lo = (day - 1) * SecondsPerDay;
+        qint64 hi = (day + 2) * SecondsPerDay;
+        m_offsetBefore = offsetAt(lo);
+        m_offsetAfter = offsetAt(hi);
+        if (m_offsetBefore == m_offsetAfter)
+            return;
+        while (hi - lo > 1) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            (offsetAt(mid) == m_offsetBefore ? lo : hi) = mid;
+        }
+        m_change = hi;
+        m_offsetAfter = offsetAt(hi);
+    }
+
+    qint64 m_day = std::numeric_limits<qint64>::min();
+    int m_offsetBefore = 0;
+    int m_offsetAfter = 0;
+    qint64 m_change = 0;  // first instant with m_offsetAfter
 };
 
 // The first line: date, time, a value with a decimal point or nothing (a gap), and a unit
@@ -239,40 +411,8 @@ int exportStepSeconds(int sampleRate)
 bool writeDataRows(QIODevice &out, const double *values, int count, const QDateTime &start,
                    int sampleRate, const QString &unit)
 {
-#if defined(Q_OS_UNIX)
-    tzset();  // as QDateTime does before it asks the C library for local time
-#endif
-    const QByteArray unitBytes = unit.toLocal8Bit();
-    const qint64 step = exportStepSeconds(sampleRate);
-    const qint64 startMSecs = start.toMSecsSinceEpoch();
-
-    // Room for one row beyond the chunk: date and time, a value, the unit and three separators.
-    QByteArray buffer(WriteChunk + 64 + 400 + unitBytes.size(), Qt::Uninitialized);
-    char *const base = buffer.data();
-    char *p = base;
-    for (int i = 0; i < count; ++i) {
-        p = putRowTime(p, start, startMSecs, i * step);
-        *p++ = '\t';
-        // Six decimals with a decimal point in every locale, as QString::arg(v, 0, 'f', 6);
-        // at most 317 characters for the largest double. A gap leaves the field empty.
-        if (std::isfinite(values[i])) {
-            const QByteArray number = QByteArray::number(values[i], 'f', 6);
-            std::memcpy(p, number.constData(), size_t(number.size()));
-            p += number.size();
-        }
-        *p++ = '\t';
-        std::memcpy(p, unitBytes.constData(), size_t(unitBytes.size()));
-        p += unitBytes.size();
-        *p++ = '\n';
-        if (p - base >= WriteChunk) {
-            if (out.write(base, p - base) != p - base)
-                return false;
-            p = base;
-        }
-    }
-    if (p > base && out.write(base, p - base) != p - base)
-        return false;
-    return true;
+    return formatRows(values, count, start, sampleRate, unit,
+                      [&out](const char *data, qint64 size) { return out.write(data, size) == size; });
 }
 
 bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
@@ -288,12 +428,13 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
             *reason = file.errorString();
             return false;
         }
-        const bool written = writeDataRows(file, values, count, start, sampleRate, unit) && file.flush();
-        if (!written || file.error() != QFileDevice::NoError) {
+        if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason))
+            return false;
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
             *reason = file.errorString();
             return false;
         }
-        file.close();
         return true;
     }
 
@@ -302,8 +443,7 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
         *reason = file.errorString();
         return false;
     }
-    if (!writeDataRows(file, values, count, start, sampleRate, unit)) {
-        *reason = file.errorString();
+    if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason) || !syncToDisk(file, reason)) {
         file.cancelWriting();
         return false;
     }
@@ -314,8 +454,9 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
     return true;
 }
 
-bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows)
 {
+    maxRows = qBound(2, maxRows, INT_MAX - 1);
     if (!in.isOpen() || !in.isReadable() || in.isSequential() || !in.seek(0)) {
         *problem = QStringLiteral("not a readable file");
         return false;
@@ -348,16 +489,21 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
     const QStringList fields = first.split(QLatin1Char('\t'));
     const QStringList date = fields.at(0).split(QLatin1Char('.'));
     const QStringList time = fields.at(1).split(QLatin1Char(':'));
-    const QDateTime start(QDate(date.at(2).toInt(), date.at(1).toInt(), date.at(0).toInt()),
-                          QTime(time.at(0).toInt(), time.at(1).toInt(), time.at(2).toInt()));
-    if (!start.isValid()) {
+    const QDate startDate(date.at(2).toInt(), date.at(1).toInt(), date.at(0).toInt());
+    const QTime startTime(time.at(0).toInt(), time.at(1).toInt(), time.at(2).toInt());
+    if (!startDate.isValid() || !startTime.isValid()) {
         *problem = QStringLiteral("line 1 has no valid date and time");
         return false;
     }
 
+    // Every row's time is resolved against the one before, so that a recording across a
+    // change of the clocks keeps advancing through the repeated hour.
+    LocalClock clock;
+    const qint64 firstInstant = clock.instant(
+        LocalClock::wallSeconds(startDate, startTime.hour(), startTime.minute(), startTime.second()),
+        std::numeric_limits<qint64>::min());
+    qint64 last = firstInstant;
     int rows = 1;
-    int lastDate[3] = {0, 0, 0};
-    int lastTime[3] = {0, 0, 0};
     int line = 1;
     while ((status = pass1.next(b, e)) == LineReader::Line) {
         ++line;
@@ -381,12 +527,11 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
             *problem = QStringLiteral("line %1 holds no number").arg(line);
             return false;
         }
-        std::memcpy(lastDate, d, sizeof d);
-        std::memcpy(lastTime, t, sizeof t);
-        if (rows == INT_MAX - 1) {
-            *problem = QStringLiteral("too many rows");
+        if (rows == maxRows) {
+            *problem = QStringLiteral("more than %1 rows").arg(maxRows);
             return false;
         }
+        last = clock.instant(LocalClock::wallSeconds(QDate(d[2], d[1], d[0]), t[0], t[1], t[2]), last);
         ++rows;
     }
     if (status != LineReader::End) {
@@ -397,10 +542,8 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
         *problem = QStringLiteral("fewer than two rows");
         return false;
     }
-    const QDateTime last(QDate(lastDate[2], lastDate[1], lastDate[0]),
-                         QTime(lastTime[0], lastTime[1], lastTime[2]));
-    const qint64 period = start.secsTo(last) / (rows - 1);
-    if (!last.isValid() || period < 1) {
+    const qint64 period = (last - firstInstant) / (rows - 1);
+    if (period < 1) {
         *problem = QStringLiteral("the times do not advance");
         return false;
     }
@@ -438,21 +581,21 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem)
         return false;
     }
 
-    contents->start = start;
+    contents->start = QDateTime::fromSecsSinceEpoch(firstInstant, Qt::LocalTime);
     contents->unit = fields.at(3);
     contents->period = int(period);
     contents->values = std::move(values);
     return true;
 }
 
-bool readDataFile(const QString &path, DataFileContents *contents, QString *problem)
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *problem = QStringLiteral("cannot open: %1").arg(file.errorString());
         return false;
     }
-    return readDataFile(file, contents, problem);
+    return readDataFile(file, contents, problem, maxRows);
 }
 
 } // namespace ohmix

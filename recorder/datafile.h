@@ -20,6 +20,10 @@ namespace ohmix {
 // the reader from pulling a huge line into memory.
 constexpr int MaxDataLineLength = 4096;
 
+// Most rows of a data file: as many samples as the recorder holds, so that everything it
+// records exports to a file that imports back.
+constexpr int MaxDataRows = 10000000;
+
 // Seconds between two exported rows for a sampling period in ticks of 1/10 s,
 // rounded to whole seconds.
 int exportStepSeconds(int sampleRate);
@@ -34,14 +38,15 @@ bool writeDataRows(QIODevice &out, const double *values, int count, const QDateT
 // Writes a whole data file. A regular or new file is written through QSaveFile, so
 // an existing file is replaced only by a complete export; an existing device or pipe
 // is written directly. Returns false with the reason in *reason when the file could
-// not be written completely.
+// not be written completely: the system's text for the call that failed ("No space
+// left on device", "File too large"); an existing file is then left as it was.
 bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
                     int sampleRate, const QString &unit, QString *reason);
 
 // What a valid data file holds.
 struct DataFileContents
 {
-    QDateTime start;         // local date and time of the first row
+    QDateTime start;         // local date and time of the first row (its earlier instant in a repeated hour)
     QString unit;            // fourth column of the first row, as written
     int period = 0;          // seconds between two rows, at least 1
     QVector<double> values;  // third column of every non-empty row; an empty one is a gap
@@ -50,11 +55,17 @@ struct DataFileContents
 // Reads and checks a whole data file from a seekable device in two passes: the first
 // checks every row and finds the period, the second reads the values into a vector
 // sized once. Returns false, with a short description of the first problem in
-// *problem, for anything that is not a complete valid file; *contents is then
-// untouched.
-bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem);
+// *problem, for anything that is not a complete valid file or has more than maxRows
+// rows; *contents is then untouched.
+//
+// The period is the time from the first row to the last, divided by the rows between.
+// Row times are local times; where the clocks went back, a time of the repeated hour
+// is taken at its first instant that is not before the previous row's, so a recording
+// across the change keeps the period it was recorded with. A time that the clocks
+// skipped counts with the offset from before the change.
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows);
 
 // As above for the file at path (which cannot be opened: false).
-bool readDataFile(const QString &path, DataFileContents *contents, QString *problem);
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows);
 
 } // namespace ohmix

@@ -124,8 +124,8 @@ bool DMMGraph::importFromFile(const QString &path)
     bool valid = ohmix::readDataFile(path, &file, &problem);
     const qint64 rows = file.values.size();
     const qint64 p = file.period;
-    if (valid && rows + 1 > kMaxCapacity) {
-        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity - 1);
+    if (valid && rows > kMaxCapacity) {
+        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
         valid = false;
     }
     if (valid && p * windowCount > INT_MAX / 10) {

@@ -381,8 +381,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Ohmix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
 
-    // A reader that has gone away shows as EPIPE on the next write, not as a silent death.
+    // A reader that has gone away shows as EPIPE on the next write, and a file-size limit as
+    // EFBIG: both end the run with a message, not with a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     Options o;
     const int parsed = parseArguments(app, &o);

@@ -463,6 +463,7 @@ int main(int argc, char *argv[])
     if (parsed >= 0)
         return parsed;
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE
+    std::signal(SIGXFSZ, SIG_IGN); // a file-size limit shows as EFBIG ("File too large")
     if (!installSignalHandlers()) {
         printError(QStringLiteral("cannot install the signal handlers"));
         return ExitIoError;

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
 #include <ctime>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using ohmix::DataFileContents;
@@ -33,6 +37,8 @@ class TstDataFile : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_zoneBefore;
+    bool m_hadZone = false;
 
     QString writeFile(const char *name, const QByteArray &bytes)
     {
@@ -53,13 +59,78 @@ private:
         return buffer.data();
     }
 
+    // Exports rows of values to target in a child process with the given file-size limit
+    // (0: none). True when the child ended normally with a failed export; its reason is then
+    // in *reason.
+    static bool exportInChild(const QString &target, qint64 fileSizeLimit, QString *reason)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            if (fileSizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(fileSizeLimit);
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    ::_exit(3);
+            }
+            // Enough rows to fill several write chunks.
+            const QVector<double> values(20000, 3.25);
+            QString why;
+            const bool written = ohmix::exportDataFile(target, values.constData(), values.size(),
+                                                       QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 10,
+                                                       QStringLiteral("V"), &why);
+            const QByteArray text = why.toUtf8();
+            const bool sent = ::write(fds[1], text.constData(), size_t(text.size())) == text.size();
+            ::_exit(!written && sent ? 0 : 1);
+        }
+        ::close(fds[1]);
+        if (child < 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        QByteArray text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            text.append(buffer, int(qMax<ssize_t>(n, 0)));
+        ::close(fds[0]);
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child)
+            return false;
+        if (!WIFEXITED(status)) {
+            qWarning("the exporting child ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            return false;
+        }
+        *reason = QString::fromUtf8(text);
+        return WEXITSTATUS(status) == 0;
+    }
+
 private slots:
     void initTestCase()
     {
-        // A zone with daylight saving time, so that row times cross a change of the offset.
+        // A zone with daylight saving time, so that row times cross a change of the offset
+        // (2024: forward on 31 March at 02:00, back on 27 October at 03:00).
+        m_zoneBefore = qgetenv("TZ");
+        m_hadZone = qEnvironmentVariableIsSet("TZ");
         qputenv("TZ", "Europe/Berlin");
         tzset();
+        QCOMPARE(QDateTime(QDate(2024, 1, 15), QTime(12, 0)).offsetFromUtc(), 3600);
+        QCOMPARE(QDateTime(QDate(2024, 7, 15), QTime(12, 0)).offsetFromUtc(), 7200);
         QVERIFY(m_dir.isValid());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_zoneBefore);
+        else
+            qunsetenv("TZ");
+        tzset();
     }
 
     void exportWritesRowsToTheCharacter()
@@ -170,37 +241,56 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("01.01.2024\t00:00:00\t1.000000\tA\n"));
     }
 
-    void exportReportsWhatCouldNotBeWritten_data()
+    // Each export runs in a child process, so that a file-size limit stays there; like the
+    // programs, the child ignores the signal of the limit and sees the failing write instead.
+    void exportReportsWhyItCouldNotWrite_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("needsNonRoot");
-        QTest::newRow("full device") << QStringLiteral("/dev/full") << false;
-        QTest::newRow("directory") << QStringLiteral("<dir>") << false;
-        QTest::newRow("missing folder") << QStringLiteral("<dir>/no/such/folder/x.txt") << false;
-        QTest::newRow("read-only folder") << QStringLiteral("<ro>/x.txt") << true;
+        QTest::addColumn<qint64>("fileSizeLimit");  // 0: none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full device") << QStringLiteral("/dev/full") << false << qint64(0)
+                                     << "No space left on device";
+        QTest::newRow("directory") << QStringLiteral("<dir>") << false << qint64(0)
+                                   << "Filename refers to a directory";
+        QTest::newRow("missing folder") << QStringLiteral("<dir>/no/such/folder/x.txt") << false << qint64(0)
+                                        << "No such file or directory";
+        QTest::newRow("read-only folder") << QStringLiteral("<ro>/x.txt") << true << qint64(0) << "Permission denied";
+        QTest::newRow("file-size limit within the first chunk")
+            << QStringLiteral("<dir>/limited.txt") << false << qint64(1000) << "File too large";
+        QTest::newRow("file-size limit after some chunks")
+            << QStringLiteral("<dir>/limited.txt") << false << qint64(150000) << "File too large";
+        QTest::newRow("file-size limit over an existing file")
+            << QStringLiteral("<existing>") << false << qint64(1000) << "File too large";
     }
-    void exportReportsWhatCouldNotBeWritten()
+    void exportReportsWhyItCouldNotWrite()
     {
         QFETCH(QString, target);
         QFETCH(bool, needsNonRoot);
+        QFETCH(qint64, fileSizeLimit);
+        QFETCH(QString, reason);
         if (needsNonRoot && geteuid() == 0)
             QSKIP("root writes into read-only folders");
         const QString ro = m_dir.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(ro));
         QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
-        target.replace(QStringLiteral("<dir>"), m_dir.path()).replace(QStringLiteral("<ro>"), ro);
+        const QByteArray before("01.01.2020\t00:00:00\t1.000000\tV\n01.01.2020\t00:00:01\t2.000000\tV\n");
+        const QString existing = writeFile("existing-before-failure.txt", before);
+        target.replace(QStringLiteral("<dir>"), m_dir.path())
+            .replace(QStringLiteral("<ro>"), ro)
+            .replace(QStringLiteral("<existing>"), existing);
 
-        // Enough rows to fill more than one write chunk.
-        const QVector<double> values(5000, 3.25);
-        QString reason;
-        QVERIFY(!ohmix::exportDataFile(target, values.constData(), values.size(),
-                                       QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 10, QStringLiteral("V"), &reason));
-        QVERIFY(!reason.isEmpty());
-        if (target == QLatin1String("/dev/full")) {
-            QCOMPARE(reason, QStringLiteral("No space left on device"));
-            QVERIFY(!QFileInfo(target).isFile());  // the device node is still a device
-        }
+        QString found;
+        QVERIFY(exportInChild(target, fileSizeLimit, &found));
         QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(found, reason);
+        if (target == QLatin1String("/dev/full"))
+            QVERIFY(!QFileInfo(target).isFile());  // the device node is still a device
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        // Nothing half-written stays behind.
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("limited.txt"))));
     }
 
     void readAccepts_data()
@@ -239,6 +329,29 @@ private slots:
         QTest::newRow("nothing but gaps")
             << QByteArray("01.01.2024\t00:00:00\t\t\n01.01.2024\t00:00:10\t\t\n")
             << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "" << 10 << QVector<double>{gap, gap};
+        // Where the clocks go back, 02:00 to 02:59 comes twice: first at +2 h, then at +1 h.
+        const auto summer = [](int h, int m) { return QDateTime(QDate(2024, 10, 27), QTime(h, m), Qt::OffsetFromUTC, 7200); };
+        QTest::newRow("clocks go back: rows into the second pass of the repeated hour")
+            << QByteArray("27.10.2024\t01:40:00\t1.0\tV\n27.10.2024\t02:00:00\t2.0\tV\n27.10.2024\t02:20:00\t3.0\tV\n"
+                          "27.10.2024\t02:40:00\t4.0\tV\n27.10.2024\t02:00:00\t5.0\tV\n27.10.2024\t02:20:00\t6.0\tV\n")
+            << summer(1, 40) << "V" << 1200 << QVector<double>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("clocks go back: a repeated time right after its first pass")
+            << QByteArray("27.10.2024\t02:59:00\t1.0\tV\n27.10.2024\t02:00:00\t2.0\tV\n")
+            << summer(2, 59) << "V" << 60 << QVector<double>{1, 2};
+        QTest::newRow("clocks go back: a first row in the repeated hour is its first pass")
+            << QByteArray("27.10.2024\t02:30:00\t1.0\tV\n27.10.2024\t02:50:00\t2.0\tV\n")
+            << summer(2, 30) << "V" << 1200 << QVector<double>{1, 2};
+        QTest::newRow("clocks go back: rows after the repeated hour")
+            << QByteArray("27.10.2024\t01:30:00\t1.0\tV\n27.10.2024\t03:30:00\t2.0\tV\n")
+            << summer(1, 30) << "V" << 3 * 3600 << QVector<double>{1, 2};
+        // Where the clocks go forward, 02:00 to 02:59 does not come at all.
+        const auto winter = [](int h, int m) { return QDateTime(QDate(2024, 3, 31), QTime(h, m), Qt::OffsetFromUTC, 3600); };
+        QTest::newRow("clocks go forward: rows on both sides of the skipped hour")
+            << QByteArray("31.03.2024\t01:40:00\t1.0\tV\n31.03.2024\t03:00:00\t2.0\tV\n31.03.2024\t03:20:00\t3.0\tV\n")
+            << winter(1, 40) << "V" << 1200 << QVector<double>{1, 2, 3};
+        QTest::newRow("clocks go forward: a time in the skipped hour counts with the old offset")
+            << QByteArray("31.03.2024\t01:50:00\t1.0\tV\n31.03.2024\t02:10:00\t2.0\tV\n")
+            << winter(1, 50) << "V" << 1200 << QVector<double>{1, 2};
     }
     void readAccepts()
     {
@@ -306,6 +419,66 @@ private slots:
         QCOMPARE(c.unit, QStringLiteral("untouched"));
         QCOMPARE(c.period, -7);
         QVERIFY(c.values.isEmpty());
+    }
+
+    // Rows written across both changes of the clocks come back with the period they were
+    // written with and every value in its place.
+    void exportedAcrossClockChangesReadsBack_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("count");
+        QTest::newRow("60 s, the last row in the repeated hour")
+            << QDateTime(QDate(2024, 10, 27), QTime(0, 30)) << 600 << 181;
+        QTest::newRow("1 s through the whole repeated hour")
+            << QDateTime(QDate(2024, 10, 27), QTime(1, 59)) << 10 << 2 * 3600 + 120;
+        QTest::newRow("10 s across the skipped hour") << QDateTime(QDate(2024, 3, 31), QTime(1, 30)) << 100 << 720;
+        QTest::newRow("an hour, from spring to autumn") << QDateTime(QDate(2024, 3, 30), QTime(12, 0)) << 36000 << 5090;
+        QTest::newRow("an hour, from autumn to spring") << QDateTime(QDate(2024, 10, 26), QTime(22, 0)) << 36000 << 3800;
+    }
+    void exportedAcrossClockChangesReadsBack()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, sampleRate);
+        QFETCH(int, count);
+        QVector<double> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = i * 0.5;
+        const QString path = m_dir.filePath(QStringLiteral("clocks.txt"));
+        QString reason;
+        QVERIFY2(ohmix::exportDataFile(path, values.constData(), count, start, sampleRate, QStringLiteral("V"), &reason),
+                 qPrintable(reason));
+        DataFileContents c;
+        QString problem;
+        QVERIFY2(ohmix::readDataFile(path, &c, &problem), qPrintable(problem));
+        QCOMPARE(c.start, start);
+        QCOMPARE(c.period, ohmix::exportStepSeconds(sampleRate));
+        QCOMPARE(c.values, values);
+    }
+
+    // A file of as many rows as the limit reads back whole; one row more is refused.
+    void readHoldsTheRowLimit_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as many rows as the limit") << 5 << true;
+        QTest::newRow("one row beyond the limit") << 6 << false;
+    }
+    void readHoldsTheRowLimit()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, accepted);
+        const QVector<double> values(rows, 1.5);
+        QBuffer file;
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(ohmix::writeDataRows(file, values.constData(), rows, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 10,
+                                     QStringLiteral("V")));
+        DataFileContents c;
+        QString problem;
+        QCOMPARE(ohmix::readDataFile(file, &c, &problem, 5), accepted);
+        QCOMPARE(c.values, accepted ? values : QVector<double>());
+        if (!accepted)
+            QCOMPARE(problem, QStringLiteral("more than 5 rows"));
     }
 
     void readRefusesAMissingFile()

@@ -1,6 +1,7 @@
 // The command-line tools given bad arguments, inputs they cannot read and outputs they
 // cannot write: a message on standard error that names the problem, nothing on standard
-// output, and the documented exit code (1 bad arguments, 2 input, port or output error).
+// output, and the documented exit code (1 bad arguments, 2 input, port or output error),
+// never the end by a signal (a run that ends by one counts as exit code -1).
 // Extreme but valid values must still encode in every protocol (the sanitizer build
 // catches any undefined arithmetic on the way).
 
@@ -20,7 +21,7 @@ struct Run {
 Run run(const QString &tool, const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral(OHMIX_BIN_DIR "/") + tool, args);
+    p.start(tool.startsWith(QLatin1Char('/')) ? tool : QStringLiteral(OHMIX_BIN_DIR "/") + tool, args);
     Run r;
     if (!p.waitForStarted(10000))
         return r;
@@ -85,6 +86,19 @@ private slots:
         QTest::newRow("sim: output onto a full device")
             << sim << QStringList{"--protocol", "5", "--count", "5000", "--rate", "0", "--output", "/dev/full"} << 2
             << "No space left on device";
+        QTest::newRow("sim: output beyond the file-size limit")
+            << QStringLiteral("/bin/sh")
+            << QStringList{"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"),
+                           "--protocol", "5", "--count", "5000", "--rate", "0", "--output", dir + "/limited.bin"}
+            << 2 << "File too large";
+        QTest::newRow("log: output beyond the file-size limit")
+            << QStringLiteral("/bin/sh")
+            << QStringList{"-c",
+                           QStringLiteral("ulimit -f 1 && \"$0\" --protocol 5 --count 2000 --rate 0 --output - | "
+                                          "exec \"$1\" --protocol VC820 --input - >'%1'")
+                               .arg(dir + "/limited.log"),
+                           QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"), QStringLiteral(OHMIX_BIN_DIR "/ohmix-log")}
+            << 2 << "File too large";
         QTest::newRow("sim: link into a missing folder")
             << sim << QStringList{"--protocol", "5", "--count", "1", "--link", dir + "/no/such/link"} << 2
             << dir + "/no/such/link";
