@@ -238,6 +238,36 @@ private slots:
         QVERIFY(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
     }
 
+    // Lines whose digits are no number (a damaged line, a meter's own junk) never reach the
+    // display, the memory or the recorder; the good lines around them do.
+    void lineThatIsNoNumberIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("junk");
+        QTest::newRow("infinity") << QByteArray("DC    inf  V \r");
+        QTest::newRow("not a number") << QByteArray("DC    nan  V \r");
+        QTest::newRow("overflow by its prefix") << QByteArray("DC 9e307 kV  \r");
+    }
+
+    void lineThatIsNoNumberIsDropped()
+    {
+        QFETCH(QByteArray, junk);
+        QCOMPARE(junk.size(), ReadEvent::frameLength(ReadEvent::Voltcraft14)); // a whole frame, not a short one
+        Pty pty;
+        QVERIFY(pty.isValid());
+        writeSimMeterConfig(pty.slaveName(), {{QStringLiteral("DMM/data-format"), int(ReadEvent::Voltcraft14)}});
+        MainWin win;
+        win.show();
+        MainWid *c = win.controller();
+        win.action("action_Connect")->trigger();
+        QVERIFY(pty.write("DC  1.234  V \r"));
+        QTRY_COMPARE_WITH_TIMEOUT(win.display()->value(0), QStringLiteral("  1.234"), 10000);
+        QVERIFY(pty.write(junk + "DC  2.345  V \r"));
+        QTRY_COMPARE_WITH_TIMEOUT(win.display()->value(0), QStringLiteral("  2.345"), 10000);
+        QCOMPARE(c->minMax().minimum().value, 1.234);
+        QCOMPARE(c->minMax().maximum().value, 2.345);
+        QCOMPARE(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000), std::optional<double>(2.345));
+    }
+
     // A configuration whose numbers name nothing: the program starts, shows values it can
     // use, and the next apply stores valid ones.
     void outOfRangeConfigurationIsRepairedByTheNextApply()
