@@ -69,6 +69,11 @@ const FunctionMode functionModes[] = {
     {0, nullptr}, {1, "DI"}, {2, "HZ"}, {3, "OH"}, {6, "CA"}, {11, nullptr}, {13, "DC"}, {15, nullptr},
 };
 
+// Byte 6: bit 0 overload, bit 2 minus.
+constexpr int StatusByte = 6;
+constexpr int OverloadBit = 0;
+constexpr int MinusBit = 2;
+
 constexpr unsigned CouplingMask = 0x0C;
 constexpr unsigned CouplingDC = 0x08;
 constexpr unsigned CouplingAC = 0x04;
@@ -90,7 +95,7 @@ QString validity(const QByteArray &frame)
     for (int i = 0; i < LineLength - 2; ++i) {
         const unsigned c = byteAt(frame, i);
         const bool digitField = i >= 1 && i <= 4;
-        if (digitField ? !(c >= '0' && c <= '9') && !bit(frame, 6, 0) : (c & 0xF0) != 0x30)
+        if (digitField ? !(c >= '0' && c <= '9') && !bit(frame, StatusByte, OverloadBit) : (c & 0xF0) != 0x30)
             return QStringLiteral("Unexpected byte %1 at %2").arg(c, 2, 16, QLatin1Char('0')).arg(i);
     }
     return QString();
@@ -113,11 +118,11 @@ Result decode(const QByteArray &frame, int id)
     r.id = id;
     const bool dc = (byteAt(frame, 8) & CouplingMask) == CouplingDC;
     r.mode = fn->mode ? QLatin1String(fn->mode) : dc ? QStringLiteral("DC") : QStringLiteral("AC");
-    const bool overload = bit(frame, 6, 0);
+    const bool overload = bit(frame, StatusByte, OverloadBit);
     QString digits = overload ? QStringLiteral("  0L") : QString::fromLatin1(frame.mid(1, 4));
     if (!overload && row->decimals > 0)
         digits = insertPoint(digits, 4 - row->decimals);
-    const QString display = (bit(frame, 6, 2) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
+    const QString display = (bit(frame, StatusByte, MinusBit) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
     if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
         return helpers::dropped(result);
     result.records << r;
@@ -131,7 +136,7 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     line += char(0x30 | d.range->b);
     line += d.overload ? QByteArray("0000") : d.digits;
     line += char(0x30 | d.range->a);
-    line += char(0x30 | (d.overload ? 0x01 : 0) | (d.negative ? 0x04 : 0));
+    line += char(0x30 | (d.overload ? 1 << OverloadBit : 0) | (d.negative ? 1 << MinusBit : 0));
     line += char(0x30);
     line += char(0x30 | (d.range->c ? CouplingAC : CouplingDC));
     line += "\r\n";

@@ -94,6 +94,9 @@ const char *const functionModes[] = {
 constexpr int FrequencyFunction = 12;
 constexpr int FunctionCount = int(sizeof functionModes / sizeof *functionModes);
 
+// Byte 8 bit 2: minus, or duty cycle in the frequency function.
+constexpr unsigned Option2 = 0x04;
+
 const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
 const RangeRow *findRange(int function, int range, bool duty)
@@ -127,7 +130,7 @@ Result decode(const QByteArray &frame, int id)
     const int range = int(byteAt(frame, 5) & 0x0F);
     const int function = int(byteAt(frame, 6) & 0x0F);
     const bool ac = byteAt(frame, 7) & 0x01;
-    const bool option2 = byteAt(frame, 8) & 0x04;
+    const bool option2 = byteAt(frame, 8) & Option2;
     const bool duty = function == FrequencyFunction && option2;
     const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
     if (!row)
@@ -165,7 +168,7 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     line += char(0x30 | d.range->b);
     line += char(0x30 | d.range->a);
     line += char(0x30);
-    line += char(0x30 | (d.negative || d.range->c ? 0x04 : 0));
+    line += char(0x30 | (d.negative || d.range->c ? Option2 : 0));
     line += "\r\n";
     return line;
 }
