@@ -41,7 +41,7 @@ struct Descriptor {
     const encoders::RangeTable *ranges;
 };
 
-// The descriptor of a protocol; null for a number outside 0..10.
+// The descriptor of a protocol; null for a number outside 0..ReadEvent::FormatCount - 1.
 const Descriptor *descriptor(int format);
 
 // End-of-frame tests several protocols share.
