@@ -13,19 +13,21 @@ using Format = ReadEvent::DataFormat;
 
 using M = Mode;
 
-// Unit and prefix are flags, so the codes a, b, c are unused. Temperature comes last, so that the
-// table without it is the same rows but the last.
-constexpr RangeRow flagDigitRows[] = {
+// The ranges of the four-digit meters whose frames carry no range codes (a, b, c unused): the
+// text meter's rows, then the rows it shares with the flag meters, then the flag meters' own,
+// temperature last. A mode's rows may stand apart; within a mode they go finest first.
+constexpr RangeRow fourDigitRows[] = {
+    // The four-digit text meter only.
+    {M::Temperature, "C", 0, 1, 4, 0, 0, 0},
+    // Both.
     {M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // 399.9 mV
     {M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
     {M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
     {M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 0, 4, 0, 0, 0}, // 3999 V
     {M::AcVolts, "mV", -3, 1, 4, 0, 0, 0},
     {M::AcVolts, "V", 0, 3, 4, 0, 0, 0},
     {M::AcVolts, "V", 0, 2, 4, 0, 0, 0},
     {M::AcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {M::AcVolts, "V", 0, 0, 4, 0, 0, 0},
     {M::Ohms, "Ohm", 0, 1, 4, 0, 0, 0},
     {M::Ohms, "kOhm", 3, 3, 4, 0, 0, 0},
     {M::Ohms, "kOhm", 3, 2, 4, 0, 0, 0},
@@ -52,16 +54,25 @@ constexpr RangeRow flagDigitRows[] = {
     {M::Current, "A", 0, 3, 4, 0, 0, 0},
     {M::Current, "A", 0, 2, 4, 0, 0, 0},
     {M::Diode, "V", 0, 3, 4, 0, 0, 0},
+    // The flag meters only.
+    {M::DcVolts, "V", 0, 0, 4, 0, 0, 0}, // 3999 V
+    {M::AcVolts, "V", 0, 0, 4, 0, 0, 0},
     {M::DutyCycle, "%", 0, 1, 4, 0, 0, 0},
     {M::Temperature, "C", 0, 0, 4, 0, 0, 0},
 };
-constexpr int FlagDigitRowCount = int(sizeof flagDigitRows / sizeof *flagDigitRows);
-static_assert(flagDigitRows[FlagDigitRowCount - 1].mode == Mode::Temperature, "temperature is the last flag range");
-static_assert(flagDigitRows[FlagDigitRowCount - 2].mode != Mode::Temperature, "one temperature flag range");
+constexpr int FourDigitRowCount = int(sizeof fourDigitRows / sizeof *fourDigitRows);
+constexpr int TextOnlyRows = 1;
+constexpr int FlagOnlyRows = 4;
+static_assert(fourDigitRows[TextOnlyRows - 1].mode == Mode::Temperature, "the text meter's own rows come first");
+static_assert(fourDigitRows[FourDigitRowCount - FlagOnlyRows].unitExponent == 0
+                  && fourDigitRows[FourDigitRowCount - FlagOnlyRows].decimals == 0,
+              "the flag meters' own rows come last");
+static_assert(fourDigitRows[FourDigitRowCount - 1].mode == Mode::Temperature, "temperature is the last flag range");
 } // namespace
 
-const RangeTable flagDigitRanges = rangeTable(flagDigitRows);
-const RangeTable flagDigitRangesWithoutTemperature = {flagDigitRows, FlagDigitRowCount - 1};
+const RangeTable fourDigitTextRanges = {fourDigitRows, FourDigitRowCount - FlagOnlyRows};
+const RangeTable flagDigitRanges = {fourDigitRows + TextOnlyRows, FourDigitRowCount - TextOnlyRows};
+const RangeTable flagDigitRangesWithoutTemperature = {fourDigitRows + TextOnlyRows, FourDigitRowCount - TextOnlyRows - 1};
 
 namespace {
 QVector<const RangeRow *> rangesOf(Format f, Mode m)

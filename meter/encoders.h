@@ -81,8 +81,10 @@ constexpr RangeTable rangeTable(const RangeRow (&rows)[N])
     return {rows, N};
 }
 
-// The ranges of the four-digit meters that send unit and prefix as flags (VC820, QM1537); the
-// second leaves out temperature, for a meter without a temperature flag.
+// The ranges of the four-digit meters whose frames carry no range codes: the text meter
+// (PeakTech11), and the meters that send unit and prefix as flags (VC820; QM1537 and RS22812
+// have no temperature).
+extern const RangeTable fourDigitTextRanges;
 extern const RangeTable flagDigitRanges;
 extern const RangeTable flagDigitRangesWithoutTemperature;
 

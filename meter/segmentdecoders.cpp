@@ -92,48 +92,26 @@ const SegmentLayout rs22812Layout = {
 
 using M = encoders::Mode;
 
-// The ranges of the simulated RS22812, finest first within a mode; a is the mode byte. The VC820
-// shares the flag meters' table (meter/encoders.h).
-const encoders::RangeRow rs22812Rows[] = {
-    {M::DcVolts, "mV", -3, 1, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 0, 4, 0, 0, 0},
-    {M::AcVolts, "mV", -3, 1, 4, 1, 0, 0},
-    {M::AcVolts, "V", 0, 3, 4, 1, 0, 0},
-    {M::AcVolts, "V", 0, 2, 4, 1, 0, 0},
-    {M::AcVolts, "V", 0, 1, 4, 1, 0, 0},
-    {M::AcVolts, "V", 0, 0, 4, 1, 0, 0},
-    {M::Ohms, "Ohm", 0, 1, 4, 8, 0, 0},
-    {M::Ohms, "kOhm", 3, 3, 4, 8, 0, 0},
-    {M::Ohms, "kOhm", 3, 2, 4, 8, 0, 0},
-    {M::Ohms, "kOhm", 3, 1, 4, 8, 0, 0},
-    {M::Ohms, "MOhm", 6, 3, 4, 8, 0, 0},
-    {M::Ohms, "MOhm", 6, 2, 4, 8, 0, 0},
-    {M::Capacitance, "nF", -9, 3, 4, 9, 0, 0},
-    {M::Capacitance, "nF", -9, 2, 4, 9, 0, 0},
-    {M::Capacitance, "nF", -9, 1, 4, 9, 0, 0},
-    {M::Capacitance, "uF", -6, 3, 4, 9, 0, 0},
-    {M::Capacitance, "uF", -6, 2, 4, 9, 0, 0},
-    {M::Capacitance, "uF", -6, 1, 4, 9, 0, 0},
-    {M::Frequency, "Hz", 0, 2, 4, 10, 0, 0},
-    {M::Frequency, "Hz", 0, 1, 4, 10, 0, 0},
-    {M::Frequency, "kHz", 3, 3, 4, 10, 0, 0},
-    {M::Frequency, "kHz", 3, 2, 4, 10, 0, 0},
-    {M::Frequency, "kHz", 3, 1, 4, 10, 0, 0},
-    {M::Frequency, "MHz", 6, 3, 4, 10, 0, 0},
-    {M::Frequency, "MHz", 6, 2, 4, 10, 0, 0},
-    {M::Current, "uA", -6, 1, 4, 2, 0, 0}, // mode 2: DC microamperes
-    {M::Current, "mA", -3, 3, 4, 3, 0, 0}, // mode 3: DC milliamperes
-    {M::Current, "mA", -3, 2, 4, 3, 0, 0},
-    {M::Current, "mA", -3, 1, 4, 3, 0, 0},
-    {M::Current, "A", 0, 3, 4, 4, 0, 0}, // mode 4: DC amperes
-    {M::Current, "A", 0, 2, 4, 4, 0, 0},
-    {M::Diode, "V", 0, 3, 4, 19, 0, 0},
-    {M::DutyCycle, "%", 0, 1, 4, 13, 0, 0},
+// The RS22812's mode byte for a mode of the simulated meter; the current ranges each have their
+// own (unit nullptr: any unit).
+struct Rs22812Mode {
+    M mode;
+    const char *unit;
+    char code;
 };
-const encoders::RangeTable rs22812Ranges = encoders::rangeTable(rs22812Rows);
+const Rs22812Mode rs22812Modes[] = {
+    {M::DcVolts, nullptr, 0},     {M::AcVolts, nullptr, 1},    {M::Current, "uA", 2},  {M::Current, "mA", 3},
+    {M::Current, "A", 4},         {M::Ohms, nullptr, 8},       {M::Capacitance, nullptr, 9},
+    {M::Frequency, nullptr, 10},  {M::DutyCycle, nullptr, 13}, {M::Diode, nullptr, 19},
+};
+
+char rs22812ModeByte(const encoders::RangeRow &range)
+{
+    for (const Rs22812Mode &m : rs22812Modes)
+        if (m.mode == range.mode && (!m.unit || qstrcmp(m.unit, range.unit) == 0))
+            return m.code;
+    return 0; // not reached: every mode of the RS22812's ranges has its row
+}
 
 constexpr int Vc820Length = 14;
 constexpr int Rs22812Length = 9;
@@ -477,7 +455,7 @@ Result decodeRS22812(const QByteArray &frame, int id)
 QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Display &d)
 {
     QByteArray f(Rs22812Length, '\0');
-    f[0] = char(d.range->a); // the mode byte
+    f[0] = rs22812ModeByte(*d.range);
     if (d.overload) {
         f[3] = 0;
         f[4] = char(rs22812Layout.letterL);
@@ -502,5 +480,5 @@ extern const Descriptor vc820 = {ReadEvent::VC820, "VC820", QT_TRANSLATE_NOOP("R
 extern const Descriptor rs22812 = {ReadEvent::RS22812, "RS22812",
                             QT_TRANSLATE_NOOP("ReadEvent", "9 bytes binary, continuous (RS 22-812)"), Rs22812Length,
                             1000, false, rs22812Ends, rs22812Validity, decodeRS22812, encodeRS22812,
-                                   &rs22812Ranges};
+                                   &encoders::flagDigitRangesWithoutTemperature};
 } // namespace protocol

@@ -138,8 +138,8 @@ QByteArray encodeText5CrLf(const encoders::Reading &reading, const encoders::Dis
 {
     return encodeText5(reading, d, "\r\n");
 }
-// The ranges of the simulated meters, finest first within a mode. The text names unit and point
-// itself, so the decoders need no table and the codes a, b, c are unused.
+// The ranges of the simulated five-digit meters, finest first within a mode. The text names unit
+// and point itself, so the decoders need no table and the codes a, b, c are unused.
 using M = encoders::Mode;
 const encoders::RangeRow fiveDigitRows[] = {
     {M::DcVolts, "mV", -3, 2, 5, 0, 0, 0}, // 399.99 mV
@@ -180,45 +180,7 @@ const encoders::RangeRow fiveDigitRows[] = {
     {M::Diode, "V", 0, 4, 5, 0, 0, 0},
     {M::Temperature, "C", 0, 1, 5, 0, 0, 0},
 };
-const encoders::RangeRow fourDigitRows[] = {
-    {M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // 399.9 mV
-    {M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {M::AcVolts, "mV", -3, 1, 4, 0, 0, 0},
-    {M::AcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {M::AcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {M::AcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {M::Ohms, "Ohm", 0, 1, 4, 0, 0, 0},
-    {M::Ohms, "kOhm", 3, 3, 4, 0, 0, 0},
-    {M::Ohms, "kOhm", 3, 2, 4, 0, 0, 0},
-    {M::Ohms, "kOhm", 3, 1, 4, 0, 0, 0},
-    {M::Ohms, "MOhm", 6, 3, 4, 0, 0, 0},
-    {M::Ohms, "MOhm", 6, 2, 4, 0, 0, 0},
-    {M::Capacitance, "nF", -9, 3, 4, 0, 0, 0},
-    {M::Capacitance, "nF", -9, 2, 4, 0, 0, 0},
-    {M::Capacitance, "nF", -9, 1, 4, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 3, 4, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 2, 4, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 1, 4, 0, 0, 0},
-    {M::Frequency, "Hz", 0, 2, 4, 0, 0, 0},
-    {M::Frequency, "Hz", 0, 1, 4, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 3, 4, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 2, 4, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 1, 4, 0, 0, 0},
-    {M::Frequency, "MHz", 6, 3, 4, 0, 0, 0},
-    {M::Frequency, "MHz", 6, 2, 4, 0, 0, 0},
-    {M::Current, "uA", -6, 1, 4, 0, 0, 0},
-    {M::Current, "mA", -3, 3, 4, 0, 0, 0},
-    {M::Current, "mA", -3, 2, 4, 0, 0, 0},
-    {M::Current, "mA", -3, 1, 4, 0, 0, 0},
-    {M::Current, "A", 0, 3, 4, 0, 0, 0},
-    {M::Current, "A", 0, 2, 4, 0, 0, 0},
-    {M::Diode, "V", 0, 3, 4, 0, 0, 0},
-    {M::Temperature, "C", 0, 1, 4, 0, 0, 0},
-};
 const encoders::RangeTable fiveDigitRanges = encoders::rangeTable(fiveDigitRows);
-const encoders::RangeTable fourDigitRanges = encoders::rangeTable(fourDigitRows);
 } // namespace
 
 namespace protocol {
@@ -227,7 +189,7 @@ extern const Descriptor metex14Polling = {ReadEvent::Metex14Polling, "Metex14Pol
                                    1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
 extern const Descriptor peakTech11 = {ReadEvent::PeakTech11, "PeakTech11",
                                QT_TRANSLATE_NOOP("ReadEvent", "11 bytes ASCII, continuous (PeakTech 451)"), 11, 500,
-                               false, afterHash, peakTechLine, decodePeakTech, encodeText4, &fourDigitRanges};
+                               false, afterHash, peakTechLine, decodePeakTech, encodeText4, &encoders::fourDigitTextRanges};
 extern const Descriptor voltcraft14 = {ReadEvent::Voltcraft14, "Voltcraft14",
                                 QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, continuous (Voltcraft)"), 14, 500,
                                 false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
