@@ -12,7 +12,7 @@ Result decode(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 {
     const protocol::Descriptor *d = protocol::descriptor(df);
     if (!d)
-        return Result(); // a number outside 0..10 is not decoded
+        return Result(); // a number that is no protocol is not decoded
     if (frame.size() != d->length)
         return helpers::rejected(QStringLiteral("Frame of %1 bytes, %2 expected").arg(frame.size()).arg(d->length));
     const QString bad = d->validity(frame);

@@ -28,7 +28,7 @@ struct Result {
 };
 
 // Runs the protocol's validity test and decoder (meter/protocol.h) on a frame of its length; a
-// format outside 0..10 yields an empty result.
+// format outside 0..ReadEvent::FormatCount - 1 yields an empty result.
 Result decode(const QByteArray &frame, int id, ReadEvent::DataFormat df);
 
 // Decimal point placement shared by the decoders (n is a count of digits).

@@ -11,258 +11,81 @@ namespace encoders {
 namespace {
 using Format = ReadEvent::DataFormat;
 
-Family familyOf(Format f)
-{
-    switch (f) {
-    case ReadEvent::Metex14Polling:
-    case ReadEvent::Voltcraft14:
-    case ReadEvent::Voltcraft15:
-        return Family::Text5;
-    case ReadEvent::PeakTech11:
-        return Family::Text4;
-    case ReadEvent::VC820:
-    case ReadEvent::QM1537:
-        return Family::Flag4;
-    case ReadEvent::RS22812:
-        return Family::RS;
-    case ReadEvent::M9803R:
-        return Family::M98;
-    case ReadEvent::IsoTech22:
-        return Family::Iso;
-    case ReadEvent::VC940:
-        return Family::V940;
-    case ReadEvent::VC870:
-        return Family::V870;
-    }
-    return Family::Text5;
-}
-
 using M = Mode;
 
-// Ranges of every family and mode, finest first: the meter takes the first that holds the value.
-const RangeRow rangeRows[] = {
-    // Five-digit text meters.
-    {Family::Text5, M::DcVolts, "mV", -3, 2, 5, 0, 0, 0}, // 399.99 mV
-    {Family::Text5, M::DcVolts, "V", 0, 4, 5, 0, 0, 0},   // 3.9999 V
-    {Family::Text5, M::DcVolts, "V", 0, 3, 5, 0, 0, 0},
-    {Family::Text5, M::DcVolts, "V", 0, 2, 5, 0, 0, 0},
-    {Family::Text5, M::DcVolts, "V", 0, 1, 5, 0, 0, 0}, // 3999.9 V
-    {Family::Text5, M::AcVolts, "mV", -3, 2, 5, 0, 0, 0},
-    {Family::Text5, M::AcVolts, "V", 0, 4, 5, 0, 0, 0},
-    {Family::Text5, M::AcVolts, "V", 0, 3, 5, 0, 0, 0},
-    {Family::Text5, M::AcVolts, "V", 0, 2, 5, 0, 0, 0},
-    {Family::Text5, M::AcVolts, "V", 0, 1, 5, 0, 0, 0},
-    {Family::Text5, M::Ohms, "Ohm", 0, 2, 5, 0, 0, 0}, // 399.99 Ohm
-    {Family::Text5, M::Ohms, "kOhm", 3, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Ohms, "kOhm", 3, 3, 5, 0, 0, 0},
-    {Family::Text5, M::Ohms, "kOhm", 3, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Ohms, "MOhm", 6, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Ohms, "MOhm", 6, 3, 5, 0, 0, 0}, // 39.999 MOhm
-    {Family::Text5, M::Capacitance, "nF", -9, 3, 5, 0, 0, 0}, // 39.999 nF
-    {Family::Text5, M::Capacitance, "nF", -9, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Capacitance, "uF", -6, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Capacitance, "uF", -6, 3, 5, 0, 0, 0},
-    {Family::Text5, M::Capacitance, "uF", -6, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Capacitance, "uF", -6, 1, 5, 0, 0, 0}, // 3999.9 uF
-    {Family::Text5, M::Frequency, "Hz", 0, 3, 5, 0, 0, 0}, // 39.999 Hz
-    {Family::Text5, M::Frequency, "Hz", 0, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Frequency, "kHz", 3, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Frequency, "kHz", 3, 3, 5, 0, 0, 0},
-    {Family::Text5, M::Frequency, "kHz", 3, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Frequency, "MHz", 6, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Frequency, "MHz", 6, 3, 5, 0, 0, 0}, // 39.999 MHz
-    {Family::Text5, M::Current, "uA", -6, 2, 5, 0, 0, 0}, // 399.99 uA
-    {Family::Text5, M::Current, "mA", -3, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Current, "mA", -3, 3, 5, 0, 0, 0},
-    {Family::Text5, M::Current, "mA", -3, 2, 5, 0, 0, 0},
-    {Family::Text5, M::Current, "A", 0, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Current, "A", 0, 3, 5, 0, 0, 0}, // 39.999 A
-    {Family::Text5, M::Diode, "V", 0, 4, 5, 0, 0, 0},
-    {Family::Text5, M::Temperature, "C", 0, 1, 5, 0, 0, 0},
-
-    // Four-digit text meter.
-    {Family::Text4, M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // 399.9 mV
-    {Family::Text4, M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Text4, M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {Family::Text4, M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {Family::Text4, M::AcVolts, "mV", -3, 1, 4, 0, 0, 0},
-    {Family::Text4, M::AcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Text4, M::AcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {Family::Text4, M::AcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "Ohm", 0, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "kOhm", 3, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "kOhm", 3, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "kOhm", 3, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "MOhm", 6, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Ohms, "MOhm", 6, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "nF", -9, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "nF", -9, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "nF", -9, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "uF", -6, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "uF", -6, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Capacitance, "uF", -6, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "Hz", 0, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "Hz", 0, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "kHz", 3, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "kHz", 3, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "kHz", 3, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "MHz", 6, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Frequency, "MHz", 6, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "uA", -6, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "mA", -3, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "mA", -3, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "mA", -3, 1, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "A", 0, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Current, "A", 0, 2, 4, 0, 0, 0},
-    {Family::Text4, M::Diode, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Text4, M::Temperature, "C", 0, 1, 4, 0, 0, 0},
-
-    // Flag-byte meters (VC820, QM1537): the prefix letter of the unit selects the prefix flag.
-    {Family::Flag4, M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // 399.9 mV
-    {Family::Flag4, M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::DcVolts, "V", 0, 0, 4, 0, 0, 0}, // 3999 V
-    {Family::Flag4, M::AcVolts, "mV", -3, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::AcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::AcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::AcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::AcVolts, "V", 0, 0, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "Ohm", 0, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "kOhm", 3, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "kOhm", 3, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "kOhm", 3, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "MOhm", 6, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Ohms, "MOhm", 6, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "nF", -9, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "nF", -9, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "nF", -9, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "uF", -6, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "uF", -6, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Capacitance, "uF", -6, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "Hz", 0, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "Hz", 0, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "kHz", 3, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "kHz", 3, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "kHz", 3, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "MHz", 6, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Frequency, "MHz", 6, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "uA", -6, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "mA", -3, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "mA", -3, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "mA", -3, 1, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "A", 0, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Current, "A", 0, 2, 4, 0, 0, 0},
-    {Family::Flag4, M::Diode, "V", 0, 3, 4, 0, 0, 0},
-    {Family::Flag4, M::Temperature, "C", 0, 0, 4, 0, 0, 0}, // VC820 only
-    {Family::Flag4, M::DutyCycle, "%", 0, 1, 4, 0, 0, 0},
-
-    // RS22812: a = the mode byte.
-    {Family::RS, M::DcVolts, "mV", -3, 1, 4, 0, 0, 0},
-    {Family::RS, M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
-    {Family::RS, M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
-    {Family::RS, M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
-    {Family::RS, M::DcVolts, "V", 0, 0, 4, 0, 0, 0},
-    {Family::RS, M::AcVolts, "mV", -3, 1, 4, 1, 0, 0},
-    {Family::RS, M::AcVolts, "V", 0, 3, 4, 1, 0, 0},
-    {Family::RS, M::AcVolts, "V", 0, 2, 4, 1, 0, 0},
-    {Family::RS, M::AcVolts, "V", 0, 1, 4, 1, 0, 0},
-    {Family::RS, M::AcVolts, "V", 0, 0, 4, 1, 0, 0},
-    {Family::RS, M::Ohms, "Ohm", 0, 1, 4, 8, 0, 0},
-    {Family::RS, M::Ohms, "kOhm", 3, 3, 4, 8, 0, 0},
-    {Family::RS, M::Ohms, "kOhm", 3, 2, 4, 8, 0, 0},
-    {Family::RS, M::Ohms, "kOhm", 3, 1, 4, 8, 0, 0},
-    {Family::RS, M::Ohms, "MOhm", 6, 3, 4, 8, 0, 0},
-    {Family::RS, M::Ohms, "MOhm", 6, 2, 4, 8, 0, 0},
-    {Family::RS, M::Capacitance, "nF", -9, 3, 4, 9, 0, 0},
-    {Family::RS, M::Capacitance, "nF", -9, 2, 4, 9, 0, 0},
-    {Family::RS, M::Capacitance, "nF", -9, 1, 4, 9, 0, 0},
-    {Family::RS, M::Capacitance, "uF", -6, 3, 4, 9, 0, 0},
-    {Family::RS, M::Capacitance, "uF", -6, 2, 4, 9, 0, 0},
-    {Family::RS, M::Capacitance, "uF", -6, 1, 4, 9, 0, 0},
-    {Family::RS, M::Frequency, "Hz", 0, 2, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "Hz", 0, 1, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "kHz", 3, 3, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "kHz", 3, 2, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "kHz", 3, 1, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "MHz", 6, 3, 4, 10, 0, 0},
-    {Family::RS, M::Frequency, "MHz", 6, 2, 4, 10, 0, 0},
-    {Family::RS, M::Current, "uA", -6, 1, 4, 2, 0, 0}, // mode 2: DC microamperes
-    {Family::RS, M::Current, "mA", -3, 3, 4, 3, 0, 0}, // mode 3: DC milliamperes
-    {Family::RS, M::Current, "mA", -3, 2, 4, 3, 0, 0},
-    {Family::RS, M::Current, "mA", -3, 1, 4, 3, 0, 0},
-    {Family::RS, M::Current, "A", 0, 3, 4, 4, 0, 0}, // mode 4: DC amperes
-    {Family::RS, M::Current, "A", 0, 2, 4, 4, 0, 0},
-    {Family::RS, M::Diode, "V", 0, 3, 4, 19, 0, 0},
-    {Family::RS, M::DutyCycle, "%", 0, 1, 4, 13, 0, 0},
-
-
-
-
-    // VC870: a = function character, b = sub-function character, c = range.
-    {Family::V870, M::DcVolts, "mV", -3, 2, 5, '1', '0', 0},
-    {Family::V870, M::DcVolts, "V", 0, 4, 5, '0', '0', 0},
-    {Family::V870, M::DcVolts, "V", 0, 3, 5, '0', '0', 1},
-    {Family::V870, M::DcVolts, "V", 0, 2, 5, '0', '0', 2},
-    {Family::V870, M::DcVolts, "V", 0, 1, 5, '0', '0', 3},
-    {Family::V870, M::AcVolts, "V", 0, 3, 5, '0', '1', 0},
-    {Family::V870, M::AcVolts, "V", 0, 2, 5, '0', '1', 1},
-    {Family::V870, M::AcVolts, "V", 0, 1, 5, '0', '1', 2},
-    {Family::V870, M::AcVolts, "V", 0, 0, 5, '0', '1', 3},
-    {Family::V870, M::Ohms, "Ohm", 0, 2, 5, '2', '0', 0},
-    {Family::V870, M::Ohms, "kOhm", 3, 4, 5, '2', '0', 1},
-    {Family::V870, M::Ohms, "kOhm", 3, 2, 5, '2', '0', 2},
-    {Family::V870, M::Ohms, "kOhm", 3, 1, 5, '2', '0', 3},
-    {Family::V870, M::Ohms, "MOhm", 6, 3, 5, '2', '0', 4},
-    {Family::V870, M::Ohms, "MOhm", 6, 2, 5, '2', '0', 5},
-    {Family::V870, M::Capacitance, "nF", -9, 3, 5, '3', '0', 0},
-    {Family::V870, M::Capacitance, "nF", -9, 2, 5, '3', '0', 1},
-    {Family::V870, M::Capacitance, "uF", -6, 4, 5, '3', '0', 2},
-    {Family::V870, M::Capacitance, "uF", -6, 3, 5, '3', '0', 3},
-    {Family::V870, M::Capacitance, "uF", -6, 2, 5, '3', '0', 4},
-    {Family::V870, M::Capacitance, "uF", -6, 1, 5, '3', '0', 5},
-    {Family::V870, M::Capacitance, "mF", -3, 3, 5, '3', '0', 6},
-    {Family::V870, M::Frequency, "Hz", 0, 3, 5, '5', '0', 0},
-    {Family::V870, M::Frequency, "Hz", 0, 2, 5, '5', '0', 1},
-    {Family::V870, M::Frequency, "kHz", 3, 4, 5, '5', '0', 2},
-    {Family::V870, M::Frequency, "kHz", 3, 3, 5, '5', '0', 3},
-    {Family::V870, M::Frequency, "kHz", 3, 2, 5, '5', '0', 4},
-    {Family::V870, M::Frequency, "MHz", 6, 4, 5, '5', '0', 5},
-    {Family::V870, M::Frequency, "MHz", 6, 3, 5, '5', '0', 6},
-    {Family::V870, M::Frequency, "MHz", 6, 2, 5, '5', '0', 7},
-    {Family::V870, M::Current, "uA", -6, 2, 5, '6', '0', 0},
-    {Family::V870, M::Current, "uA", -6, 1, 5, '6', '0', 1},
-    {Family::V870, M::Current, "mA", -3, 3, 5, '7', '0', 0},
-    {Family::V870, M::Current, "mA", -3, 2, 5, '7', '0', 1},
-    {Family::V870, M::Current, "A", 0, 3, 5, '8', '0', 0},
-    {Family::V870, M::Diode, "V", 0, 4, 5, '4', '0', 0},
-    {Family::V870, M::Temperature, "C", 0, 1, 5, '1', '1', 0}, // Fahrenheit beside it
-    {Family::V870, M::DutyCycle, "%", 0, 2, 5, '5', '1', 0},
+// The ranges of the four-digit meters whose frames carry no range codes (a, b, c unused): the
+// text meter's rows, then the rows it shares with the flag meters, then the flag meters' own,
+// temperature last. A mode's rows may stand apart; within a mode they go finest first.
+constexpr RangeRow fourDigitRows[] = {
+    // The four-digit text meter only.
+    {M::Temperature, "C", 0, 1, 4, 0, 0, 0},
+    // Both.
+    {M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // 399.9 mV
+    {M::DcVolts, "V", 0, 3, 4, 0, 0, 0},
+    {M::DcVolts, "V", 0, 2, 4, 0, 0, 0},
+    {M::DcVolts, "V", 0, 1, 4, 0, 0, 0},
+    {M::AcVolts, "mV", -3, 1, 4, 0, 0, 0},
+    {M::AcVolts, "V", 0, 3, 4, 0, 0, 0},
+    {M::AcVolts, "V", 0, 2, 4, 0, 0, 0},
+    {M::AcVolts, "V", 0, 1, 4, 0, 0, 0},
+    {M::Ohms, "Ohm", 0, 1, 4, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 3, 4, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 2, 4, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 1, 4, 0, 0, 0},
+    {M::Ohms, "MOhm", 6, 3, 4, 0, 0, 0},
+    {M::Ohms, "MOhm", 6, 2, 4, 0, 0, 0},
+    {M::Capacitance, "nF", -9, 3, 4, 0, 0, 0},
+    {M::Capacitance, "nF", -9, 2, 4, 0, 0, 0},
+    {M::Capacitance, "nF", -9, 1, 4, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 3, 4, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 2, 4, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 1, 4, 0, 0, 0},
+    {M::Frequency, "Hz", 0, 2, 4, 0, 0, 0},
+    {M::Frequency, "Hz", 0, 1, 4, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 3, 4, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 2, 4, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 1, 4, 0, 0, 0},
+    {M::Frequency, "MHz", 6, 3, 4, 0, 0, 0},
+    {M::Frequency, "MHz", 6, 2, 4, 0, 0, 0},
+    {M::Current, "uA", -6, 1, 4, 0, 0, 0},
+    {M::Current, "mA", -3, 3, 4, 0, 0, 0},
+    {M::Current, "mA", -3, 2, 4, 0, 0, 0},
+    {M::Current, "mA", -3, 1, 4, 0, 0, 0},
+    {M::Current, "A", 0, 3, 4, 0, 0, 0},
+    {M::Current, "A", 0, 2, 4, 0, 0, 0},
+    {M::Diode, "V", 0, 3, 4, 0, 0, 0},
+    // The flag meters only.
+    {M::DcVolts, "V", 0, 0, 4, 0, 0, 0}, // 3999 V
+    {M::AcVolts, "V", 0, 0, 4, 0, 0, 0},
+    {M::DutyCycle, "%", 0, 1, 4, 0, 0, 0},
+    {M::Temperature, "C", 0, 0, 4, 0, 0, 0},
 };
+constexpr int FourDigitRowCount = int(sizeof fourDigitRows / sizeof *fourDigitRows);
+constexpr int TextOnlyRows = 1;
+constexpr int FlagOnlyRows = 4;
+static_assert(fourDigitRows[TextOnlyRows - 1].mode == Mode::Temperature, "the text meter's own rows come first");
+static_assert(fourDigitRows[FourDigitRowCount - FlagOnlyRows].unitExponent == 0
+                  && fourDigitRows[FourDigitRowCount - FlagOnlyRows].decimals == 0,
+              "the flag meters' own rows come last");
+static_assert(fourDigitRows[FourDigitRowCount - 1].mode == Mode::Temperature, "temperature is the last flag range");
+} // namespace
 
-// Modes a family's table has that the protocol itself lacks.
-bool excluded(Format f, Mode m)
-{
-    return f == ReadEvent::QM1537 && m == Mode::Temperature; // QM1537 has no temperature flag
-}
+const RangeTable fourDigitTextRanges = {fourDigitRows, FourDigitRowCount - FlagOnlyRows};
+const RangeTable flagDigitRanges = {fourDigitRows + TextOnlyRows, FourDigitRowCount - TextOnlyRows};
+const RangeTable flagDigitRangesWithoutTemperature = {fourDigitRows + TextOnlyRows, FourDigitRowCount - TextOnlyRows - 1};
 
+namespace {
 QVector<const RangeRow *> rangesOf(Format f, Mode m)
 {
     QVector<const RangeRow *> rows;
-    if (excluded(f, m))
-        return rows;
-    // A protocol with its own range table shares it with its decoder.
     const protocol::Descriptor *d = protocol::descriptor(f);
-    if (d && d->ranges) {
-        for (int i = 0; i < d->rangeCount; ++i)
-            if (d->ranges[i].mode == m && !d->ranges[i].decodeOnly)
-                rows << &d->ranges[i];
+    if (!d)
         return rows;
-    }
-    const Family family = familyOf(f);
-    for (const RangeRow &row : rangeRows)
-        if (row.family == family && row.mode == m)
+    for (int i = 0; i < d->ranges->count; ++i) {
+        const RangeRow &row = d->ranges->rows[i];
+        if (row.mode == m && !row.decodeOnly)
             rows << &row;
+    }
     return rows;
 }
 

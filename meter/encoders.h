@@ -55,22 +55,10 @@ QVector<double> rangeFullScales(ReadEvent::DataFormat format, Mode mode);
 // frame. Empty for a mode the protocol lacks.
 QByteArray encode(ReadEvent::DataFormat format, const Reading &reading);
 
-// Protocols that share their range tables.
-enum class Family {
-    Text5, // Metex14Polling, Voltcraft14, Voltcraft15: five-digit text
-    Text4, // PeakTech11: four-digit text
-    Flag4, // VC820, QM1537: four digits, unit and prefix as flags
-    RS,    // RS22812: four segment digits, mode byte
-    M98,   // M9803R: binary digits, function and range codes
-    Iso,   // IsoTech22: four digit characters, function and range codes
-    V940,  // VC940: four or five digit characters, function and range codes
-    V870,  // VC870: five digit characters, function, sub-function and range
-};
-
 // One range of a mode: the shown unit, the power of ten of its prefix, the digits after the
-// point, the number of digits, and the protocol's codes (a, b, c; meaning per family).
+// point (0: no point), the number of digits, and the protocol's codes (a, b, c; meaning per
+// protocol, written beside its table).
 struct RangeRow {
-    Family family;
     Mode mode;
     const char *unit;
     int unitExponent;
@@ -79,6 +67,26 @@ struct RangeRow {
     int a, b, c;
     bool decodeOnly = false; // a range the meter has and the simulated meter never picks
 };
+
+// A protocol's range table, finest first within a mode: the simulated meter takes the first row
+// of the mode that holds the value. Each protocol descriptor points to one.
+struct RangeTable {
+    const RangeRow *rows;
+    int count;
+};
+
+template <int N>
+constexpr RangeTable rangeTable(const RangeRow (&rows)[N])
+{
+    return {rows, N};
+}
+
+// The ranges of the four-digit meters whose frames carry no range codes: the text meter
+// (PeakTech11), and the meters that send unit and prefix as flags (VC820; QM1537 and RS22812
+// have no temperature).
+extern const RangeTable fourDigitTextRanges;
+extern const RangeTable flagDigitRanges;
+extern const RangeTable flagDigitRangesWithoutTemperature;
 
 // What the display shows for one reading: the range an auto-ranging meter picks and its digits.
 struct Display {

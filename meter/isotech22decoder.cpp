@@ -7,7 +7,6 @@
 
 namespace {
 using namespace decoders;
-using encoders::Family;
 using encoders::RangeRow;
 using helpers::bit;
 using helpers::byteAt;
@@ -20,45 +19,46 @@ constexpr int AnyRange = -1;
 // Function (a) and range (b) codes, c = 1 for AC coupling (the simulated meter's choice; the
 // decoder reads the coupling byte). The volt function's ranges 0..3 are volts, 4 is millivolts.
 const RangeRow ranges[] = {
-    {Family::Iso, M::DcVolts, "mV", -3, 1, 4, 11, 4, 0}, // 400.0 mV
-    {Family::Iso, M::DcVolts, "V", 0, 3, 4, 11, 0, 0},   // 4.000 V
-    {Family::Iso, M::DcVolts, "V", 0, 2, 4, 11, 1, 0},
-    {Family::Iso, M::DcVolts, "V", 0, 1, 4, 11, 2, 0},
-    {Family::Iso, M::DcVolts, "V", 0, 0, 4, 11, 3, 0}, // 1000 V
-    {Family::Iso, M::AcVolts, "mV", -3, 1, 4, 11, 4, 1},
-    {Family::Iso, M::AcVolts, "V", 0, 3, 4, 11, 0, 1},
-    {Family::Iso, M::AcVolts, "V", 0, 2, 4, 11, 1, 1},
-    {Family::Iso, M::AcVolts, "V", 0, 1, 4, 11, 2, 1},
-    {Family::Iso, M::AcVolts, "V", 0, 0, 4, 11, 3, 1},
-    {Family::Iso, M::Ohms, "Ohm", 0, 1, 4, 3, 0, 0}, // 400.0 Ohm
-    {Family::Iso, M::Ohms, "kOhm", 3, 3, 4, 3, 1, 0},
-    {Family::Iso, M::Ohms, "kOhm", 3, 2, 4, 3, 2, 0},
-    {Family::Iso, M::Ohms, "kOhm", 3, 1, 4, 3, 3, 0},
-    {Family::Iso, M::Ohms, "MOhm", 6, 3, 4, 3, 4, 0},
-    {Family::Iso, M::Ohms, "MOhm", 6, 2, 4, 3, 5, 0},
-    {Family::Iso, M::Capacitance, "nF", -9, 3, 4, 6, 0, 0}, // 4.000 nF
-    {Family::Iso, M::Capacitance, "nF", -9, 2, 4, 6, 1, 0},
-    {Family::Iso, M::Capacitance, "nF", -9, 1, 4, 6, 2, 0},
-    {Family::Iso, M::Capacitance, "uF", -6, 3, 4, 6, 3, 0},
-    {Family::Iso, M::Capacitance, "uF", -6, 2, 4, 6, 4, 0},
-    {Family::Iso, M::Capacitance, "uF", -6, 1, 4, 6, 5, 0},
-    {Family::Iso, M::Capacitance, "mF", -3, 3, 4, 6, 6, 0},
-    {Family::Iso, M::Frequency, "kHz", 3, 3, 4, 2, 0, 0}, // 4.000 kHz
-    {Family::Iso, M::Frequency, "kHz", 3, 2, 4, 2, 1, 0},
-    {Family::Iso, M::Frequency, "kHz", 3, 1, 4, 2, 2, 0},
-    {Family::Iso, M::Frequency, "MHz", 6, 3, 4, 2, 3, 0},
-    {Family::Iso, M::Frequency, "MHz", 6, 2, 4, 2, 4, 0},
-    {Family::Iso, M::Current, "uA", -6, 1, 4, 13, 0, 0}, // microampere function, 400.0 uA
-    {Family::Iso, M::Current, "mA", -3, 3, 4, 13, 1, 0},
-    {Family::Iso, M::Current, "mA", -3, 3, 4, 13, AnyRange, 0, true},
-    {Family::Iso, M::Current, "mA", -3, 2, 4, 15, 0, 0}, // milliampere function, 40.00 mA
-    {Family::Iso, M::Current, "mA", -3, 1, 4, 15, 1, 0},
-    {Family::Iso, M::Current, "A", 0, 3, 4, 0, 0, 0}, // ampere function, 4.000 A
-    {Family::Iso, M::Current, "A", 0, 2, 4, 0, 1, 0},
-    {Family::Iso, M::Current, "A", 0, 1, 4, 0, 2, 0, true},
-    {Family::Iso, M::Diode, "V", 0, 3, 4, 1, 0, 0}, // 4.000 V
-    {Family::Iso, M::Diode, "V", 0, 3, 4, 1, AnyRange, 0, true},
+    {M::DcVolts, "mV", -3, 1, 4, 11, 4, 0}, // 400.0 mV
+    {M::DcVolts, "V", 0, 3, 4, 11, 0, 0},   // 4.000 V
+    {M::DcVolts, "V", 0, 2, 4, 11, 1, 0},
+    {M::DcVolts, "V", 0, 1, 4, 11, 2, 0},
+    {M::DcVolts, "V", 0, 0, 4, 11, 3, 0}, // 1000 V
+    {M::AcVolts, "mV", -3, 1, 4, 11, 4, 1},
+    {M::AcVolts, "V", 0, 3, 4, 11, 0, 1},
+    {M::AcVolts, "V", 0, 2, 4, 11, 1, 1},
+    {M::AcVolts, "V", 0, 1, 4, 11, 2, 1},
+    {M::AcVolts, "V", 0, 0, 4, 11, 3, 1},
+    {M::Ohms, "Ohm", 0, 1, 4, 3, 0, 0}, // 400.0 Ohm
+    {M::Ohms, "kOhm", 3, 3, 4, 3, 1, 0},
+    {M::Ohms, "kOhm", 3, 2, 4, 3, 2, 0},
+    {M::Ohms, "kOhm", 3, 1, 4, 3, 3, 0},
+    {M::Ohms, "MOhm", 6, 3, 4, 3, 4, 0},
+    {M::Ohms, "MOhm", 6, 2, 4, 3, 5, 0},
+    {M::Capacitance, "nF", -9, 3, 4, 6, 0, 0}, // 4.000 nF
+    {M::Capacitance, "nF", -9, 2, 4, 6, 1, 0},
+    {M::Capacitance, "nF", -9, 1, 4, 6, 2, 0},
+    {M::Capacitance, "uF", -6, 3, 4, 6, 3, 0},
+    {M::Capacitance, "uF", -6, 2, 4, 6, 4, 0},
+    {M::Capacitance, "uF", -6, 1, 4, 6, 5, 0},
+    {M::Capacitance, "mF", -3, 3, 4, 6, 6, 0},
+    {M::Frequency, "kHz", 3, 3, 4, 2, 0, 0}, // 4.000 kHz
+    {M::Frequency, "kHz", 3, 2, 4, 2, 1, 0},
+    {M::Frequency, "kHz", 3, 1, 4, 2, 2, 0},
+    {M::Frequency, "MHz", 6, 3, 4, 2, 3, 0},
+    {M::Frequency, "MHz", 6, 2, 4, 2, 4, 0},
+    {M::Current, "uA", -6, 1, 4, 13, 0, 0}, // microampere function, 400.0 uA
+    {M::Current, "mA", -3, 3, 4, 13, 1, 0},
+    {M::Current, "mA", -3, 3, 4, 13, AnyRange, 0, true},
+    {M::Current, "mA", -3, 2, 4, 15, 0, 0}, // milliampere function, 40.00 mA
+    {M::Current, "mA", -3, 1, 4, 15, 1, 0},
+    {M::Current, "A", 0, 3, 4, 0, 0, 0}, // ampere function, 4.000 A
+    {M::Current, "A", 0, 2, 4, 0, 1, 0},
+    {M::Current, "A", 0, 1, 4, 0, 2, 0, true},
+    {M::Diode, "V", 0, 3, 4, 1, 0, 0}, // 4.000 V
+    {M::Diode, "V", 0, 3, 4, 1, AnyRange, 0, true},
 };
+const encoders::RangeTable table = encoders::rangeTable(ranges);
 
 // The mode of a function: fixed, or by the coupling byte (nullptr).
 struct FunctionMode {
@@ -68,6 +68,11 @@ struct FunctionMode {
 const FunctionMode functionModes[] = {
     {0, nullptr}, {1, "DI"}, {2, "HZ"}, {3, "OH"}, {6, "CA"}, {11, nullptr}, {13, "DC"}, {15, nullptr},
 };
+
+// Byte 6: bit 0 overload, bit 2 minus.
+constexpr int StatusByte = 6;
+constexpr int OverloadBit = 0;
+constexpr int MinusBit = 2;
 
 constexpr unsigned CouplingMask = 0x0C;
 constexpr unsigned CouplingDC = 0x08;
@@ -90,7 +95,7 @@ QString validity(const QByteArray &frame)
     for (int i = 0; i < LineLength - 2; ++i) {
         const unsigned c = byteAt(frame, i);
         const bool digitField = i >= 1 && i <= 4;
-        if (digitField ? !(c >= '0' && c <= '9') && !bit(frame, 6, 0) : (c & 0xF0) != 0x30)
+        if (digitField ? !(c >= '0' && c <= '9') && !bit(frame, StatusByte, OverloadBit) : (c & 0xF0) != 0x30)
             return QStringLiteral("Unexpected byte %1 at %2").arg(c, 2, 16, QLatin1Char('0')).arg(i);
     }
     return QString();
@@ -113,11 +118,11 @@ Result decode(const QByteArray &frame, int id)
     r.id = id;
     const bool dc = (byteAt(frame, 8) & CouplingMask) == CouplingDC;
     r.mode = fn->mode ? QLatin1String(fn->mode) : dc ? QStringLiteral("DC") : QStringLiteral("AC");
-    const bool overload = bit(frame, 6, 0);
+    const bool overload = bit(frame, StatusByte, OverloadBit);
     QString digits = overload ? QStringLiteral("  0L") : QString::fromLatin1(frame.mid(1, 4));
     if (!overload && row->decimals > 0)
         digits = insertPoint(digits, 4 - row->decimals);
-    const QString display = (bit(frame, 6, 2) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
+    const QString display = (bit(frame, StatusByte, MinusBit) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
     if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
         return helpers::dropped(result);
     result.records << r;
@@ -131,7 +136,7 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     line += char(0x30 | d.range->b);
     line += d.overload ? QByteArray("0000") : d.digits;
     line += char(0x30 | d.range->a);
-    line += char(0x30 | (d.overload ? 0x01 : 0) | (d.negative ? 0x04 : 0));
+    line += char(0x30 | (d.overload ? 1 << OverloadBit : 0) | (d.negative ? 1 << MinusBit : 0));
     line += char(0x30);
     line += char(0x30 | (d.range->c ? CouplingAC : CouplingDC));
     line += "\r\n";
@@ -147,7 +152,7 @@ bool ends(const QByteArray &tail, QByteArray *)
 } // namespace
 
 namespace protocol {
-const Descriptor isoTech22 = {ReadEvent::IsoTech22,
+extern const Descriptor isoTech22 = {ReadEvent::IsoTech22,
                               "IsoTech22",
                               QT_TRANSLATE_NOOP("ReadEvent", "22 bytes ASCII, continuous (IsoTech)"),
                               Length,
@@ -157,6 +162,5 @@ const Descriptor isoTech22 = {ReadEvent::IsoTech22,
                               validity,
                               decode,
                               encode,
-                              ranges,
-                              int(sizeof ranges / sizeof *ranges)};
+                              &table};
 } // namespace protocol

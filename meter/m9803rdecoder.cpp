@@ -7,7 +7,6 @@
 
 namespace {
 using namespace decoders;
-using encoders::Family;
 using encoders::RangeRow;
 using helpers::byteAt;
 using M = encoders::Mode;
@@ -21,44 +20,45 @@ constexpr unsigned MinusFlags = 0x08; // exactly this value: negative
 // digits after the point. Finest first within a mode: the simulated meter takes the first range
 // that holds its value; the decoder the first row whose codes match.
 const RangeRow ranges[] = {
-    {Family::M98, M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // DC 400.0 mV
-    {Family::M98, M::DcVolts, "V", 0, 3, 4, 0, 1, 0},   // DC 4.000 V
-    {Family::M98, M::DcVolts, "V", 0, 2, 4, 0, 2, 0},
-    {Family::M98, M::DcVolts, "V", 0, 1, 4, 0, 3, 0},
-    {Family::M98, M::DcVolts, "V", 0, 0, 4, 0, 4, 0}, // DC 1000 V
-    {Family::M98, M::AcVolts, "mV", -3, 1, 4, 1, 0, 0},
-    {Family::M98, M::AcVolts, "V", 0, 3, 4, 1, 1, 0},
-    {Family::M98, M::AcVolts, "V", 0, 2, 4, 1, 2, 0},
-    {Family::M98, M::AcVolts, "V", 0, 1, 4, 1, 3, 0},
-    {Family::M98, M::AcVolts, "V", 0, 0, 4, 1, 4, 0},
-    {Family::M98, M::Ohms, "Ohm", 0, 1, 4, 4, 0, 0},   // 400.0 Ohm
-    {Family::M98, M::Ohms, "kOhm", 3, 3, 4, 4, 1, 0},  // 4.000 kOhm
-    {Family::M98, M::Ohms, "kOhm", 3, 2, 4, 4, 2, 0},
-    {Family::M98, M::Ohms, "kOhm", 3, 1, 4, 4, 3, 0},
-    {Family::M98, M::Ohms, "kOhm", 3, 0, 4, 4, 4, 0},  // 4000 kOhm
-    {Family::M98, M::Ohms, "MOhm", 6, 2, 4, 4, 5, 0},  // 40.00 MOhm
-    {Family::M98, M::Ohms, "Ohm", 0, 1, 4, 5, 0, 0, true}, // continuity
-    {Family::M98, M::Capacitance, "nF", -9, 3, 4, 12, 0, 0}, // 4.000 nF
-    {Family::M98, M::Capacitance, "nF", -9, 2, 4, 12, 1, 0},
-    {Family::M98, M::Capacitance, "nF", -9, 1, 4, 12, 2, 0},
-    {Family::M98, M::Capacitance, "uF", -6, 3, 4, 12, 3, 0},
-    {Family::M98, M::Capacitance, "uF", -6, 2, 4, 12, 4, 0}, // 40.00 uF
-    {Family::M98, M::Frequency, "Hz", 0, 2, 4, 10, 5, 0},    // 40.00 Hz
-    {Family::M98, M::Frequency, "Hz", 0, 1, 4, 10, 6, 0},
-    {Family::M98, M::Frequency, "kHz", 3, 3, 4, 10, 0, 0},
-    {Family::M98, M::Frequency, "kHz", 3, 2, 4, 10, 1, 0}, // 40.00 kHz
-    {Family::M98, M::Current, "mA", -3, 3, 4, 2, 0, 0},    // DC 4.000 mA
-    {Family::M98, M::Current, "mA", -3, 2, 4, 2, 1, 0},
-    {Family::M98, M::Current, "mA", -3, 1, 4, 2, 2, 0}, // DC 400.0 mA
-    {Family::M98, M::Current, "A", 0, 2, 4, 8, 0, 0},   // the 10 A input, 40.00 A
-    {Family::M98, M::Current, "A", 0, 2, 4, 8, AnyRange, 0, true},
-    {Family::M98, M::Current, "mA", -3, 3, 4, 3, 0, 0, true}, // AC milliamperes
-    {Family::M98, M::Current, "mA", -3, 2, 4, 3, 1, 0, true},
-    {Family::M98, M::Current, "mA", -3, 1, 4, 3, 2, 0, true},
-    {Family::M98, M::Current, "A", 0, 2, 4, 9, AnyRange, 0, true}, // AC amperes
-    {Family::M98, M::Diode, "V", 0, 3, 4, 6, 0, 0},                 // 4.000 V
-    {Family::M98, M::Diode, "V", 0, 3, 4, 6, AnyRange, 0, true},
+    {M::DcVolts, "mV", -3, 1, 4, 0, 0, 0}, // DC 400.0 mV
+    {M::DcVolts, "V", 0, 3, 4, 0, 1, 0},   // DC 4.000 V
+    {M::DcVolts, "V", 0, 2, 4, 0, 2, 0},
+    {M::DcVolts, "V", 0, 1, 4, 0, 3, 0},
+    {M::DcVolts, "V", 0, 0, 4, 0, 4, 0}, // DC 1000 V
+    {M::AcVolts, "mV", -3, 1, 4, 1, 0, 0},
+    {M::AcVolts, "V", 0, 3, 4, 1, 1, 0},
+    {M::AcVolts, "V", 0, 2, 4, 1, 2, 0},
+    {M::AcVolts, "V", 0, 1, 4, 1, 3, 0},
+    {M::AcVolts, "V", 0, 0, 4, 1, 4, 0},
+    {M::Ohms, "Ohm", 0, 1, 4, 4, 0, 0},   // 400.0 Ohm
+    {M::Ohms, "kOhm", 3, 3, 4, 4, 1, 0},  // 4.000 kOhm
+    {M::Ohms, "kOhm", 3, 2, 4, 4, 2, 0},
+    {M::Ohms, "kOhm", 3, 1, 4, 4, 3, 0},
+    {M::Ohms, "kOhm", 3, 0, 4, 4, 4, 0},  // 4000 kOhm
+    {M::Ohms, "MOhm", 6, 2, 4, 4, 5, 0},  // 40.00 MOhm
+    {M::Ohms, "Ohm", 0, 1, 4, 5, 0, 0, true}, // continuity
+    {M::Capacitance, "nF", -9, 3, 4, 12, 0, 0}, // 4.000 nF
+    {M::Capacitance, "nF", -9, 2, 4, 12, 1, 0},
+    {M::Capacitance, "nF", -9, 1, 4, 12, 2, 0},
+    {M::Capacitance, "uF", -6, 3, 4, 12, 3, 0},
+    {M::Capacitance, "uF", -6, 2, 4, 12, 4, 0}, // 40.00 uF
+    {M::Frequency, "Hz", 0, 2, 4, 10, 5, 0},    // 40.00 Hz
+    {M::Frequency, "Hz", 0, 1, 4, 10, 6, 0},
+    {M::Frequency, "kHz", 3, 3, 4, 10, 0, 0},
+    {M::Frequency, "kHz", 3, 2, 4, 10, 1, 0}, // 40.00 kHz
+    {M::Current, "mA", -3, 3, 4, 2, 0, 0},    // DC 4.000 mA
+    {M::Current, "mA", -3, 2, 4, 2, 1, 0},
+    {M::Current, "mA", -3, 1, 4, 2, 2, 0}, // DC 400.0 mA
+    {M::Current, "A", 0, 2, 4, 8, 0, 0},   // the 10 A input, 40.00 A
+    {M::Current, "A", 0, 2, 4, 8, AnyRange, 0, true},
+    {M::Current, "mA", -3, 3, 4, 3, 0, 0, true}, // AC milliamperes
+    {M::Current, "mA", -3, 2, 4, 3, 1, 0, true},
+    {M::Current, "mA", -3, 1, 4, 3, 2, 0, true},
+    {M::Current, "A", 0, 2, 4, 9, AnyRange, 0, true}, // AC amperes
+    {M::Diode, "V", 0, 3, 4, 6, 0, 0},                 // 4.000 V
+    {M::Diode, "V", 0, 3, 4, 6, AnyRange, 0, true},
 };
+const encoders::RangeTable table = encoders::rangeTable(ranges);
 
 // Mode of each function code 0..12 (functions 7, 11 and above 12 have none).
 const char *const modes[] = {
@@ -145,7 +145,7 @@ bool ends(const QByteArray &tail, QByteArray *) { return tail.size() >= Length &
 } // namespace
 
 namespace protocol {
-const Descriptor m9803r = {ReadEvent::M9803R,
+extern const Descriptor m9803r = {ReadEvent::M9803R,
                            "M9803R",
                            QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (M9803R)"),
                            Length,
@@ -155,6 +155,5 @@ const Descriptor m9803r = {ReadEvent::M9803R,
                            validity,
                            decode,
                            encode,
-                           ranges,
-                           int(sizeof ranges / sizeof *ranges)};
+                           &table};
 } // namespace protocol

@@ -1,8 +1,8 @@
 #pragma once
 
 // One descriptor per wire protocol: everything the frame reader, the decoders and the simulated
-// meter need to know about it. Each protocol's file defines its descriptor; meter/protocol.cpp
-// lists them in the order of ReadEvent::DataFormat.
+// meter need to know about it. Each protocol's file defines its descriptor (in the namespace
+// protocol); meter/protocol.cpp declares it and lists it in the order of ReadEvent::DataFormat.
 
 #include "meter/decoders.h"
 #include "meter/encoders.h"
@@ -36,17 +36,12 @@ struct Descriptor {
     Validity validity;
     Decoder decode;
     Encoder encode;
-    // The protocol's own range table, shared by its decoder and the simulated meter; null for
-    // the protocols whose ranges the simulated meter keeps in its family tables.
-    const encoders::RangeRow *ranges = nullptr;
-    int rangeCount = 0;
+    // The ranges of the simulated meter; a decoder that reads range codes looks them up in the
+    // same table.
+    const encoders::RangeTable *ranges;
 };
 
-// The descriptors, each defined in its protocol's own file.
-extern const Descriptor metex14Polling, peakTech11, voltcraft14, voltcraft15, m9803r, vc820, isoTech22, vc940,
-    qm1537, rs22812, vc870;
-
-// The descriptor of a protocol; null for a number outside 0..10.
+// The descriptor of a protocol; null for a number outside 0..ReadEvent::FormatCount - 1.
 const Descriptor *descriptor(int format);
 
 // End-of-frame tests several protocols share.

@@ -163,7 +163,8 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 
 namespace protocol {
 // The LF that ends each line starts the next frame: a frame is the 14 bytes up to a CR.
-const Descriptor qm1537 = {ReadEvent::QM1537, "QM1537",
+extern const Descriptor qm1537 = {ReadEvent::QM1537, "QM1537",
                            QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII/binary, continuous (QM1537)"), Length, 500,
-                           false, endsWithCr, validity, decode, encode};
+                           false, endsWithCr, validity, decode, encode,
+                                  &encoders::flagDigitRangesWithoutTemperature};
 } // namespace protocol

@@ -25,20 +25,27 @@ struct UnitFlag {
     const char *mode; // nullptr: keep the mode of the coupling bits
 };
 
+// A decimal point: the bit that puts it after the given number of digits.
+struct PointFlag {
+    FlagBit flag;
+    int digitsBefore;
+};
+
 // A prefix annunciator: the letter put in front of the unit.
 struct PrefixFlag {
     FlagBit flag;
     char letter;
 };
 
-// The segments of one protocol: digit patterns, the letter L, unit and prefix annunciators
-// (first match wins when decoding), and the coupling and sign bits.
+// The segments of one protocol: digit patterns, the letter L, unit and prefix annunciators and
+// decimal points (first match wins when decoding), and the coupling and sign bits.
 struct SegmentLayout {
     unsigned digits[10];
     unsigned letterL;
     UnitFlag units[7];
     int unitCount;
     PrefixFlag prefixes[5];
+    PointFlag points[3];
     FlagBit minus, ac, diode;
 };
 
@@ -57,6 +64,7 @@ const SegmentLayout vc820Layout = {
     },
     7,
     {{{9, 2}, 'n'}, {{9, 3}, 'u'}, {{10, 3}, 'm'}, {{9, 1}, 'k'}, {{10, 1}, 'M'}},
+    {{{3, 3}, 1}, {{5, 3}, 2}, {{7, 3}, 3}}, // bit 3 of the first byte of digits 2, 3 and 4
     {1, 3}, // minus
     {0, 3}, // AC
     {9, 0}, // diode test
@@ -76,10 +84,34 @@ const SegmentLayout rs22812Layout = {
     },
     6,
     {{{2, 6}, 'n'}, {{2, 7}, 'u'}, {{1, 0}, 'm'}, {{1, 5}, 'k'}, {{1, 4}, 'M'}},
+    {{{3, 3}, 3}, {{4, 3}, 2}, {{5, 3}, 1}}, // bit 3 of the bytes of digits 4, 3 and 2
     {7, 3}, // minus
     {7, 2}, // AC
     {7, 6}, // diode test
 };
+
+using M = encoders::Mode;
+
+// The RS22812's mode byte for a mode of the simulated meter; the current ranges each have their
+// own (unit nullptr: any unit).
+struct Rs22812Mode {
+    M mode;
+    const char *unit;
+    char code;
+};
+const Rs22812Mode rs22812Modes[] = {
+    {M::DcVolts, nullptr, 0},     {M::AcVolts, nullptr, 1},    {M::Current, "uA", 2},  {M::Current, "mA", 3},
+    {M::Current, "A", 4},         {M::Ohms, nullptr, 8},       {M::Capacitance, nullptr, 9},
+    {M::Frequency, nullptr, 10},  {M::DutyCycle, nullptr, 13}, {M::Diode, nullptr, 19},
+};
+
+char rs22812ModeByte(const encoders::RangeRow &range)
+{
+    for (const Rs22812Mode &m : rs22812Modes)
+        if (m.mode == range.mode && (!m.unit || qstrcmp(m.unit, range.unit) == 0))
+            return m.code;
+    return 0; // not reached: every mode of the RS22812's ranges has its row
+}
 
 constexpr int Vc820Length = 14;
 constexpr int Rs22812Length = 9;
@@ -118,6 +150,23 @@ bool appendDigits(QString &text, const SegmentLayout &layout, const unsigned (&p
             text += QLatin1Char(char('0' + d));
     }
     return true;
+}
+
+// The display text with the point of the first point bit that is set.
+QString withPoint(const QByteArray &frame, const SegmentLayout &layout, const QString &display)
+{
+    for (const PointFlag &p : layout.points)
+        if (flagSet(frame, p.flag))
+            return insertPoint4(display, p.digitsBefore);
+    return display;
+}
+
+// Sets the point bit of a range with the given digits after the point; none for 0.
+void setPoint(QByteArray &f, const SegmentLayout &layout, int decimals)
+{
+    for (const PointFlag &p : layout.points)
+        if (p.digitsBefore == 4 - decimals)
+            encoders::setBit(f, p.flag.byte, p.flag.bit);
 }
 
 // Mode, unit and prefix from the annunciators, the reading from the display text.
@@ -186,14 +235,7 @@ Result decodeVC820(const QByteArray &frame, int id)
         if (!appendDigits(display, vc820Layout, patterns))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
-    // Points: byte 3 bit 3 after digit 1, byte 5 bit 3 after digit 2, byte 7 bit 3 after digit 3.
-    if (bit(frame, 3, 3))
-        display = insertPoint4(display, 1);
-    else if (bit(frame, 5, 3))
-        display = insertPoint4(display, 2);
-    else if (bit(frame, 7, 3))
-        display = insertPoint4(display, 3);
-    return finish(frame, id, vc820Layout, display, overload);
+    return finish(frame, id, vc820Layout, withPoint(frame, vc820Layout, display), overload);
 }
 
 // Sets the annunciators of the reading's unit, prefix and coupling.
@@ -232,14 +274,8 @@ QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display
         f[1 + 2 * k] = char(f.at(1 + 2 * k) | ((patterns[k] >> 4) & 0x07));
         f[2 + 2 * k] = char(f.at(2 + 2 * k) | (patterns[k] & 0x0F));
     }
-    if (!d.overload) {
-        if (d.range->decimals == 3)
-            encoders::setBit(f, 3, 3);
-        else if (d.range->decimals == 2)
-            encoders::setBit(f, 5, 3);
-        else if (d.range->decimals == 1)
-            encoders::setBit(f, 7, 3);
-    }
+    if (!d.overload)
+        setPoint(f, vc820Layout, d.range->decimals);
     setAnnunciators(f, vc820Layout, reading, d);
     return f;
 }
@@ -413,34 +449,22 @@ Result decodeRS22812(const QByteArray &frame, int id)
         if (!appendDigits(display, rs22812Layout, patterns))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
-    // Points: byte 3 bit 3 after digit 3, byte 4 bit 3 after digit 2, byte 5 bit 3 after digit 1.
-    if (bit(frame, 3, 3))
-        display = insertPoint4(display, 3);
-    else if (bit(frame, 4, 3))
-        display = insertPoint4(display, 2);
-    else if (bit(frame, 5, 3))
-        display = insertPoint4(display, 1);
-    return finish(frame, id, rs22812Layout, display, overload);
+    return finish(frame, id, rs22812Layout, withPoint(frame, rs22812Layout, display), overload);
 }
 
 QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Display &d)
 {
     QByteArray f(Rs22812Length, '\0');
-    f[0] = char(d.range->a); // the mode byte
+    f[0] = rs22812ModeByte(*d.range);
     if (d.overload) {
         f[3] = 0;
         f[4] = char(rs22812Layout.letterL);
         f[5] = char(rs22812Layout.digits[0]);
-        encoders::setBit(f, 4, 3); // the meter shows "0.L"
+        setPoint(f, rs22812Layout, 2); // the meter shows "0.L"
     } else {
         for (int k = 0; k < 4; ++k)
             f[6 - k] = char(rs22812Layout.digits[d.digits.at(k) - '0']);
-        if (d.range->decimals == 1)
-            encoders::setBit(f, 3, 3);
-        else if (d.range->decimals == 2)
-            encoders::setBit(f, 4, 3);
-        else if (d.range->decimals == 3)
-            encoders::setBit(f, 5, 3);
+        setPoint(f, rs22812Layout, d.range->decimals);
     }
     setAnnunciators(f, rs22812Layout, reading, d);
     f[7] = char(f.at(7) | Rs22812Flag);
@@ -450,9 +474,11 @@ QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Displ
 } // namespace
 
 namespace protocol {
-const Descriptor vc820 = {ReadEvent::VC820, "VC820", QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
-                          Vc820Length, 500, false, vc820Ends, vc820Validity, decodeVC820, encodeVC820};
-const Descriptor rs22812 = {ReadEvent::RS22812, "RS22812",
+extern const Descriptor vc820 = {ReadEvent::VC820, "VC820", QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
+                          Vc820Length, 500, false, vc820Ends, vc820Validity, decodeVC820, encodeVC820,
+                                 &encoders::flagDigitRanges};
+extern const Descriptor rs22812 = {ReadEvent::RS22812, "RS22812",
                             QT_TRANSLATE_NOOP("ReadEvent", "9 bytes binary, continuous (RS 22-812)"), Rs22812Length,
-                            1000, false, rs22812Ends, rs22812Validity, decodeRS22812, encodeRS22812};
+                            1000, false, rs22812Ends, rs22812Validity, decodeRS22812, encodeRS22812,
+                                   &encoders::flagDigitRangesWithoutTemperature};
 } // namespace protocol

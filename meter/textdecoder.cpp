@@ -138,19 +138,62 @@ QByteArray encodeText5CrLf(const encoders::Reading &reading, const encoders::Dis
 {
     return encodeText5(reading, d, "\r\n");
 }
+// The ranges of the simulated five-digit meters, finest first within a mode. The text names unit
+// and point itself, so the decoders need no table and the codes a, b, c are unused.
+using M = encoders::Mode;
+const encoders::RangeRow fiveDigitRows[] = {
+    {M::DcVolts, "mV", -3, 2, 5, 0, 0, 0}, // 399.99 mV
+    {M::DcVolts, "V", 0, 4, 5, 0, 0, 0},   // 3.9999 V
+    {M::DcVolts, "V", 0, 3, 5, 0, 0, 0},
+    {M::DcVolts, "V", 0, 2, 5, 0, 0, 0},
+    {M::DcVolts, "V", 0, 1, 5, 0, 0, 0}, // 3999.9 V
+    {M::AcVolts, "mV", -3, 2, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 4, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 3, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 2, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 1, 5, 0, 0, 0},
+    {M::Ohms, "Ohm", 0, 2, 5, 0, 0, 0}, // 399.99 Ohm
+    {M::Ohms, "kOhm", 3, 4, 5, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 3, 5, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 2, 5, 0, 0, 0},
+    {M::Ohms, "MOhm", 6, 4, 5, 0, 0, 0},
+    {M::Ohms, "MOhm", 6, 3, 5, 0, 0, 0}, // 39.999 MOhm
+    {M::Capacitance, "nF", -9, 3, 5, 0, 0, 0}, // 39.999 nF
+    {M::Capacitance, "nF", -9, 2, 5, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 4, 5, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 3, 5, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 2, 5, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 1, 5, 0, 0, 0}, // 3999.9 uF
+    {M::Frequency, "Hz", 0, 3, 5, 0, 0, 0}, // 39.999 Hz
+    {M::Frequency, "Hz", 0, 2, 5, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 4, 5, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 3, 5, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 2, 5, 0, 0, 0},
+    {M::Frequency, "MHz", 6, 4, 5, 0, 0, 0},
+    {M::Frequency, "MHz", 6, 3, 5, 0, 0, 0}, // 39.999 MHz
+    {M::Current, "uA", -6, 2, 5, 0, 0, 0}, // 399.99 uA
+    {M::Current, "mA", -3, 4, 5, 0, 0, 0},
+    {M::Current, "mA", -3, 3, 5, 0, 0, 0},
+    {M::Current, "mA", -3, 2, 5, 0, 0, 0},
+    {M::Current, "A", 0, 4, 5, 0, 0, 0},
+    {M::Current, "A", 0, 3, 5, 0, 0, 0}, // 39.999 A
+    {M::Diode, "V", 0, 4, 5, 0, 0, 0},
+    {M::Temperature, "C", 0, 1, 5, 0, 0, 0},
+};
+const encoders::RangeTable fiveDigitRanges = encoders::rangeTable(fiveDigitRows);
 } // namespace
 
 namespace protocol {
-const Descriptor metex14Polling = {ReadEvent::Metex14Polling, "Metex14Polling",
+extern const Descriptor metex14Polling = {ReadEvent::Metex14Polling, "Metex14Polling",
                                    QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, polling (Metex/Voltcraft)"), 14,
-                                   1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr};
-const Descriptor peakTech11 = {ReadEvent::PeakTech11, "PeakTech11",
+                                   1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
+extern const Descriptor peakTech11 = {ReadEvent::PeakTech11, "PeakTech11",
                                QT_TRANSLATE_NOOP("ReadEvent", "11 bytes ASCII, continuous (PeakTech 451)"), 11, 500,
-                               false, afterHash, peakTechLine, decodePeakTech, encodeText4};
-const Descriptor voltcraft14 = {ReadEvent::Voltcraft14, "Voltcraft14",
+                               false, afterHash, peakTechLine, decodePeakTech, encodeText4, &encoders::fourDigitTextRanges};
+extern const Descriptor voltcraft14 = {ReadEvent::Voltcraft14, "Voltcraft14",
                                 QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, continuous (Voltcraft)"), 14, 500,
-                                false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr};
-const Descriptor voltcraft15 = {ReadEvent::Voltcraft15, "Voltcraft15",
+                                false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
+extern const Descriptor voltcraft15 = {ReadEvent::Voltcraft15, "Voltcraft15",
                                 QT_TRANSLATE_NOOP("ReadEvent", "15 bytes ASCII, continuous (Voltcraft)"), 15, 500,
-                                false, endsWithCrLf, crLfLine, decodeFiveDigits, encodeText5CrLf};
+                                false, endsWithCrLf, crLfLine, decodeFiveDigits, encodeText5CrLf, &fiveDigitRanges};
 } // namespace protocol

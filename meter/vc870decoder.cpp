@@ -10,78 +10,124 @@ using namespace decoders;
 using helpers::bit;
 using helpers::byteAt;
 
-constexpr int SameAsMain = 0; // secondary point 0: the secondary display uses the main point
+using M = encoders::Mode;
 
-// One (function, sub-function, range) of the meter. Points count the two-character sign field as
-// one place (insertPoint), so p = 3 puts two digits before the point.
-struct Vc870Range {
+// The measuring functions: function and sub-function character, the mode the reading reports,
+// whether the bar graph shows it, the secondary display's unit (nullptr: the main unit) and its
+// own digits after the point (SameAsMain: those of the range).
+constexpr int SameAsMain = -1;
+struct Vc870Function {
     char function;
     char subFunction;
-    int range;
     const char *mode;
-    const char *mainUnit;
-    const char *secondaryUnit;
     bool showBar;
-    int mainPoint;      // 0: no point
-    int secondaryPoint; // SameAsMain: as the main display
+    const char *secondaryUnit;
+    int secondaryDecimals;
 };
 
-const Vc870Range vc870Ranges[] = {
-    {'0', '0', 0, "DC", "V", "V", true, 2, SameAsMain}, // 4.0000 V
-    {'0', '0', 1, "DC", "V", "V", true, 3, SameAsMain}, // 40.000 V
-    {'0', '0', 2, "DC", "V", "V", true, 4, SameAsMain}, // 400.00 V
-    {'0', '0', 3, "DC", "V", "V", true, 5, SameAsMain}, // 1000.0 V
-    {'0', '1', 0, "AC", "V", "V", true, 3, SameAsMain}, // 40.000 V
-    {'0', '1', 1, "AC", "V", "V", true, 4, SameAsMain},
-    {'0', '1', 2, "AC", "V", "V", true, 5, SameAsMain},
-    {'0', '1', 3, "AC", "V", "V", true, 0, SameAsMain}, // no point
-    {'1', '0', 0, "DC", "mV", "mV", true, 4, SameAsMain}, // 400.00 mV
-    {'1', '1', 0, "TE", "C", "F", false, 5, SameAsMain},  // Celsius, Fahrenheit beside it
-    {'2', '0', 0, "OH", "Ohm", "Ohm", true, 4, SameAsMain}, // 400.00 Ohm
-    {'2', '0', 1, "OH", "kOhm", "kOhm", true, 2, SameAsMain}, // 4.0000 kOhm
-    {'2', '0', 2, "OH", "kOhm", "kOhm", true, 4, SameAsMain},
-    {'2', '0', 3, "OH", "kOhm", "kOhm", true, 5, SameAsMain},
-    {'2', '0', 4, "OH", "MOhm", "MOhm", true, 3, SameAsMain},
-    {'2', '0', 5, "OH", "MOhm", "MOhm", true, 4, SameAsMain},
-    {'2', '1', 0, "OH", "Ohm", "Ohm", false, 4, SameAsMain}, // continuity
-    {'3', '0', 0, "CA", "nF", "nF", false, 3, SameAsMain}, // 40.000 nF
-    {'3', '0', 1, "CA", "nF", "nF", false, 4, SameAsMain},
-    {'3', '0', 2, "CA", "uF", "uF", false, 2, SameAsMain},
-    {'3', '0', 3, "CA", "uF", "uF", false, 3, SameAsMain},
-    {'3', '0', 4, "CA", "uF", "uF", false, 4, SameAsMain},
-    {'3', '0', 5, "CA", "uF", "uF", false, 5, SameAsMain},
-    {'3', '0', 6, "CA", "mF", "mF", false, 3, SameAsMain},
-    {'4', '0', 0, "DI", "V", "V", false, 2, SameAsMain}, // diode
-    {'5', '0', 0, "FR", "Hz", "Hz", false, 3, SameAsMain}, // 40.000 Hz
-    {'5', '0', 1, "FR", "Hz", "Hz", false, 4, SameAsMain},
-    {'5', '0', 2, "FR", "kHz", "kHz", false, 2, SameAsMain}, // dval in hertz
-    {'5', '0', 3, "FR", "kHz", "kHz", false, 3, SameAsMain},
-    {'5', '0', 4, "FR", "kHz", "kHz", false, 4, SameAsMain},
-    {'5', '0', 5, "FR", "MHz", "MHz", false, 2, SameAsMain},
-    {'5', '0', 6, "FR", "MHz", "MHz", false, 3, SameAsMain},
-    {'5', '0', 7, "FR", "MHz", "MHz", false, 4, SameAsMain},
-    {'5', '1', 0, "", "%", "%", false, 4, SameAsMain}, // duty cycle
-    {'6', '0', 0, "DC", "uA", "uA", true, 4, SameAsMain}, // 400.00 uA
-    {'6', '0', 1, "DC", "uA", "uA", true, 5, SameAsMain},
-    {'6', '1', 0, "AC", "uA", "uA", true, 5, SameAsMain},
-    {'6', '1', 1, "AC", "uA", "uA", true, 0, SameAsMain},
-    {'7', '0', 0, "DC", "mA", "mA", true, 3, SameAsMain},
-    {'7', '0', 1, "DC", "mA", "mA", true, 4, SameAsMain},
-    {'7', '1', 0, "AC", "mA", "mA", true, 4, SameAsMain},
-    {'7', '1', 1, "AC", "mA", "mA", true, 5, SameAsMain},
-    {'8', '0', 0, "DC", "A", "A", true, 3, SameAsMain},
-    {'8', '1', 0, "AC", "A", "A", true, 4, SameAsMain},
-    {'9', '0', 0, "AC", "W", "VA", true, 5, SameAsMain},    // active and apparent power
-    {'9', '1', 0, "AC", "cosphi", "Hz", true, 3, 5},       // power factor and line frequency
-    // Volts and amperes: the meter shows the line voltage with four digits before the point
-    // ("0230.1"), as the value.
-    {'9', '2', 0, "AC", "V", "A", true, 5, SameAsMain},
+constexpr Vc870Function functions[] = {
+    {'0', '0', "DC", true, nullptr, SameAsMain},
+    {'0', '1', "AC", true, nullptr, SameAsMain},
+    {'1', '0', "DC", true, nullptr, SameAsMain}, // millivolts
+    {'1', '1', "TE", false, "F", SameAsMain},    // Celsius, Fahrenheit beside it
+    {'2', '0', "OH", true, nullptr, SameAsMain},
+    {'2', '1', "OH", false, nullptr, SameAsMain}, // continuity
+    {'3', '0', "CA", false, nullptr, SameAsMain},
+    {'4', '0', "DI", false, nullptr, SameAsMain},
+    {'5', '0', "FR", false, nullptr, SameAsMain},
+    {'5', '1', "", false, nullptr, SameAsMain}, // duty cycle
+    {'6', '0', "DC", true, nullptr, SameAsMain}, // microamperes
+    {'6', '1', "AC", true, nullptr, SameAsMain},
+    {'7', '0', "DC", true, nullptr, SameAsMain}, // milliamperes
+    {'7', '1', "AC", true, nullptr, SameAsMain},
+    {'8', '0', "DC", true, nullptr, SameAsMain}, // amperes
+    {'8', '1', "AC", true, nullptr, SameAsMain},
+    {'9', '0', "AC", true, "VA", SameAsMain}, // active and apparent power
+    {'9', '1', "AC", true, "Hz", 1},          // power factor and line frequency
+    {'9', '2', "AC", true, "A", SameAsMain},  // volts and amperes
 };
 
-const Vc870Range *findRange(char f, char s, int r)
+// Every range: a = function, b = sub-function character, c = range (the low nibble of byte 2);
+// the main display's unit and digits after the point (0: no point). Finest first within a mode,
+// for the simulated meter, which never picks the ranges it has no mode for.
+constexpr encoders::RangeRow ranges[] = {
+    {M::DcVolts, "mV", -3, 2, 5, '1', '0', 0}, // 400.00 mV
+    {M::DcVolts, "V", 0, 4, 5, '0', '0', 0},   // 4.0000 V
+    {M::DcVolts, "V", 0, 3, 5, '0', '0', 1},
+    {M::DcVolts, "V", 0, 2, 5, '0', '0', 2},
+    {M::DcVolts, "V", 0, 1, 5, '0', '0', 3}, // 1000.0 V
+    {M::AcVolts, "V", 0, 3, 5, '0', '1', 0}, // 40.000 V
+    {M::AcVolts, "V", 0, 2, 5, '0', '1', 1},
+    {M::AcVolts, "V", 0, 1, 5, '0', '1', 2},
+    {M::AcVolts, "V", 0, 0, 5, '0', '1', 3},
+    {M::Ohms, "Ohm", 0, 2, 5, '2', '0', 0},  // 400.00 Ohm
+    {M::Ohms, "kOhm", 3, 4, 5, '2', '0', 1}, // 4.0000 kOhm
+    {M::Ohms, "kOhm", 3, 2, 5, '2', '0', 2},
+    {M::Ohms, "kOhm", 3, 1, 5, '2', '0', 3},
+    {M::Ohms, "MOhm", 6, 3, 5, '2', '0', 4},
+    {M::Ohms, "MOhm", 6, 2, 5, '2', '0', 5},
+    {M::Ohms, "Ohm", 0, 2, 5, '2', '1', 0, true},    // continuity
+    {M::Capacitance, "nF", -9, 3, 5, '3', '0', 0}, // 40.000 nF
+    {M::Capacitance, "nF", -9, 2, 5, '3', '0', 1},
+    {M::Capacitance, "uF", -6, 4, 5, '3', '0', 2},
+    {M::Capacitance, "uF", -6, 3, 5, '3', '0', 3},
+    {M::Capacitance, "uF", -6, 2, 5, '3', '0', 4},
+    {M::Capacitance, "uF", -6, 1, 5, '3', '0', 5},
+    {M::Capacitance, "mF", -3, 3, 5, '3', '0', 6},
+    {M::Frequency, "Hz", 0, 3, 5, '5', '0', 0}, // 40.000 Hz
+    {M::Frequency, "Hz", 0, 2, 5, '5', '0', 1},
+    {M::Frequency, "kHz", 3, 4, 5, '5', '0', 2},
+    {M::Frequency, "kHz", 3, 3, 5, '5', '0', 3},
+    {M::Frequency, "kHz", 3, 2, 5, '5', '0', 4},
+    {M::Frequency, "MHz", 6, 4, 5, '5', '0', 5},
+    {M::Frequency, "MHz", 6, 3, 5, '5', '0', 6},
+    {M::Frequency, "MHz", 6, 2, 5, '5', '0', 7},
+    {M::Current, "uA", -6, 2, 5, '6', '0', 0}, // DC 400.00 uA
+    {M::Current, "uA", -6, 1, 5, '6', '0', 1},
+    {M::Current, "mA", -3, 3, 5, '7', '0', 0},
+    {M::Current, "mA", -3, 2, 5, '7', '0', 1},
+    {M::Current, "A", 0, 3, 5, '8', '0', 0},
+    {M::Current, "uA", -6, 1, 5, '6', '1', 0, true}, // alternating currents
+    {M::Current, "uA", -6, 0, 5, '6', '1', 1, true},
+    {M::Current, "mA", -3, 2, 5, '7', '1', 0, true},
+    {M::Current, "mA", -3, 1, 5, '7', '1', 1, true},
+    {M::Current, "A", 0, 2, 5, '8', '1', 0, true},
+    {M::Diode, "V", 0, 4, 5, '4', '0', 0},
+    {M::Temperature, "C", 0, 1, 5, '1', '1', 0},
+    {M::DutyCycle, "%", 0, 2, 5, '5', '1', 0},
+    // The power functions, which the simulated meter lacks; AC volts is the nearest of its modes.
+    {M::AcVolts, "W", 0, 1, 5, '9', '0', 0, true},
+    {M::AcVolts, "cosphi", 0, 3, 5, '9', '1', 0, true},
+    // The line voltage with four digits before the point ("0230.1").
+    {M::AcVolts, "V", 0, 1, 5, '9', '2', 0, true},
+};
+const encoders::RangeTable table = encoders::rangeTable(ranges);
+
+constexpr bool everyRangeHasItsFunction()
 {
-    for (const Vc870Range &row : vc870Ranges)
-        if (row.function == f && row.subFunction == s && row.range == r)
+    for (const encoders::RangeRow &r : ranges) {
+        bool found = false;
+        for (const Vc870Function &f : functions)
+            found = found || (f.function == r.a && f.subFunction == r.b);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(everyRangeHasItsFunction(), "every range's function is in the function table");
+
+const Vc870Function *findFunction(char f, char s)
+{
+    for (const Vc870Function &row : functions)
+        if (row.function == f && row.subFunction == s)
+            return &row;
+    return nullptr;
+}
+
+const encoders::RangeRow *findRange(char f, char s, int r)
+{
+    for (const encoders::RangeRow &row : ranges)
+        if (row.a == f && row.b == s && row.c == r)
             return &row;
     return nullptr;
 }
@@ -89,6 +135,25 @@ const Vc870Range *findRange(char f, char s, int r)
 constexpr int Length = 23;
 constexpr int MainDigits = 3;
 constexpr int SecondaryDigits = 8;
+
+// Status bits of bytes 15, 17 and 19; byte 20 is "1" while the secondary display is on.
+struct StatusBit {
+    int byte;
+    int bit;
+};
+constexpr StatusBit MainOverload = {15, 0};
+constexpr StatusBit MainMinus = {15, 2};
+constexpr StatusBit SecondaryMinus = {15, 3};
+constexpr StatusBit SecondaryOverload = {17, 3};
+constexpr StatusBit BothOverload = {19, 0};
+constexpr StatusBit LogicHigh = {19, 1};
+constexpr StatusBit LogicLow = {19, 2};
+constexpr int SecondaryOnByte = 20;
+constexpr char SecondaryOn = '1';
+
+bool isSet(const QByteArray &frame, StatusBit b) { return bit(frame, b.byte, b.bit); }
+
+bool secondaryOn(const QByteArray &frame) { return byteAt(frame, SecondaryOnByte) == uchar(SecondaryOn); }
 
 QString digitField(const QByteArray &frame, int first)
 {
@@ -98,36 +163,37 @@ QString digitField(const QByteArray &frame, int first)
     return QString();
 }
 
-bool logic(const QByteArray &frame) { return bit(frame, 19, 2) || bit(frame, 19, 1); }
+bool logic(const QByteArray &frame) { return isSet(frame, LogicLow) || isSet(frame, LogicHigh); }
 
 // Digits of both displays are digits unless the display shows its overload or a logic level.
 QString validity(const QByteArray &frame)
 {
-    const bool both = bit(frame, 19, 0);
+    const bool both = isSet(frame, BothOverload);
     QString bad;
-    if (!(bit(frame, 15, 0) || both || logic(frame)))
+    if (!(isSet(frame, MainOverload) || both || logic(frame)))
         bad = digitField(frame, MainDigits);
-    if (bad.isEmpty() && byteAt(frame, 20) == '1' && !(bit(frame, 17, 3) || both || logic(frame)))
+    if (bad.isEmpty() && secondaryOn(frame) && !(isSet(frame, SecondaryOverload) || both || logic(frame)))
         bad = digitField(frame, SecondaryDigits);
     return bad.isEmpty() ? protocol::crLfAtEnd(frame) : bad;
 }
 
 // One display: the sign field and five digit characters, or an overload or logic-level text.
-bool readDisplay(Reading &r, const QByteArray &frame, bool overload, bool negative, int firstDigit, int point,
+// `decimals` digits after the point; none for 0.
+bool readDisplay(Reading &r, const QByteArray &frame, bool overload, bool negative, int firstDigit, int decimals,
                  const char *unit, Result &result)
 {
     QString display;
     if (overload) {
         display = QStringLiteral("0L");
-    } else if (bit(frame, 19, 2)) { // byte 19 bit 2: logic low
+    } else if (isSet(frame, LogicLow)) {
         display = QStringLiteral("L 0");
-    } else if (bit(frame, 19, 1)) { // byte 19 bit 1: logic high
+    } else if (isSet(frame, LogicHigh)) {
         display = QStringLiteral("H 1");
     } else {
         display = negative ? QStringLiteral(" -") : QStringLiteral("  ");
         display += QString::fromLatin1(frame.mid(firstDigit, 5));
-        if (point != 0)
-            display = insertPoint(display, point);
+        if (decimals != 0)
+            display = insertPoint(display, 6 - decimals); // the sign field counts as one place
     }
     const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
     if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(unit), overload || !display.at(0).isSpace(), result, f))
@@ -139,34 +205,37 @@ bool readDisplay(Reading &r, const QByteArray &frame, bool overload, bool negati
 
 Result decode(const QByteArray &frame, int)
 {
-    const Vc870Range *row = findRange(char(byteAt(frame, 0)), char(byteAt(frame, 1)), int(byteAt(frame, 2) & 0x0F));
+    const char f = char(byteAt(frame, 0));
+    const char s = char(byteAt(frame, 1));
+    const int range = int(byteAt(frame, 2) & 0x0F);
+    const encoders::RangeRow *row = findRange(f, s, range);
     if (!row)
         return helpers::rejected(QStringLiteral("Unknown function %1 %2 range %3")
-                                     .arg(QLatin1Char(char(byteAt(frame, 0))))
-                                     .arg(QLatin1Char(char(byteAt(frame, 1))))
-                                     .arg(byteAt(frame, 2) & 0x0F), Status::ParserErrors);
+                                     .arg(QLatin1Char(f))
+                                     .arg(QLatin1Char(s))
+                                     .arg(range), Status::ParserErrors);
+    const Vc870Function *function = findFunction(f, s);
     Result result;
-    const bool bothOverload = bit(frame, 19, 0); // byte 19 bit 0: both displays overloaded
+    const bool bothOverload = isSet(frame, BothOverload);
 
-    // Byte 15: bit 0 main overload, bit 2 main minus, bit 3 secondary minus.
     Reading main;
-    main.mode = QLatin1String(row->mode);
-    main.showBar = row->showBar;
+    main.mode = QLatin1String(function->mode);
+    main.showBar = function->showBar;
     main.id = 0;
-    if (!readDisplay(main, frame, bit(frame, 15, 0) || bothOverload, bit(frame, 15, 2), MainDigits, row->mainPoint,
-                     row->mainUnit, result))
+    if (!readDisplay(main, frame, isSet(frame, MainOverload) || bothOverload, isSet(frame, MainMinus), MainDigits,
+                     row->decimals, row->unit, result))
         return helpers::dropped(result);
     result.records << main;
 
-    if (byteAt(frame, 20) == '1') { // byte 20: the secondary display is on
-        const bool own = row->secondaryPoint != SameAsMain;
+    if (secondaryOn(frame)) {
         Reading secondary;
         secondary.mode = main.mode;
-        secondary.showBar = row->showBar;
+        secondary.showBar = function->showBar;
         secondary.id = 1;
-        // Byte 17 bit 3: secondary overload.
-        if (!readDisplay(secondary, frame, bit(frame, 17, 3) || bothOverload, bit(frame, 15, 3), SecondaryDigits,
-                         own ? row->secondaryPoint : row->mainPoint, row->secondaryUnit, result))
+        const int decimals = function->secondaryDecimals != SameAsMain ? function->secondaryDecimals : row->decimals;
+        if (!readDisplay(secondary, frame, isSet(frame, SecondaryOverload) || bothOverload,
+                         isSet(frame, SecondaryMinus), SecondaryDigits, decimals,
+                         function->secondaryUnit ? function->secondaryUnit : row->unit, result))
             return helpers::dropped(result);
         result.records << secondary;
     }
@@ -174,10 +243,9 @@ Result decode(const QByteArray &frame, int)
     return result;
 }
 
-// Function, sub-function, range, main digits (5), secondary digits (5), two bytes, status 15 (bit 0
-// main overload, bit 2 main minus, bit 3 secondary minus), 16, 17 (bit 3 secondary overload), 18,
-// 19, byte 20 "1" (secondary display on), CR LF. The secondary display repeats the reading, in
-// degrees Fahrenheit in the temperature function.
+void set(QByteArray &line, StatusBit b) { encoders::setBit(line, b.byte, b.bit); }
+
+// The secondary display repeats the reading, in degrees Fahrenheit in the temperature function.
 QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 {
     encoders::Display second = d;
@@ -186,24 +254,30 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
         fahrenheit.value = reading.value * 1.8 + 32.0;
         second = encoders::displayOf(ReadEvent::VC870, fahrenheit);
     }
-    QByteArray line;
-    line += char(d.range->a);
-    line += char(d.range->b);
-    line += char(0x30 | d.range->c);
-    line += d.overload ? QByteArray("00000") : d.digits;
-    line += second.overload ? QByteArray("00000") : second.digits;
-    line += "00";
-    line += char(0x30 | (d.overload ? 0x01 : 0) | (d.negative ? 0x04 : 0) | (second.negative ? 0x08 : 0));
-    line += '0';
-    line += char(0x30 | (second.overload ? 0x08 : 0));
-    line += "00";
-    line += '1';
-    line += "\r\n";
+    QByteArray line(Length, '0');
+    line[0] = char(d.range->a);
+    line[1] = char(d.range->b);
+    line[2] = char(0x30 | d.range->c);
+    if (!d.overload)
+        line.replace(MainDigits, 5, d.digits);
+    if (!second.overload)
+        line.replace(SecondaryDigits, 5, second.digits);
+    if (d.overload)
+        set(line, MainOverload);
+    if (d.negative)
+        set(line, MainMinus);
+    if (second.negative)
+        set(line, SecondaryMinus);
+    if (second.overload)
+        set(line, SecondaryOverload);
+    line[SecondaryOnByte] = SecondaryOn;
+    line[Length - 2] = '\r';
+    line[Length - 1] = '\n';
     return line;
 }
 } // namespace
 
 namespace protocol {
-const Descriptor vc870 = {ReadEvent::VC870, "VC870", QT_TRANSLATE_NOOP("ReadEvent", "23 bytes ASCII, continuous (VC870)"),
-                          Length, 500, false, endsWithCrLf, validity, decode, encode};
+extern const Descriptor vc870 = {ReadEvent::VC870, "VC870", QT_TRANSLATE_NOOP("ReadEvent", "23 bytes ASCII, continuous (VC870)"),
+                          Length, 500, false, endsWithCrLf, validity, decode, encode, &table};
 } // namespace protocol

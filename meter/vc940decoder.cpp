@@ -7,7 +7,6 @@
 
 namespace {
 using namespace decoders;
-using encoders::Family;
 using encoders::RangeRow;
 using helpers::byteAt;
 using M = encoders::Mode;
@@ -19,60 +18,61 @@ constexpr int NoPoint = -1; // decimals of a range whose display has no point
 // Function (a) and range (b) codes; c = 1 for the duty cycle of the frequency function. The point
 // goes after digits - decimals digits (so "2200." uF has one after all four).
 const RangeRow ranges[] = {
-    {Family::V940, M::DcVolts, "mV", -3, 2, 5, 3, 0, 0}, // DC 400.00 mV
-    {Family::V940, M::DcVolts, "mV", -3, 2, 5, 3, AnyRange, 0, true},
-    {Family::V940, M::DcVolts, "V", 0, 4, 5, 1, 1, 0}, // 4.0000 V
-    {Family::V940, M::DcVolts, "V", 0, 3, 5, 1, 2, 0},
-    {Family::V940, M::DcVolts, "V", 0, 2, 5, 1, 3, 0},
-    {Family::V940, M::DcVolts, "V", 0, 1, 5, 1, 4, 0},
-    {Family::V940, M::AcVolts, "mV", -3, 2, 5, 0, 0, 0}, // AC 400.00 mV
-    {Family::V940, M::AcVolts, "mV", -3, 2, 5, 0, AnyRange, 0, true},
-    {Family::V940, M::AcVolts, "V", 0, 4, 5, 2, 1, 0},
-    {Family::V940, M::AcVolts, "V", 0, 3, 5, 2, 2, 0},
-    {Family::V940, M::AcVolts, "V", 0, 2, 5, 2, 3, 0},
-    {Family::V940, M::AcVolts, "V", 0, 1, 5, 2, 4, 0},
-    {Family::V940, M::Ohms, "Ohm", 0, NoPoint, 4, 4, 0, 0, true},
-    {Family::V940, M::Ohms, "Ohm", 0, 1, 4, 4, 1, 0},  // 400.0 Ohm
-    {Family::V940, M::Ohms, "kOhm", 3, 3, 4, 4, 2, 0}, // 4.000 kOhm
-    {Family::V940, M::Ohms, "kOhm", 3, 2, 4, 4, 3, 0},
-    {Family::V940, M::Ohms, "kOhm", 3, 1, 4, 4, 4, 0},
-    {Family::V940, M::Ohms, "MOhm", 6, 3, 4, 4, 5, 0},
-    {Family::V940, M::Ohms, "MOhm", 6, 2, 4, 4, 6, 0},
-    {Family::V940, M::Ohms, "Ohm", 0, NoPoint, 4, 4, AnyRange, 0, true},
-    {Family::V940, M::Capacitance, "F", 0, NoPoint, 4, 5, 0, 0, true},
-    {Family::V940, M::Capacitance, "nF", -9, 2, 4, 5, 1, 0}, // 40.00 nF
-    {Family::V940, M::Capacitance, "nF", -9, 1, 4, 5, 2, 0},
-    {Family::V940, M::Capacitance, "uF", -6, 3, 4, 5, 3, 0},
-    {Family::V940, M::Capacitance, "uF", -6, 2, 4, 5, 4, 0},
-    {Family::V940, M::Capacitance, "uF", -6, 1, 4, 5, 5, 0},
-    {Family::V940, M::Capacitance, "uF", -6, 0, 4, 5, 6, 0}, // "1234." uF
-    {Family::V940, M::Capacitance, "mF", -3, 2, 4, 5, 7, 0},
-    {Family::V940, M::Capacitance, "F", 0, NoPoint, 4, 5, AnyRange, 0, true},
-    {Family::V940, M::Temperature, "C", 0, 1, 5, 6, 0, 0}, // degrees Celsius
-    {Family::V940, M::Temperature, "C", 0, 1, 5, 6, AnyRange, 0, true},
-    {Family::V940, M::Temperature, "F", 0, 1, 5, 13, AnyRange, 0, true}, // degrees Fahrenheit
-    {Family::V940, M::Current, "uA", -6, 2, 5, 7, 0, 0}, // 400.00 uA
-    {Family::V940, M::Current, "uA", -6, 1, 5, 7, 1, 0}, // 4000.0 uA
-    {Family::V940, M::Current, "uA", -6, NoPoint, 5, 7, AnyRange, 0, true},
-    {Family::V940, M::Current, "mA", -3, 3, 5, 8, 0, 0}, // 40.000 mA
-    {Family::V940, M::Current, "mA", -3, 2, 5, 8, 1, 0}, // 400.00 mA
-    {Family::V940, M::Current, "mA", -3, NoPoint, 5, 8, AnyRange, 0, true},
-    {Family::V940, M::Current, "A", 0, 3, 5, 9, 0, 0}, // 10.000 A
-    {Family::V940, M::Current, "A", 0, 3, 5, 9, AnyRange, 0, true},
-    {Family::V940, M::Ohms, "Ohm", 0, 2, 5, 10, AnyRange, 0, true}, // continuity
-    {Family::V940, M::Diode, "V", 0, 4, 5, 11, 0, 0},
-    {Family::V940, M::Diode, "V", 0, 4, 5, 11, AnyRange, 0, true},
-    {Family::V940, M::Frequency, "Hz", 0, 3, 5, 12, 0, 0}, // 40.000 Hz
-    {Family::V940, M::Frequency, "Hz", 0, 2, 5, 12, 1, 0},
-    {Family::V940, M::Frequency, "kHz", 3, 4, 5, 12, 2, 0},
-    {Family::V940, M::Frequency, "kHz", 3, 3, 5, 12, 3, 0},
-    {Family::V940, M::Frequency, "kHz", 3, 2, 5, 12, 4, 0},
-    {Family::V940, M::Frequency, "MHz", 6, 4, 5, 12, 5, 0},
-    {Family::V940, M::Frequency, "MHz", 6, 3, 5, 12, 6, 0},
-    {Family::V940, M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
-    {Family::V940, M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
-    {Family::V940, M::DutyCycle, "%", 0, 1, 4, 12, 0, 1}, // 100.0 %
+    {M::DcVolts, "mV", -3, 2, 5, 3, 0, 0}, // DC 400.00 mV
+    {M::DcVolts, "mV", -3, 2, 5, 3, AnyRange, 0, true},
+    {M::DcVolts, "V", 0, 4, 5, 1, 1, 0}, // 4.0000 V
+    {M::DcVolts, "V", 0, 3, 5, 1, 2, 0},
+    {M::DcVolts, "V", 0, 2, 5, 1, 3, 0},
+    {M::DcVolts, "V", 0, 1, 5, 1, 4, 0},
+    {M::AcVolts, "mV", -3, 2, 5, 0, 0, 0}, // AC 400.00 mV
+    {M::AcVolts, "mV", -3, 2, 5, 0, AnyRange, 0, true},
+    {M::AcVolts, "V", 0, 4, 5, 2, 1, 0},
+    {M::AcVolts, "V", 0, 3, 5, 2, 2, 0},
+    {M::AcVolts, "V", 0, 2, 5, 2, 3, 0},
+    {M::AcVolts, "V", 0, 1, 5, 2, 4, 0},
+    {M::Ohms, "Ohm", 0, NoPoint, 4, 4, 0, 0, true},
+    {M::Ohms, "Ohm", 0, 1, 4, 4, 1, 0},  // 400.0 Ohm
+    {M::Ohms, "kOhm", 3, 3, 4, 4, 2, 0}, // 4.000 kOhm
+    {M::Ohms, "kOhm", 3, 2, 4, 4, 3, 0},
+    {M::Ohms, "kOhm", 3, 1, 4, 4, 4, 0},
+    {M::Ohms, "MOhm", 6, 3, 4, 4, 5, 0},
+    {M::Ohms, "MOhm", 6, 2, 4, 4, 6, 0},
+    {M::Ohms, "Ohm", 0, NoPoint, 4, 4, AnyRange, 0, true},
+    {M::Capacitance, "F", 0, NoPoint, 4, 5, 0, 0, true},
+    {M::Capacitance, "nF", -9, 2, 4, 5, 1, 0}, // 40.00 nF
+    {M::Capacitance, "nF", -9, 1, 4, 5, 2, 0},
+    {M::Capacitance, "uF", -6, 3, 4, 5, 3, 0},
+    {M::Capacitance, "uF", -6, 2, 4, 5, 4, 0},
+    {M::Capacitance, "uF", -6, 1, 4, 5, 5, 0},
+    {M::Capacitance, "uF", -6, 0, 4, 5, 6, 0}, // "1234." uF
+    {M::Capacitance, "mF", -3, 2, 4, 5, 7, 0},
+    {M::Capacitance, "F", 0, NoPoint, 4, 5, AnyRange, 0, true},
+    {M::Temperature, "C", 0, 1, 5, 6, 0, 0}, // degrees Celsius
+    {M::Temperature, "C", 0, 1, 5, 6, AnyRange, 0, true},
+    {M::Temperature, "F", 0, 1, 5, 13, AnyRange, 0, true}, // degrees Fahrenheit
+    {M::Current, "uA", -6, 2, 5, 7, 0, 0}, // 400.00 uA
+    {M::Current, "uA", -6, 1, 5, 7, 1, 0}, // 4000.0 uA
+    {M::Current, "uA", -6, NoPoint, 5, 7, AnyRange, 0, true},
+    {M::Current, "mA", -3, 3, 5, 8, 0, 0}, // 40.000 mA
+    {M::Current, "mA", -3, 2, 5, 8, 1, 0}, // 400.00 mA
+    {M::Current, "mA", -3, NoPoint, 5, 8, AnyRange, 0, true},
+    {M::Current, "A", 0, 3, 5, 9, 0, 0}, // 10.000 A
+    {M::Current, "A", 0, 3, 5, 9, AnyRange, 0, true},
+    {M::Ohms, "Ohm", 0, 2, 5, 10, AnyRange, 0, true}, // continuity
+    {M::Diode, "V", 0, 4, 5, 11, 0, 0},
+    {M::Diode, "V", 0, 4, 5, 11, AnyRange, 0, true},
+    {M::Frequency, "Hz", 0, 3, 5, 12, 0, 0}, // 40.000 Hz
+    {M::Frequency, "Hz", 0, 2, 5, 12, 1, 0},
+    {M::Frequency, "kHz", 3, 4, 5, 12, 2, 0},
+    {M::Frequency, "kHz", 3, 3, 5, 12, 3, 0},
+    {M::Frequency, "kHz", 3, 2, 5, 12, 4, 0},
+    {M::Frequency, "MHz", 6, 4, 5, 12, 5, 0},
+    {M::Frequency, "MHz", 6, 3, 5, 12, 6, 0},
+    {M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
+    {M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
+    {M::DutyCycle, "%", 0, 1, 4, 12, 0, 1}, // 100.0 %
 };
+const encoders::RangeTable table = encoders::rangeTable(ranges);
 
 // Modes of the functions 0..13; nullptr: "AC" or "DC" by the coupling bit.
 const char *const functionModes[] = {
@@ -93,6 +93,9 @@ const char *const functionModes[] = {
 };
 constexpr int FrequencyFunction = 12;
 constexpr int FunctionCount = int(sizeof functionModes / sizeof *functionModes);
+
+// Byte 8 bit 2: minus, or duty cycle in the frequency function.
+constexpr unsigned Option2 = 0x04;
 
 const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
@@ -127,7 +130,7 @@ Result decode(const QByteArray &frame, int id)
     const int range = int(byteAt(frame, 5) & 0x0F);
     const int function = int(byteAt(frame, 6) & 0x0F);
     const bool ac = byteAt(frame, 7) & 0x01;
-    const bool option2 = byteAt(frame, 8) & 0x04;
+    const bool option2 = byteAt(frame, 8) & Option2;
     const bool duty = function == FrequencyFunction && option2;
     const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
     if (!row)
@@ -165,14 +168,14 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     line += char(0x30 | d.range->b);
     line += char(0x30 | d.range->a);
     line += char(0x30);
-    line += char(0x30 | (d.negative || d.range->c ? 0x04 : 0));
+    line += char(0x30 | (d.negative || d.range->c ? Option2 : 0));
     line += "\r\n";
     return line;
 }
 } // namespace
 
 namespace protocol {
-const Descriptor vc940 = {ReadEvent::VC940,
+extern const Descriptor vc940 = {ReadEvent::VC940,
                           "VC940",
                           QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (VC940)"),
                           Length,
@@ -182,6 +185,5 @@ const Descriptor vc940 = {ReadEvent::VC940,
                           validity,
                           decode,
                           encode,
-                          ranges,
-                          int(sizeof ranges / sizeof *ranges)};
+                          &table};
 } // namespace protocol

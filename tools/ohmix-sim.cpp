@@ -1,5 +1,5 @@
 // ohmix-sim: a simulated multimeter. Encodes readings of a chosen mode and wave into the frames
-// of one of the eleven protocols and sends them like the meter would: over a pseudo-terminal
+// of one of the protocols and sends them like the meter would: over a pseudo-terminal
 // whose far end it prints (and links), or into a file or standard output.
 
 #include "meter/encoders.h"
@@ -73,7 +73,8 @@ int parseArguments(const QCoreApplication &app, Options *o)
         "Exit codes: 0 success, 1 bad arguments, 2 output or pseudo-terminal error."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("protocol"), QStringLiteral("Wire protocol: enumerator name (e.g. VC820) or number 0..10."),
+        {QStringLiteral("protocol"),
+         QStringLiteral("Wire protocol: enumerator name (e.g. VC820) or number 0..%1.").arg(ReadEvent::FormatCount - 1),
          QStringLiteral("P")},
         {QStringLiteral("mode"), QStringLiteral("Measuring mode (default dc-volts)."), QStringLiteral("MODE")},
         {QStringLiteral("wave"), QStringLiteral("const, ramp, sine or steps (default const)."),

@@ -4,6 +4,7 @@
 
 #include "meter/decoders.h"
 #include "meter/encoders.h"
+#include "meter/protocol.h"
 #include "meter/readerthread.h"
 #include "tests/support/readingcheck.h"
 
@@ -62,6 +63,8 @@ class TestProtocols : public QObject
 {
     Q_OBJECT
 private slots:
+    void descriptorOfEachFormat_data() { addFormats(); }
+    void descriptorOfEachFormat();
     void joinMidFrame_data();
     void joinMidFrame();
     void steadyStreamArrivesWhole_data() { addFormats(); }
@@ -71,6 +74,19 @@ private slots:
     void invalidFramesDropped_data();
     void invalidFramesDropped();
 };
+
+// The table lists the descriptors in the order of ReadEvent::DataFormat: a row out of place would
+// read one protocol's frames with another's decoder.
+void TestProtocols::descriptorOfEachFormat()
+{
+    QFETCH(int, format);
+    const protocol::Descriptor *d = protocol::descriptor(format);
+    QVERIFY(d);
+    QCOMPARE(int(d->format), format);
+    QVERIFY(d->ranges && d->ranges->count > 0);
+    QVERIFY(!protocol::descriptor(-1));
+    QVERIFY(!protocol::descriptor(ReadEvent::FormatCount));
+}
 
 void TestProtocols::joinMidFrame_data()
 {
