@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+66"/>
+        <location filename="../meter/dmm.cpp" line="+114"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -36,7 +36,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+44"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
     </message>
@@ -54,22 +54,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+201"/>
-        <source>Sampling</source>
-        <translation>Aufzeichnung</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Stopped</source>
-        <translation>Angehalten</translation>
-    </message>
-    <message>
-        <location line="+79"/>
-        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
-        <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
-    </message>
-    <message>
-        <location line="+165"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+268"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -89,7 +74,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>[Tag]</translation>
     </message>
     <message>
-        <location line="+330"/>
+        <location line="+363"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -109,12 +94,38 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Rekorder starten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-494"/>
+        <location line="+495"/>
         <source>Clear graph</source>
         <translation>Graph löschen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-508"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Starting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Starten leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start and clear</source>
+        <translation>Starten und leeren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Clearing the graph discards your unsaved measured data.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Leeren der Grafik verwirft Ihre ungesicherten Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;The new sampling period or the shorter window length clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das neue Abtastintervall oder die kürzere Fensterlänge leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Apply and clear</source>
+        <translation>Übernehmen und leeren</translation>
+    </message>
+    <message>
+        <location line="+480"/>
         <source>Configure...</source>
         <translation>Einstellungen...</translation>
     </message>
@@ -129,47 +140,44 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Daten importieren...</translation>
     </message>
     <message>
-        <location filename="../recorder/dmmgraph_io.cpp" line="+54"/>
+        <location filename="../recorder/dmmgraph_io.cpp" line="+48"/>
         <source>Could not write %1: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Export data</source>
         <translation>Daten exportieren</translation>
     </message>
     <message>
         <location line="+10"/>
+        <location line="+29"/>
         <source>Ohmix: Unsaved data</source>
         <translation>Ohmix: Ungesicherte Daten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Importing data will overwrite your measured data&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Der Import überschreibt Ihre Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
         <location line="+4"/>
+        <location line="+29"/>
         <source>Export data first</source>
         <translation>Zuerst exportieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>Import &amp; overwrite data</source>
         <translation>Importieren &amp;&amp; überschreiben</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+49"/>
         <source>Import data</source>
         <translation>Daten importieren</translation>
     </message>
     <message>
-        <location line="+44"/>
-        <source>Oops! Seems not to be a valid file</source>
-        <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
-    </message>
-    <message>
-        <location line="+41"/>
+        <location line="+33"/>
         <source>Ohmix: %1</source>
         <translation>Ohmix: %1</translation>
     </message>
@@ -313,17 +321,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+137"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+3"/>
         <source>Connect and clear</source>
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location line="+140"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -338,7 +346,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Fallende Schwelle %1</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+36"/>
         <location line="+43"/>
         <source>Ohmix: Launch error</source>
         <translation>Ohmix: Startfehler</translation>
@@ -379,24 +387,12 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="-258"/>
-        <location line="+275"/>
-        <source>Ohmix: Unsaved data</source>
-        <translation>Ohmix: Ungesicherte Daten</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+17"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="-268"/>
-        <location line="+275"/>
-        <source>Export data first</source>
-        <translation>Zuerst exportieren</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Quit without saving</source>
         <translation>Beenden ohne zu sichern</translation>
     </message>
@@ -404,7 +400,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+172"/>
+        <location filename="../app/mainwin.cpp" line="+164"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -417,7 +413,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/readevent.cpp" line="+14"/>
+        <location filename="../meter/readevent.cpp" line="+15"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -501,7 +497,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/settings.cpp" line="+130"/>
+        <location filename="../app/settings.cpp" line="+132"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>
@@ -2108,6 +2104,59 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <location filename="../app/main.cpp" line="+42"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
+    </message>
+</context>
+<context>
+    <name>ohmix::Recorder</name>
+    <message>
+        <location filename="../recorder/recorder.cpp" line="+155"/>
+        <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
+        <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The earlier recording was saved to %1</source>
+        <translation>Die vorige Aufzeichnung wurde in %1 gesichert</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
+        <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
+    </message>
+    <message>
+        <location line="+120"/>
+        <source>The unit changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
+        <translation>Die Einheit wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The unit changed to %1: the graph was cleared and recording goes on</source>
+        <translation>Die Einheit wechselte zu %1: die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The unit changed to %1: the recording so far was saved to %2, the graph was cleared and recording goes on</source>
+        <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>Oops! Seems not to be a valid file</source>
+        <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>the folder cannot be made</source>
+        <translation>der Ordner lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Sampling</source>
+        <translation>Aufzeichnung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
     </message>
 </context>
 </TS>

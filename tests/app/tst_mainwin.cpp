@@ -378,7 +378,7 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
     };
     QCOMPARE(states(), QStringLiteral("00111")); // disconnected at start
     win.action("action_Connect")->trigger();
-    QCOMPARE(states(), QStringLiteral("10000")); // connected, stopped
+    QCOMPARE(states(), QStringLiteral("10111")); // connected, stopped: as after a stop
     start->trigger();
     QCOMPARE(states(), QStringLiteral("01000")); // recording
     stop->trigger();
