@@ -475,11 +475,13 @@ private slots:
         g.startSLOT();
         QVERIFY(g.followsRecording());
         QCOMPARE(bar->value(), 0);
-        bar->setValue(0);
-        g.addValue(5.0);
-        bar->setValue(0);
+        for (int k = 0; k < 70; ++k)
+            g.addValue(5.0);
+        bar->setValue(1); // looked back, then Connect: the new recording is in view
+        QVERIFY(!g.followsRecording());
         g.connectSLOT(true);
         QVERIFY(g.followsRecording());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void draggingTheStartLineMovesTheThresholdOfTheMode_data()
