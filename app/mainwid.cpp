@@ -84,8 +84,6 @@ MainWid::MainWid(QWidget *parent)
     connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
     connect(m_configDlg, &ConfigDlg::accepted, this, &MainWid::applySLOT);
     connect(m_configDlg, &ConfigDlg::zoomed, this, &MainWid::zoomedSLOT);
-    connect(m_graph, &DMMGraph::sampleTime, m_configDlg, &ConfigDlg::setSampleTimeSLOT);
-    connect(m_graph, &DMMGraph::graphSize, m_configDlg, &ConfigDlg::setGraphSizeSLOT);
     connect(m_graph, &DMMGraph::externalTriggered, this, &MainWid::startExternalSLOT);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
@@ -124,7 +122,11 @@ void MainWid::setToolbarVisibility(bool display, bool dmm, bool graph, bool file
 
 QString MainWid::deviceListText() const { return m_configDlg->deviceListText(); }
 
-void MainWid::setAsker(Asker asker) { m_asker = std::move(asker); }
+void MainWid::setAsker(Asker asker)
+{
+    m_asker = std::move(asker);
+    m_graph->setAsker(m_asker);
+}
 
 int MainWid::ask(QMessageBox &box)
 {
@@ -180,21 +182,7 @@ void MainWid::meterGone()
 
 bool MainWid::exportUnsavedFirst(const QString &text, const QString &goOn)
 {
-    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setIconPixmap(programIcon());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.button(QMessageBox::Yes)->setText(tr("Export data first"));
-    box.button(QMessageBox::No)->setText(goOn);
-    switch (ask(box)) {
-    case QMessageBox::Yes:
-        return m_graph->exportDataSLOT();
-    case QMessageBox::No:
-        return true;
-    default: // Cancel or Escape
-        return false;
-    }
+    return m_graph->askExportFirst(text, goOn);
 }
 
 bool MainWid::mayClearRecording()
@@ -250,9 +238,9 @@ void MainWid::quitSLOT()
 
 void MainWid::helpSLOT() { QWhatsThis::enterWhatsThisMode(); }
 
-void MainWid::clearSLOT() { m_graph->clearSLOT(); }
+void MainWid::clearSLOT() { m_graph->confirmClearSLOT(); }
 
-void MainWid::startSLOT() { m_graph->startSLOT(); }
+void MainWid::startSLOT() { m_graph->confirmStartSLOT(); }
 
 void MainWid::stopSLOT() { m_graph->stopSLOT(); }
 
@@ -305,14 +293,12 @@ void MainWid::applySLOT()
                            m_configDlg->externalSetup(), m_configDlg->rts(), m_configDlg->cts(),
                            m_configDlg->dsr(), m_configDlg->dtr());
 
-    // 6-16: the recorder. The graph size is converted into samples with the sampling
-    // period in force, so the new period is handed over first (again in step 9);
-    // otherwise the first apply would size the window with the recorder's initial period.
-    m_graph->setSampleRate(m_configDlg->sampleRate());
-    m_graph->setGraphSize(m_configDlg->windowSize(), m_configDlg->windowLength());
+    // 6-16: the recorder. Period, window and length go in together; a change that would
+    // discard unsaved samples asks first.
+    m_graph->setAlertUnsaved(m_configDlg->alertUnsavedData());
+    m_graph->setTiming({m_configDlg->sampleRate(), m_configDlg->windowSize(), m_configDlg->windowLength()});
     m_graph->setStartTime(m_configDlg->startTime());
     m_graph->setStartMode(m_configDlg->startMode());
-    m_graph->setSampleRate(m_configDlg->sampleRate());
     m_graph->setSampleDuration(m_configDlg->sampleTime());
     m_graph->setCrosshair(m_configDlg->crosshair());
     m_graph->setThresholds(m_configDlg->fallingThreshold(), m_configDlg->raisingThreshold());
@@ -370,9 +356,6 @@ void MainWid::applySLOT()
     // 25: a port that does not open again ends the connection, as a lost one does
     if (reopen && !m_dmm->open())
         meterGone();
-
-    // 26
-    m_graph->setAlertUnsaved(m_configDlg->alertUnsavedData());
 }
 
 void MainWid::showTipsSLOT()

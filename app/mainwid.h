@@ -128,8 +128,8 @@ private:
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
     bool mayClearRecording();
-    // The unsaved-data question: Yes exports first (true if the data were written), No goes
-    // on without saving (the button says `goOn`), Cancel stops.
+    // The recorder's unsaved-data question: Yes exports first (true if the data were
+    // written), No goes on without saving (the button says `goOn`), Cancel stops.
     bool exportUnsavedFirst(const QString &text, const QString &goOn);
 
     QVBoxLayout *m_vLayout = nullptr;

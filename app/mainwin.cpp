@@ -2,6 +2,7 @@
 
 #include "app/mainwid.h"
 #include "display/displaywid.h"
+#include "recorder/dmmgraph.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
@@ -55,7 +56,8 @@ MainWin::MainWin(QWidget *parent)
 
     // 5
     connect(m_controller, &MainWid::running, this, &MainWin::runningSLOT);
-    connectSLOT(false);
+    connect(m_controller->graph(), &DMMGraph::stateChanged, this, &MainWin::updateActions);
+    updateActions();
 
     // 6: status fields and the rest of the controller's signals
     m_message = new QLabel(statusbar);
@@ -102,36 +104,27 @@ QAction *MainWin::action(const char *objectName) const
     return findChild<QAction *>(QLatin1String(objectName));
 }
 
-void MainWin::runningSLOT(bool on)
-{
-    m_running = on;
-    action_Start->setEnabled(!on);
-    action_Stop->setEnabled(on);
-    action_Print->setEnabled(!on);
-    action_Export->setEnabled(!on);
-    action_Import->setEnabled(!on);
-}
+void MainWin::runningSLOT(bool) { updateActions(); }
 
 void MainWin::connectSLOT(bool on)
 {
     // A meter that would not open leaves nothing connected, whatever the press wanted.
-    if (on && !m_controller->isConnected()) {
-        on = false;
+    if (on && !m_controller->isConnected())
         action_Connect->setChecked(false);
-    }
-    action_Start->setEnabled(on);
-    if (on) {
-        action_Stop->setEnabled(m_running);
-        action_Print->setEnabled(false);
-        action_Export->setEnabled(false);
-        action_Import->setEnabled(false);
-    } else {
-        action_Stop->setEnabled(false);
-        action_Print->setEnabled(!m_running);
-        action_Export->setEnabled(!m_running);
-        action_Import->setEnabled(!m_running);
-        m_running = false;
-    }
+    updateActions();
+}
+
+void MainWin::updateActions()
+{
+    // The recorder owns the connection and recording state; its rule is the pop-up's too.
+    using Action = ohmix::Recorder::Action;
+    const ohmix::Recorder *rec = m_controller->graph()->recorder();
+    action_Start->setEnabled(rec->actionEnabled(Action::Start));
+    action_Stop->setEnabled(rec->actionEnabled(Action::Stop));
+    action_Clear->setEnabled(rec->actionEnabled(Action::Clear));
+    action_Print->setEnabled(rec->actionEnabled(Action::Print));
+    action_Export->setEnabled(rec->actionEnabled(Action::Export));
+    action_Import->setEnabled(rec->actionEnabled(Action::Import));
 }
 
 void MainWin::setConnectSLOT(bool on)

@@ -52,9 +52,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Every recorder action's enabled state, from Recorder::actionEnabled.
+    void updateActions();
+
     MainWid *m_controller = nullptr;
     DisplayWid *m_display = nullptr;
-    bool m_running = false;
     QLabel *m_message = nullptr;
     QLabel *m_info = nullptr;
     bool m_positionRestored = false;

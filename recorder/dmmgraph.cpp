@@ -20,9 +20,11 @@ using namespace ohmix;
 
 namespace {
 
-// An automatic range that the first value replaces ("no range yet").
-constexpr double kEmptyMinimum = 1e40;
-constexpr double kEmptyMaximum = -1e40;
+// The crosshair's colour: black on a light background, white on a dark one.
+QColor crosshairColor(const QColor &background)
+{
+    return background.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 Qt::PenStyle penStyle(int mode)
 {
@@ -36,16 +38,20 @@ Qt::PenStyle penStyle(int mode)
 } // namespace
 
 DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
-    : QWidget(parent), store(3600), settings(settings)
+    : QWidget(parent), rec(new Recorder(this)), settings(settings)
 {
     qRegisterMetaType<DMMGraph::CursorMode>("DMMGraph::CursorMode");
 
     scrollBar = new QScrollBar(Qt::Horizontal, this);
     scrollBar->setCursor(Qt::ArrowCursor);
-    connect(scrollBar, &QScrollBar::valueChanged, this, QOverload<>::of(&QWidget::update));
-    scrollBar->setRange(0, store.capacity() - 1 - windowCount);
-    scrollBar->setSingleStep((windowCount - 1) / 10);
-    scrollBar->setPageStep(windowCount);
+    // A move by the user (or the middle-button pan) that leaves the end stops following;
+    // one that reaches the end follows again.
+    connect(scrollBar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!scrolling)
+            following = v >= scrollBar->maximum();
+        changed = true;
+        update();
+    });
 
     readout = new QLabel(QString(), this, Qt::Tool | Qt::FramelessWindowHint);
     readout->resize(100, 50);
@@ -60,282 +66,119 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
     menu = new QMenu(this);
     connect(menu, &QMenu::triggered, this, &DMMGraph::popupSLOT);
 
+    connect(rec, &Recorder::info, this, &DMMGraph::info);
+    connect(rec, &Recorder::error, this, &DMMGraph::error);
+    connect(rec, &Recorder::running, this, &DMMGraph::running);
+    connect(rec, &Recorder::stateChanged, this, &DMMGraph::stateChanged);
+    connect(rec, &Recorder::externalTriggered, this, &DMMGraph::externalTriggered);
+    connect(rec, &Recorder::beep, this, [] { QApplication::beep(); });
+    connect(rec, &Recorder::sampleAdded, this, [this] {
+        followSamples();
+        changed = true;
+    });
+    connect(rec, &Recorder::restarted, this, &DMMGraph::restartView);
+    connect(rec, &Recorder::layoutChanged, this, [this] {
+        relayout();
+        followSamples();
+        update();
+    });
+
     relayout();
-    emitStatus();
+    followSamples();
 }
 
 DMMGraph::~DMMGraph() = default;
 
 // ---------------------------------------------------------------------------------------------
-// Sampling
+// Following the recording
 
-void DMMGraph::addValue(double x)
+void DMMGraph::followSamples()
 {
-    // 1. Start conditions; a start here lets this very value become the first sample.
-    if (!recording) {
-        bool start = false;
-        switch (startMode) {
-        case 1: {
-            const int d = startTime.secsTo(QTime::currentTime());
-            start = startTime.isValid() && (d == 0 || d == 1);
-            break;
-        }
-        case 2:
-            start = havePrevious && previous < raisingThreshold && x >= raisingThreshold;
-            break;
-        case 3:
-            start = havePrevious && previous > fallingThreshold && x <= fallingThreshold;
-            break;
-        default:
-            break;
-        }
-        if (start) {
-            QApplication::beep();
-            startSLOT();
-        }
-    }
-
-    // 2. External command: at most once between two starts.
-    if (recording && externalEnabled && !externalFired && havePrevious) {
-        const bool fire = externalFalling
-                              ? previous > externalThreshold && x <= externalThreshold
-                              : previous < externalThreshold && x >= externalThreshold;
-        if (fire) {
-            externalFired = true;
-            emit externalTriggered();
-        }
-    }
-
-    // 3. The reading that the next tick's crossings are measured from.
-    previous = x;
-    havePrevious = true;
-
-    if (!recording)
-        return;
-    sum += x;
-    ++valuedTicks;
-    lastInPeriod = x;
-    sampleTick(true);
+    // The bar covers the samples only: at its end the newest sample is at the right edge.
+    const int window = rec->windowSamples();
+    scrolling = true;
+    scrollBar->setRange(0, qMax(rec->count() - window, 0));
+    scrollBar->setSingleStep(qMax((window - 1) / 10, 1));
+    scrollBar->setPageStep(window);
+    if (following)
+        scrollBar->setValue(scrollBar->maximum());
+    scrolling = false;
 }
 
-void DMMGraph::addNoValue()
+void DMMGraph::restartView()
 {
-    // A crossing needs two real readings in a row: none is measured across this tick, and
-    // nothing starts or fires on it.
-    havePrevious = false;
-    if (recording)
-        sampleTick(false);
-}
-
-void DMMGraph::sampleTick(bool valued)
-{
-    // One sample per period: the raw value right after a start or clear, otherwise the mean
-    // of the period's ticks that had a value. Without any, the period is a gap.
-    if (tickCounter == 0) {
-        double v = kGap;
-        if (firstSample)
-            v = valued ? lastInPeriod : kGap;
-        else if (valuedTicks > 0)
-            v = sum / valuedTicks;
-        unsaved = true;
-        firstSample = false;
-        sum = 0.0;
-        valuedTicks = 0;
-        if (store.isFull()) {
-            // Sliding windowCount: the oldest sample goes, and the time base moves with it so that
-            // sample 0 keeps its own time stamp.
-            store.discardOldest();
-            startDateTime = startDateTime.addMSecs(qint64(period()) * 100);
-        }
-        // The integral carries over a gap; until a first value it is a gap itself. It resets
-        // on the period's last raw value.
-        const int n = store.count();
-        const double before = n == 0 ? kGap : store.integral(n - 1);
-        double integ = before;
-        if (!isGap(v))
-            integ = isGap(before) ? qMax(v, intThreshold)
-                                  : lastInPeriod <= intThreshold ? 0.0 : before + v;
-        store.append(v, integ);
-        changed = true;
-        if (autoScale && !isGap(v)) {
-            const bool rangeChanged = autoScaleValue(v);
-            computePrefix();
-            if (rangeChanged)
-                relayout();
-        }
-    }
-
-    // A period that was shortened below the ticks already counted ends at once.
-    ++tickCounter;
-    remaining = qMax(remaining - 1, 0);
-    if (tickCounter >= period()) {
-        tickCounter = 0;
-        emitStatus();
-    }
-
-    if (remaining == 0 && sampleDuration != 0) {
-        QApplication::beep();
-        stopSLOT();
-    }
-}
-
-bool DMMGraph::autoScaleValue(double v)
-{
-    bool grown = false;
-    if (v > 0.95 * maximum) {
-        maximum = v > 0 ? 1.2 * v : v / 1.2;
-        grown = true;
-    }
-    if (v < 0.95 * minimum) {
-        minimum = v > 0 ? v / 1.2 : 1.2 * v;
-        grown = true;
-    }
-    return grown;
-}
-
-void DMMGraph::resetAutoRange()
-{
-    if (includeZero) {
-        minimum = maximum = 0.0;
-    } else {
-        minimum = kEmptyMinimum;
-        maximum = kEmptyMaximum;
-    }
-}
-
-void DMMGraph::computePrefix()
-{
-    const Prefix p = ohmix::labelPrefix(minimum, maximum, unit);
-    prefix = p.prefix;
-    prefixFactor = p.factor;
-}
-
-void DMMGraph::emitStatus()
-{
-    const int s = remaining / 10;
-    const int weeks = s / 604800;
-    const int days = (s / 86400) % 7;
-    const int hours = (s / 3600) % 24;
-    const int minutes = (s / 60) % 60;
-    const int seconds = s % 60;
-    const QString state = recording ? tr("Sampling") : tr("Stopped");
-    auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
-    const int n = store.count();
-    const int cap = store.capacity();
-    QString text;
-    if (weeks > 0)
-        text = QStringLiteral("%1/%2 - %3week%4 %5day%6 %7:%8:%9 - %10")
-                   .arg(n).arg(cap).arg(weeks).arg(plural(weeks)).arg(days).arg(plural(days))
-                   .arg(hours).arg(minutes).arg(seconds).arg(state);
-    else if (days > 0)
-        text = QStringLiteral("%1/%2 - %3day%4 %5:%6:%7 - %8")
-                   .arg(n).arg(cap).arg(days).arg(plural(days)).arg(hours).arg(minutes)
-                   .arg(seconds).arg(state);
-    else if (hours > 0)
-        text = QStringLiteral("%1/%2 - %3:%4:%5 - %6")
-                   .arg(n).arg(cap).arg(hours).arg(minutes).arg(seconds).arg(state);
-    else
-        text = QStringLiteral("%1/%2 - %3:%4 - %5").arg(n).arg(cap).arg(minutes).arg(seconds).arg(state);
-    emit info(text);
+    following = true;
+    followSamples();
+    relayout();
+    update();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Slots
 
-void DMMGraph::clearSLOT()
-{
-    store.clear();
-    if (autoScale) {
-        resetAutoRange();
-        relayout();
-    }
-    startDateTime = QDateTime::currentDateTime();
-    firstSample = true;
-    unsaved = false;
-    changed = true;
-    update();
-}
+void DMMGraph::clearSLOT() { rec->clear(); }
 
-void DMMGraph::startSLOT()
-{
-    sum = 0.0;
-    valuedTicks = 0;
-    tickCounter = 0;
-    clearSLOT();
-    recording = true;
-    remaining = sampleDuration;
-    emitStatus();
-    emit running(true);
-    startDateTime = QDateTime::currentDateTime();
-    externalFired = false;
-    store.setIntegral(0, 0.0);
-}
+void DMMGraph::startSLOT() { rec->start(); }
 
-void DMMGraph::stopSLOT()
-{
-    recording = false;
-    emitStatus();
-    emit running(false);
-}
+void DMMGraph::stopSLOT() { rec->stop(); }
 
 void DMMGraph::connectSLOT(bool on)
 {
-    connected = on;
+    rec->setConnected(on);
+    if (on)
+        restartView();
+}
+
+bool DMMGraph::confirmStartSLOT()
+{
+    if (!mayDiscardUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>Starting clears the recorder, but you "
+                              "still have unsaved measured data in memory.<p>Do you want to export your unsaved "
+                              "data first?"),
+                           tr("Start and clear")))
+        return false;
+    rec->start();
+    return true;
+}
+
+bool DMMGraph::confirmClearSLOT()
+{
+    if (!mayDiscardUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>Clearing the graph discards your unsaved "
+                              "measured data.<p>Do you want to export your unsaved data first?"),
+                           tr("Clear graph")))
+        return false;
+    rec->clear();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Setters
 
-void DMMGraph::setUnit(const QString &u)
+void DMMGraph::setTiming(const Recorder::Timing &timing)
 {
-    unit = unitWithoutPrefix(u);
+    bool adopt = true;
+    if (rec->timingDiscards(timing))
+        adopt = mayDiscardUnsaved(
+            tr("<font size=+2><b>Unsaved data</b></font><p>The new sampling period or the shorter window length "
+               "clears the recorder, but you still have unsaved measured data in memory.<p>Do you want to export "
+               "your unsaved data first?"),
+            tr("Apply and clear"));
+    rec->setTiming(timing, adopt);
 }
 
 void DMMGraph::setGraphSize(int size, int length)
 {
-    const qint64 rate = period();
-    windowCount = int(qBound<qint64>(1, qint64(size) * 10 / rate, INT_MAX));
-    qint64 cap = qint64(length) * 10 / rate + 1;
-    if (cap > kMaxCapacity) {
-        cap = kMaxCapacity;
-        emit error(tr("The recorder keeps at most %1 samples: the window length is shortened to %2 s")
-                       .arg(kMaxCapacity)
-                       .arg(qint64(kMaxCapacity - 1) * rate / 10));
-    }
-    cap = qMax<qint64>(cap, 1);
-
-    scrollBar->setRange(0, int(cap - 1 - windowCount));
-    scrollBar->setSingleStep((windowCount - 1) / 10);
-    scrollBar->setPageStep(windowCount);
-
-    store.resize(int(cap));
-
-    emitStatus();
-    relayout();
-    update();
-}
-
-void DMMGraph::setStartTime(const QTime &time)
-{
-    startTime = time;
-}
-
-void DMMGraph::setStartMode(int mode)
-{
-    startMode = mode;
-    relayout();
-    update();
+    Recorder::Timing t = rec->timing();
+    t.windowSeconds = size;
+    t.lengthSeconds = length;
+    setTiming(t);
 }
 
 void DMMGraph::setSampleRate(int ticks)
 {
     // A period of 0 (or less) would never store a sample and divides by zero: one tick instead.
-    sampleRate = qMax(ticks, 1);
-}
-
-void DMMGraph::setSampleDuration(int ticks)
-{
-    sampleDuration = ticks;
+    Recorder::Timing t = rec->timing();
+    t.periodTicks = qMax(ticks, 1);
+    setTiming(t);
 }
 
 void DMMGraph::setCrosshair(bool on)
@@ -343,31 +186,9 @@ void DMMGraph::setCrosshair(bool on)
     crosshair = on;
 }
 
-void DMMGraph::setThresholds(double falling, double raising)
-{
-    fallingThreshold = falling;
-    raisingThreshold = raising;
-    relayout();
-    update();
-}
-
 void DMMGraph::setScale(bool autoScaleOn, bool includeZeroOn, double min, double max)
 {
-    autoScale = autoScaleOn;
-    includeZero = includeZeroOn;
-    if (autoScale) {
-        resetAutoRange();
-        for (int i = 0; i < store.count(); ++i) {
-            if (!isGap(store.value(i)))
-                autoScaleValue(store.value(i));
-        }
-    } else {
-        minimum = min;
-        maximum = max;
-    }
-    computePrefix();
-    relayout();
-    update();
+    rec->setScale({autoScaleOn, includeZeroOn, min, max});
 }
 
 void DMMGraph::setColors(const QColor &background, const QColor &grid, const QColor &data,
@@ -383,15 +204,6 @@ void DMMGraph::setColors(const QColor &background, const QColor &grid, const QCo
     externalColor = externalTrigger;
     intColor = integration;
     intThresholdColor = integrationThreshold;
-    update();
-}
-
-void DMMGraph::setExternal(bool enabled, bool falling, double threshold)
-{
-    externalEnabled = enabled;
-    externalFalling = falling;
-    externalThreshold = threshold;
-    relayout();
     update();
 }
 
@@ -415,8 +227,8 @@ void DMMGraph::setIntegration(bool show, double scale, double threshold, double 
 {
     showIntegration = show;
     intScale = scale;
-    intThreshold = threshold;
     intOffset = offset;
+    rec->setIntegrationThreshold(threshold);
     relayout();
     update();
 }
@@ -431,18 +243,6 @@ void DMMGraph::setSettings(Settings *s)
     settings = s;
 }
 
-bool DMMGraph::unsavedData() const
-{
-    return unsaved;
-}
-
-void DMMGraph::replaceSamples(const QVector<double> &values)
-{
-    store.replace(values);
-    changed = true;
-    update();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Layout
 
@@ -455,11 +255,11 @@ DMMGraph::Layout DMMGraph::computeLayout(const QSize &size, const QFontMetrics &
     l.plot.setRight(size.width() - 6);
     l.plot.setBottom(size.height() - 1 - fm.height() - 20);
 
-    const YScale ys = computeYScale(minimum, maximum, l.plot.height(), l.textHeight);
+    const YScale ys = computeYScale(rec->minimum(), rec->maximum(), l.plot.height(), l.textHeight);
     l.unitsPerPixel = ys.unitsPerPixel;
     l.yStep = ys.step;
 
-    const XScale xs = computeXScale(windowCount, period(), store.capacity(), l.plot.width());
+    const XScale xs = computeXScale(rec->windowSamples(), period(), rec->capacity(), l.plot.width());
     l.samplesPerPixel = xs.samplesPerPixel;
     l.timeStep = xs.timeStep;
     l.secondsPerPixel = xs.secondsPerPixel;
@@ -471,15 +271,15 @@ DMMGraph::Layout DMMGraph::computeLayout(const QSize &size, const QFontMetrics &
     case TimeUnit::Days: l.timeUnitLabel = tr("[day]"); break;
     }
 
-    l.triggerY = thresholdY(l, startMode == 2 ? raisingThreshold : fallingThreshold);
-    l.externalY = thresholdY(l, externalThreshold);
-    l.integrationY = thresholdY(l, intThreshold);
+    l.triggerY = thresholdY(l, rec->triggerThreshold());
+    l.externalY = thresholdY(l, rec->externalThreshold());
+    l.integrationY = thresholdY(l, rec->integrationThreshold());
     return l;
 }
 
 int DMMGraph::thresholdY(const Layout &l, double threshold) const
 {
-    return valueToY(threshold, maximum, l.plot.top(), l.unitsPerPixel);
+    return valueToY(threshold, rec->maximum(), l.plot.top(), l.unitsPerPixel);
 }
 
 void DMMGraph::relayout()
@@ -487,11 +287,6 @@ void DMMGraph::relayout()
     plotLayout = computeLayout(size(), fontMetrics());
     scrollBar->setGeometry(0, height() - 16, width(), 16);
     changed = true;
-}
-
-bool DMMGraph::haveRange() const
-{
-    return !(minimum == maximum || minimum == kEmptyMinimum);
 }
 
 int DMMGraph::firstVisible() const
@@ -559,13 +354,14 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
     p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // also the fill of the point markers
     p.setPen(Qt::black);
     p.drawRect(0, 0, width - 1, height - 1);
-    if (minimum == maximum)
+    if (rec->minimum() == rec->maximum())
         return;
 
     drawVerticalAxis(p, l, colour);
     drawTimeAxis(p, l, width);
 
     p.setClipRect(l.plot);
+    const SampleStore &store = rec->store();
     if (!print && store.count() > 0) {
         const int xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
         if (l.plot.left() < xc && xc < l.plot.right() + 1) {
@@ -589,23 +385,24 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
     p.drawRect(r);
 
     auto inBand = [&](int y) { return r.top() + l.textHeight < y && y < r.bottom() + 1; };
+    const double maximum = rec->maximum();
     const int y0 = valueToY(0.0, maximum, r.top(), l.unitsPerPixel);
     if (inBand(y0))
         p.drawLine(r.left() - 3, y0, r.right() + 1, y0);
 
     p.setPen(QPen(QBrush(grid, Qt::SolidPattern), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    for (double v : gridValues(minimum, maximum, l.yStep)) {
+    for (double v : gridValues(rec->minimum(), maximum, l.yStep)) {
         const int y = valueToY(v, maximum, r.top(), l.unitsPerPixel);
         if (!inBand(y))
             continue;
         p.drawLine(r.left() - 3, y, r.right() + 1, y);
         p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
-                   Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, prefixFactor));
+                   Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, rec->labelPrefixFactor()));
     }
 
-    if (!unit.isEmpty())
+    if (!rec->unit().isEmpty())
         p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                   QStringLiteral("[%1%2]").arg(prefix, unit));
+                   QStringLiteral("[%1%2]").arg(rec->labelPrefix(), rec->unit()));
 }
 
 void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
@@ -623,6 +420,8 @@ void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
 
 void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
 {
+    const SampleStore &store = rec->store();
+    const double maximum = rec->maximum();
     const int f = firstVisible();
     const int n = store.count() - f;
     const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
@@ -725,7 +524,7 @@ void DMMGraph::drawThresholdLines(QPainter &p, const Layout &l, bool colour, boo
 {
     const bool grey = !colour && print;
     const int x0 = l.plot.left(), x1 = l.plot.right() + 1;
-    if (externalEnabled) {
+    if (rec->externalEnabled()) {
         p.setPen(QPen(grey ? QColor(Qt::gray) : externalColor, 1));
         p.drawLine(x0, l.externalY, x1, l.externalY);
     }
@@ -733,7 +532,7 @@ void DMMGraph::drawThresholdLines(QPainter &p, const Layout &l, bool colour, boo
         p.setPen(QPen(grey ? QColor(Qt::darkGray) : intThresholdColor, 1));
         p.drawLine(x0, l.integrationY, x1, l.integrationY);
     }
-    if (startMode == 2 || startMode == 3) {
+    if (rec->triggerDrawn()) {
         p.setPen(QPen(grey ? QColor(Qt::gray) : startColor, 1));
         p.drawLine(x0, l.triggerY, x1, l.triggerY);
     }
@@ -774,13 +573,13 @@ void DMMGraph::drawPoint(QPainter &p, int mode, int x, int y) const
 void DMMGraph::drawCrosshair(QPainter &p, int x, int) const
 {
     const QRect &r = plotLayout.plot;
-    p.setPen(QPen(Qt::white, 1));
+    p.setPen(QPen(crosshairColor(bgColor), 1));
     p.drawLine(x, r.top(), x, r.bottom());
     if (!crosshair)
         return;
     const int i = indexAt(x);
-    if (i < store.count() && !isGap(store.value(i))) {
-        const int yi = valueToY(store.value(i), maximum, r.top(), plotLayout.unitsPerPixel);
+    if (i < rec->count() && !isGap(rec->value(i))) {
+        const int yi = valueToY(rec->value(i), rec->maximum(), r.top(), plotLayout.unitsPerPixel);
         p.drawLine(r.left(), yi, r.right(), yi);
     }
 }
@@ -788,11 +587,11 @@ void DMMGraph::drawCrosshair(QPainter &p, int x, int) const
 void DMMGraph::showReadout(int x, int)
 {
     const int i = indexAt(x);
-    const QDateTime t = startDateTime.addSecs(qint64(i) * period() / 10);
+    const QDateTime t = rec->startDateTime().addSecs(qint64(i) * period() / 10);
     QString text = t.time().toString(Qt::TextDate);
-    if (i < store.count() && !isGap(store.value(i))) {
-        const ScaledValue v = readoutValue(store.value(i));
-        text += QLatin1Char('\n') + QStringLiteral("%1 %2%3").arg(v.value).arg(v.prefix, unit);
+    if (i < rec->count() && !isGap(rec->value(i))) {
+        const ScaledValue v = readoutValue(rec->value(i));
+        text += QLatin1Char('\n') + QStringLiteral("%1 %2%3").arg(v.value).arg(v.prefix, rec->unit());
     }
     readout->setText(text);
     readout->adjustSize();
@@ -805,7 +604,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
 {
     switch (event->button()) {
     case Qt::LeftButton:
-        if (!haveRange() || event->pos().x() < plotLayout.plot.left())
+        if (!rec->haveRange() || event->pos().x() < plotLayout.plot.left())
             return;
         leftActive = true;
         middleActive = false;
@@ -823,26 +622,30 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
         pointerPos = event->pos();
         break;
     case Qt::RightButton: {
+        // The same rule as the window's actions decides what can be chosen.
+        using Action = Recorder::Action;
         menu->clear();
-        auto add = [this](const QString &text, int id) {
-            menu->addAction(text)->setProperty("ID", QVariant(id));
+        auto add = [this](const QString &text, int id, bool enabled) {
+            QAction *a = menu->addAction(text);
+            a->setProperty("ID", QVariant(id));
+            a->setEnabled(enabled);
         };
-        if (connected)
-            add(tr("Disconnect"), 2);
+        if (rec->isConnected())
+            add(tr("Disconnect"), 2, true);
         else
-            add(tr("Connect"), 1);
+            add(tr("Connect"), 1, true);
         menu->addSeparator();
-        if (recording)
-            add(tr("Stop recorder"), 3);
+        if (rec->isRunning())
+            add(tr("Stop recorder"), 3, rec->actionEnabled(Action::Stop));
         else
-            add(tr("Start recorder"), 4);
-        add(tr("Clear graph"), 5);
+            add(tr("Start recorder"), 4, rec->actionEnabled(Action::Start));
+        add(tr("Clear graph"), 5, rec->actionEnabled(Action::Clear));
         menu->addSeparator();
-        add(tr("Configure..."), 6);
-        if (!recording) {
+        add(tr("Configure..."), 6, true);
+        if (rec->actionEnabled(Action::Export) || rec->actionEnabled(Action::Import)) {
             menu->addSeparator();
-            add(tr("Export data..."), 7);
-            add(tr("Import data..."), 8);
+            add(tr("Export data..."), 7, rec->actionEnabled(Action::Export));
+            add(tr("Import data..."), 8, rec->actionEnabled(Action::Import));
         }
         menu->popup(event->globalPos());
         break;
@@ -864,30 +667,27 @@ void DMMGraph::mouseReleaseEvent(QMouseEvent *)
 
 void DMMGraph::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!haveRange())
+    if (!rec->haveRange())
         return;
     const int x = event->pos().x();
     const int y = event->pos().y();
     const QRect &r = plotLayout.plot;
     if (leftActive) {
-        const double v = yToValue(y, maximum, r.top(), plotLayout.unitsPerPixel);
+        const double v = yToValue(y, rec->maximum(), r.top(), plotLayout.unitsPerPixel);
         switch (cursorMode) {
         case TriggerCursor:
             plotLayout.triggerY = y;
-            if (startMode == 2)
-                raisingThreshold = v;
-            else
-                fallingThreshold = v;
+            rec->setTriggerThreshold(v);
             emit thresholdChanged(TriggerCursor, v);
             break;
         case ExternalCursor:
             plotLayout.externalY = y;
-            externalThreshold = v;
+            rec->setExternalThreshold(v);
             emit thresholdChanged(ExternalCursor, v);
             break;
         case IntegrationCursor:
             plotLayout.integrationY = y;
-            intThreshold = v;
+            rec->setIntegrationThreshold(v);
             emit thresholdChanged(IntegrationCursor, v);
             break;
         case NoCursor:
@@ -906,11 +706,12 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
             pointerPos = QPoint(x, y);
         }
     } else {
-        if (std::abs(y - plotLayout.triggerY) < 3)
+        // Only a line that is drawn can be grabbed.
+        if (rec->triggerDrawn() && std::abs(y - plotLayout.triggerY) < 3)
             cursorMode = TriggerCursor;
-        else if (std::abs(y - plotLayout.externalY) < 3)
+        else if (rec->externalEnabled() && std::abs(y - plotLayout.externalY) < 3)
             cursorMode = ExternalCursor;
-        else if (std::abs(y - plotLayout.integrationY) <= 2)
+        else if (showIntegration && std::abs(y - plotLayout.integrationY) <= 2)
             cursorMode = IntegrationCursor;
         else
             cursorMode = NoCursor;
@@ -932,8 +733,8 @@ void DMMGraph::popupSLOT(QAction *action)
     case 1: emit connectDMM(true); break;
     case 2: emit connectDMM(false); break;
     case 3: stopSLOT(); break;
-    case 4: startSLOT(); break;
-    case 5: clearSLOT(); break;
+    case 4: confirmStartSLOT(); break;
+    case 5: confirmClearSLOT(); break;
     case 6: emit configure(); break;
     case 7: emit exportData(); break;
     case 8: emit importData(); break;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recorder/graphscale.h"
-#include "recorder/samplestore.h"
+#include "recorder/recorder.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTime>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -20,7 +22,8 @@ class QPrinter;
 class QScrollBar;
 class Settings;
 
-// The recorder widget: sample store, sampling tick and triggers, the graph and its mouse work.
+// The recorder's view: draws an ohmix::Recorder (the samples and their sampling) and handles
+// the mouse, the pop-up menu, the file dialogs and the questions about unsaved samples.
 class DMMGraph : public QWidget
 {
     Q_OBJECT
@@ -35,8 +38,7 @@ public:
     };
     Q_ENUM(CursorMode)
 
-    // The largest number of samples the store holds (two arrays of doubles: 160 MB).
-    static constexpr int kMaxCapacity = 10000000;
+    static constexpr int kMaxCapacity = ohmix::Recorder::kMaxCapacity;
 
     // Plot area and scales for one picture size: the widget's own, or a printed page's.
     struct Layout {
@@ -57,64 +59,68 @@ public:
     explicit DMMGraph(QWidget *parent = nullptr, Settings *settings = nullptr);
     ~DMMGraph() override;
 
+    // The recorder this view draws: samples, sampling, triggers, range and state.
+    ohmix::Recorder *recorder() const { return rec; }
+
     // --- Sampling (called by the controller on every 100 ms tick) ---
-    // A tick with a fresh finite main reading: it may start a recording or fire the
-    // external command (crossing from the reading of the tick before, if that had one).
-    void addValue(double value);
-    // A sampling tick without a usable reading (none fresh, an overload, no meter): it
-    // counts for the period and the sampling time but adds nothing to the average, and
-    // nothing starts or fires on it. A period without any value is stored as a gap.
-    void addNoValue();
+    void addValue(double value) { rec->addValue(value); }
+    void addNoValue() { rec->addNoValue(); }
 
     // --- Settings pushed by the controller ---
-    void setUnit(const QString &unit);
+    // The meter's unit: a change while recording saves unexported samples and clears.
+    void setUnit(const QString &unit) { rec->setUnit(unit); }
+    // The user's sampling period (ticks), window and length (seconds). A change that would
+    // discard unsaved samples asks first when the alert is on; declined, the recording
+    // keeps its own period and length until the next start or clear.
+    void setTiming(const ohmix::Recorder::Timing &timing);
     void setGraphSize(int size, int length);
-    void setStartTime(const QTime &time);
-    void setStartMode(int mode);
     void setSampleRate(int ticks);
-    void setSampleDuration(int ticks);
+    void setStartTime(const QTime &time) { rec->setStartTime(time); }
+    void setStartMode(int mode) { rec->setStartMode(mode); }
+    void setSampleDuration(int ticks) { rec->setSampleDuration(ticks); }
     void setCrosshair(bool on);
-    void setThresholds(double falling, double raising);
+    void setThresholds(double falling, double raising) { rec->setThresholds(falling, raising); }
     void setScale(bool autoScale, bool includeZero, double minimum, double maximum);
     void setColors(const QColor &background, const QColor &grid, const QColor &data,
                    const QColor &cursor, const QColor &startTrigger, const QColor &externalTrigger,
                    const QColor &integration, const QColor &integrationThreshold);
-    void setExternal(bool enabled, bool falling, double threshold);
+    void setExternal(bool enabled, bool falling, double threshold) { rec->setExternal(enabled, falling, threshold); }
     void setDrawModes(int lineMode, int pointMode, int intLineMode, int intPointMode);
     void setLineWidths(int lineWidth, int intLineWidth);
     void setIntegration(bool show, double scale, double threshold, double offset);
     void setAlertUnsaved(bool on);
     void setSettings(Settings *settings);
-    bool unsavedData() const;
+    bool unsavedData() const { return rec->unsaved(); }
 
     // --- The sample store, for export, import and printing ---
-    int sampleCount() const { return store.count(); }        // valid samples, index 0 the oldest
-    int sampleCapacity() const { return store.capacity(); }
+    int sampleCount() const { return rec->count(); }        // valid samples, index 0 the oldest
+    int sampleCapacity() const { return rec->capacity(); }
     // Base units, 0 <= i < count; a period without any reading is a gap (ohmix::isGap).
-    double sampleValue(int i) const { return store.value(i); }
+    double sampleValue(int i) const { return rec->value(i); }
     // The integral stays as it was over a gap; before the first value it is a gap as well.
-    double sampleIntegral(int i) const { return store.integral(i); }
+    double sampleIntegral(int i) const { return rec->integral(i); }
     // Wall-clock time of sample 0; sample i was taken i sampling periods later.
-    QDateTime sampleStartDateTime() const { return startDateTime; }
-    void setSampleStartDateTime(const QDateTime &start) { startDateTime = start; }
-    int sampleRateTicks() const { return period(); }                  // sampling period, >= 1 tick
-    QString sampleUnit() const { return unit; }                        // without SI prefix
-    int windowSamples() const { return windowCount; }                       // samples across the plot
-    // Replaces the samples by `values` (as many as the capacity holds) with a zero integral;
-    // size the store first with setGraphSize. Range, unit and time base are left alone.
-    void replaceSamples(const QVector<double> &values);
+    QDateTime sampleStartDateTime() const { return rec->startDateTime(); }
+    void setSampleStartDateTime(const QDateTime &start) { rec->setStartDateTime(start); }
+    int sampleRateTicks() const { return rec->periodTicks(); }  // the recording's period, >= 1 tick
+    QString sampleUnit() const { return rec->unit(); }           // without SI prefix
+    int windowSamples() const { return rec->windowSamples(); }  // samples across the plot
+    // Replaces the samples by `values` (as many as the capacity holds) with a zero integral.
+    void replaceSamples(const QVector<double> &values) { rec->replaceSamples(values); }
     // The samples have been written to a file (or came from one).
-    void markSaved() { unsaved = false; }
+    void markSaved() { rec->markSaved(); }
 
     // --- State queries ---
-    bool isRunning() const { return recording; }
-    double rangeMinimum() const { return minimum; }
-    double rangeMaximum() const { return maximum; }
-    QString labelPrefix() const { return prefix; }
-    double labelPrefixFactor() const { return prefixFactor; }
-    int remainingTicks() const { return remaining; }
+    bool isRunning() const { return rec->isRunning(); }
+    double rangeMinimum() const { return rec->minimum(); }
+    double rangeMaximum() const { return rec->maximum(); }
+    QString labelPrefix() const { return rec->labelPrefix(); }
+    double labelPrefixFactor() const { return rec->labelPrefixFactor(); }
+    int remainingTicks() const { return rec->remainingTicks(); }
     const Layout &currentLayout() const { return plotLayout; }
     CursorMode currentCursorMode() const { return cursorMode; }
+    // Whether the view shows the newest samples as they come.
+    bool followsRecording() const { return following; }
 
     // Lays out and draws the whole picture for an area of `size` (the printout uses this,
     // with the painter's font). colour false draws black and grey; print leaves out the
@@ -124,10 +130,15 @@ public:
     Layout computeLayout(const QSize &size, const QFontMetrics &fm) const;
 
 public slots:
+    // Without a question: for paths that have asked already (Connect) or need none.
     void clearSLOT();
     void startSLOT();
     void stopSLOT();
     void connectSLOT(bool on);
+    // Start and Clear of the window and the pop-up: ask first when unsaved samples would
+    // go and the alert is on. True when done.
+    bool confirmStartSLOT();
+    bool confirmClearSLOT();
 
     // --- Export, import and printing (dmmgraph_io.cpp) ---
 public slots:
@@ -140,14 +151,24 @@ public:
     // Writes every sample to path. A file that cannot be written completely is reported
     // through error(); the samples then stay unsaved and the result is false.
     bool exportToFile(const QString &path);
-    // Replaces the samples by those of the file at path and takes its start, unit and
-    // period. A file that is not a valid recording is refused through error() and leaves
-    // the recorder exactly as it was (false).
-    bool importFromFile(const QString &path);
+    // Replaces the samples by those of the file at path with its start, unit and period,
+    // for these samples alone. A file that is not a valid recording is refused through
+    // error() and leaves the recorder exactly as it was (false).
+    bool importFromFile(const QString &path) { return rec->importFromFile(path); }
     // Prints title, sampling start and resolution, comment and the graph on one page.
     void print(QPrinter *printer, const QString &title, const QString &comment);
     // The question before an import overwrites unsaved samples; the caller owns the box.
     static QMessageBox *createUnsavedQuestion();
+
+    // Every question of the recorder goes through this; it returns the button chosen (a
+    // QMessageBox::StandardButton). Without one the box runs modally; tests answer it.
+    using Asker = std::function<int(QMessageBox &box)>;
+    void setAsker(Asker a) { asker = std::move(a); }
+    // The unsaved-data question with the buttons "Export data first", `goOn` and Cancel:
+    // true when the caller may go on (the data were exported, or `goOn` was chosen).
+    bool askExportFirst(const QString &text, const QString &goOn);
+    // As askExportFirst, but only when unsaved samples are held and the alert is on.
+    bool mayDiscardUnsaved(const QString &text, const QString &goOn);
 
 protected:
     // The dialogs of export and import (a null name means cancelled).
@@ -155,13 +176,14 @@ protected:
     virtual QString askImportFileName(const QString &startPath);
     // QMessageBox::Yes (export first), No (import and overwrite) or Cancel.
     virtual int askUnsavedData();
+    int ask(QMessageBox &box);
 
 signals:
     void info(const QString &text);
     void error(const QString &text);
     void running(bool on);
-    void graphSize(int size, int length);
-    void sampleTime(int seconds);
+    // Connected or running changed: the action states follow Recorder::actionEnabled.
+    void stateChanged();
     void externalTriggered();
     void zoomIn(double factor);
     void zoomOut(double factor);
@@ -186,17 +208,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int period() const { return qMax(sampleRate, 1); }
-    // The period bookkeeping of one tick, after addValue or addNoValue has seen it.
-    void sampleTick(bool valued);
-    bool autoScaleValue(double v);
-    void resetAutoRange();
-    void computePrefix();
-    void emitStatus();
+    int period() const { return rec->periodTicks(); }
     void relayout();
-    bool haveRange() const;
     int firstVisible() const;
     int indexAt(int x) const;
+    // Scroll range over the samples; while following, the newest are in view.
+    void followSamples();
+    void restartView();
 
     void drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print) const;
     void drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const;
@@ -208,44 +226,13 @@ private:
     void showReadout(int x, int y);
     int thresholdY(const Layout &l, double threshold) const;
 
-    // Sample store and sampling state
-    ohmix::SampleStore store;
-    int windowCount = 600;
-    int sampleRate = 1;
-    int sampleDuration = 0;
-    int remaining = 0;
-    int tickCounter = 0;
-    double sum = 0.0;         // of the period's ticks that had a value
-    int valuedTicks = 0;      // how many of them
-    double lastInPeriod = 0.0; // the latest of them
-    bool firstSample = false;
-    bool recording = false; // a recording is in progress
-    bool connected = false;
-    int startMode = 0;
-    QTime startTime;
-    QDateTime startDateTime;
-    double raisingThreshold = 0.0;
-    double fallingThreshold = 0.0;
-    double previous = 0.0;
-    bool havePrevious = false;
-    bool externalEnabled = false;
-    bool externalFalling = false;
-    double externalThreshold = 0.0;
-    bool externalFired = false;
+    ohmix::Recorder *rec = nullptr;
     bool showIntegration = false;
     double intScale = 1.0;
-    double intThreshold = 0.0;
     double intOffset = 0.0;
-    bool autoScale = true;
-    bool includeZero = false;
-    double minimum = 0.0;
-    double maximum = 0.0;
-    QString unit;
-    QString prefix;
-    double prefixFactor = 1.0;
-    bool unsaved = false;
     bool alertUnsaved = true;
     Settings *settings = nullptr;
+    Asker asker;
 
     // Drawing state
     QColor bgColor = QColor(255, 255, 255);
@@ -273,4 +260,6 @@ private:
     QMenu *menu = nullptr;
     int repaintTimer = 0;
     bool changed = true; // something visible changed since the last repaint
+    bool following = true;  // the scroll position follows the newest sample
+    bool scrolling = false; // the view itself moves the scroll bar
 };

@@ -43,18 +43,11 @@ bool DMMGraph::exportDataSLOT()
 
 bool DMMGraph::exportToFile(const QString &path)
 {
-    // The store is a ring; the file wants the samples oldest first in one piece.
-    const int n = store.count();
-    QVector<double> values(n);
-    for (int i = 0; i < n; ++i)
-        values[i] = store.value(i);
-
     QString reason;
-    if (!ohmix::exportDataFile(path, values.constData(), n, startDateTime, period(), unit, &reason)) {
+    if (!rec->exportToFile(path, &reason)) {
         emit error(tr("Could not write %1: %2").arg(path, reason));
         return false;
     }
-    unsaved = false;
     return true;
 }
 
@@ -82,10 +75,45 @@ QMessageBox *DMMGraph::createUnsavedQuestion()
     return box;
 }
 
+int DMMGraph::ask(QMessageBox &box)
+{
+    if (asker)
+        return asker(box);
+    // With standard buttons exec() returns the button chosen (the escape button on Escape).
+    return box.exec();
+}
+
 int DMMGraph::askUnsavedData()
 {
     const std::unique_ptr<QMessageBox> box(createUnsavedQuestion());
-    return box->exec();
+    return ask(*box);
+}
+
+bool DMMGraph::askExportFirst(const QString &text, const QString &goOn)
+{
+    ohmix::initResources();
+    QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setIconPixmap(QPixmap(QStringLiteral(":/Symbols/icon.xpm")));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(tr("Export data first"));
+    box.button(QMessageBox::No)->setText(goOn);
+    switch (ask(box)) {
+    case QMessageBox::Yes:
+        return exportDataSLOT();
+    case QMessageBox::No:
+        return true;
+    default: // Cancel or Escape
+        return false;
+    }
+}
+
+bool DMMGraph::mayDiscardUnsaved(const QString &text, const QString &goOn)
+{
+    if (!rec->unsaved() || !alertUnsaved)
+        return true;
+    return askExportFirst(text, goOn);
 }
 
 QString DMMGraph::askImportFileName(const QString &startPath)
@@ -95,7 +123,7 @@ QString DMMGraph::askImportFileName(const QString &startPath)
 
 void DMMGraph::importDataSLOT()
 {
-    if (unsaved && alertUnsaved) {
+    if (rec->unsaved() && alertUnsaved) {
         switch (askUnsavedData()) {
         case QMessageBox::Yes:
             exportDataSLOT();
@@ -113,58 +141,6 @@ void DMMGraph::importDataSLOT()
     if (settings)
         settings->set(LastPathKey, QFileInfo(name).absoluteFilePath());
     importFromFile(name);
-}
-
-bool DMMGraph::importFromFile(const QString &path)
-{
-    // Everything is checked before the recorder changes: the whole file, and that its
-    // samples and span fit into the store with the current window.
-    ohmix::DataFileContents file;
-    QString problem;
-    bool valid = ohmix::readDataFile(path, &file, &problem);
-    const qint64 rows = file.values.size();
-    const qint64 p = file.period;
-    if (valid && rows > kMaxCapacity) {
-        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
-        valid = false;
-    }
-    if (valid && p * windowCount > INT_MAX / 10) {
-        problem = QStringLiteral("the window would span more time than the recorder can hold");
-        valid = false;
-    }
-    if (!valid) {
-        qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
-        emit error(tr("Oops! Seems not to be a valid file"));
-        return false;
-    }
-
-    // Sampling into the imported samples would mix two time bases.
-    if (recording)
-        stopSLOT();
-
-    startDateTime = file.start;
-    setUnit(file.unit);
-    sampleRate = int(10 * p);
-    emit sampleTime(int(p));
-    // The receivers of sampleTime may have changed the recorder's settings.
-    sampleRate = int(10 * p);
-
-    minimum = 1e40;
-    maximum = -1e40;
-    // The window keeps its number of samples; the store holds the rows and one more.
-    const int size = int(p * windowCount);
-    const int length = int(rows * p);
-    setGraphSize(size, length);
-    replaceSamples(file.values);
-
-    // An automatic range around the imported values and zero, until the preferences apply again.
-    setScale(true, true, 0.0, 0.0);
-    unsaved = false;
-    emit error(path);
-    update();
-    computePrefix();
-    emit graphSize(size, length);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,10 +183,10 @@ void DMMGraph::print(QPrinter *printer, const QString &title, const QString &com
     const int rowFlags = Qt::AlignLeft | Qt::AlignVCenter;
     int y = th + 10;
     p.drawText(QRect(0, y, lw, lh), rowFlags, startLabel);
-    p.drawText(QRect(lw + 10, y, w - lw - 10, lh), rowFlags, startDateTime.toString(Qt::TextDate));
+    p.drawText(QRect(lw + 10, y, w - lw - 10, lh), rowFlags, rec->startDateTime().toString(Qt::TextDate));
     y = th + 10 + lh;
     p.drawText(QRect(0, y, lw, lh), rowFlags, resolutionLabel);
-    p.drawText(QRect(lw + 10, y, w - lw - 10, lh), rowFlags, tr("%1 Seconds").arg(sampleRate / 10));
+    p.drawText(QRect(lw + 10, y, w - lw - 10, lh), rowFlags, tr("%1 Seconds").arg(period() / 10));
 
     // The comment, wrapped, under the information.
     const int commentFlags = Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft;

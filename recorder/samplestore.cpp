@@ -41,9 +41,12 @@ void SampleStore::linearise()
     m_head = 0;
 }
 
-void SampleStore::resize(int capacity)
+int SampleStore::resize(int capacity)
 {
     capacity = qMax(capacity, 1);
+    const int dropped = qMax(m_count - capacity, 0);
+    for (int i = 0; i < dropped; ++i)
+        discardOldest();
     linearise();
     if (capacity != m_values.size()) {
         m_values.resize(capacity);
@@ -51,8 +54,7 @@ void SampleStore::resize(int capacity)
         m_values.squeeze();
         m_integral.squeeze();
     }
-    if (m_count >= capacity)
-        m_count = capacity - 1;
+    return dropped;
 }
 
 void SampleStore::replace(const QVector<double> &values)

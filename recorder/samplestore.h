@@ -29,9 +29,9 @@ public:
     void discardOldest();
     // Forgets every sample; the arrays keep their capacity.
     void clear();
-    // New capacity (at least 1). The samples keep their indices from 0 up; when they no
-    // longer fit, the count becomes capacity - 1 so that the next sample still has a place.
-    void resize(int capacity);
+    // New capacity (at least 1). When the samples no longer fit, the oldest go and the
+    // newest stay (index 0 is then the oldest one kept). Returns how many went.
+    int resize(int capacity);
     // Replaces the contents by `values` (as many as fit), with a zero integral.
     void replace(const QVector<double> &values);
 

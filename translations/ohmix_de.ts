@@ -66,22 +66,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+221"/>
-        <source>Sampling</source>
-        <translation>Aufzeichnung</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Stopped</source>
-        <translation>Angehalten</translation>
-    </message>
-    <message>
-        <location line="+80"/>
-        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
-        <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
-    </message>
-    <message>
-        <location line="+167"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+268"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -101,7 +86,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>[Tag]</translation>
     </message>
     <message>
-        <location line="+360"/>
+        <location line="+363"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -121,12 +106,38 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Rekorder starten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-494"/>
+        <location line="+495"/>
         <source>Clear graph</source>
         <translation>Graph löschen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-508"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Starting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Starten leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start and clear</source>
+        <translation>Starten und leeren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Clearing the graph discards your unsaved measured data.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Leeren der Grafik verwirft Ihre ungesicherten Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;The new sampling period or the shorter window length clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das neue Abtastintervall oder die kürzere Fensterlänge leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Apply and clear</source>
+        <translation>Übernehmen und leeren</translation>
+    </message>
+    <message>
+        <location line="+480"/>
         <source>Configure...</source>
         <translation>Einstellungen...</translation>
     </message>
@@ -141,47 +152,44 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Daten importieren...</translation>
     </message>
     <message>
-        <location filename="../recorder/dmmgraph_io.cpp" line="+54"/>
+        <location filename="../recorder/dmmgraph_io.cpp" line="+48"/>
         <source>Could not write %1: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Export data</source>
         <translation>Daten exportieren</translation>
     </message>
     <message>
         <location line="+10"/>
+        <location line="+29"/>
         <source>Ohmix: Unsaved data</source>
         <translation>Ohmix: Ungesicherte Daten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Importing data will overwrite your measured data&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Der Import überschreibt Ihre Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
         <location line="+4"/>
+        <location line="+29"/>
         <source>Export data first</source>
         <translation>Zuerst exportieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>Import &amp; overwrite data</source>
         <translation>Importieren &amp;&amp; überschreiben</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+49"/>
         <source>Import data</source>
         <translation>Daten importieren</translation>
     </message>
     <message>
-        <location line="+44"/>
-        <source>Oops! Seems not to be a valid file</source>
-        <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
-    </message>
-    <message>
-        <location line="+41"/>
+        <location line="+33"/>
         <source>Ohmix: %1</source>
         <translation>Ohmix: %1</translation>
     </message>
@@ -325,7 +333,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+132"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -335,7 +343,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+143"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -350,7 +358,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Fallende Schwelle %1</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+36"/>
         <location line="+43"/>
         <source>Ohmix: Launch error</source>
         <translation>Ohmix: Startfehler</translation>
@@ -391,22 +399,12 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="-268"/>
-        <source>Ohmix: Unsaved data</source>
-        <translation>Ohmix: Ungesicherte Daten</translation>
-    </message>
-    <message>
-        <location line="+285"/>
+        <location line="+17"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <source>Export data first</source>
-        <translation>Zuerst exportieren</translation>
-    </message>
-    <message>
-        <location line="+283"/>
+        <location line="+3"/>
         <source>Quit without saving</source>
         <translation>Beenden ohne zu sichern</translation>
     </message>
@@ -414,7 +412,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+177"/>
+        <location filename="../app/mainwin.cpp" line="+170"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -427,7 +425,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/textdecoder.cpp" line="+145"/>
+        <location filename="../meter/textdecoder.cpp" line="+188"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -452,17 +450,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+453"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+477"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../meter/isotech22decoder.cpp" line="+152"/>
+        <location filename="../meter/isotech22decoder.cpp" line="+157"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../meter/vc940decoder.cpp" line="+177"/>
+        <location filename="../meter/vc940decoder.cpp" line="+180"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
@@ -472,12 +470,12 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+3"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+4"/>
         <source>9 bytes binary, continuous (RS 22-812)</source>
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../meter/vc870decoder.cpp" line="+207"/>
+        <location filename="../meter/vc870decoder.cpp" line="+281"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -2115,9 +2113,62 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+42"/>
+        <location filename="../app/main.cpp" line="+49"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
+    </message>
+</context>
+<context>
+    <name>ohmix::Recorder</name>
+    <message>
+        <location filename="../recorder/recorder.cpp" line="+155"/>
+        <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
+        <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The earlier recording was saved to %1</source>
+        <translation>Die vorige Aufzeichnung wurde in %1 gesichert</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
+        <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
+    </message>
+    <message>
+        <location line="+120"/>
+        <source>The unit changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
+        <translation>Die Einheit wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The unit changed to %1: the graph was cleared and recording goes on</source>
+        <translation>Die Einheit wechselte zu %1: die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The unit changed to %1: the recording so far was saved to %2, the graph was cleared and recording goes on</source>
+        <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+109"/>
+        <source>Oops! Seems not to be a valid file</source>
+        <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>the folder cannot be made</source>
+        <translation>der Ordner lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Sampling</source>
+        <translation>Aufzeichnung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "config/configdlg.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
+#include "recorder/datafile.h"
 #include "recorder/dmmgraph.h"
 #include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -79,8 +81,24 @@ private slots:
     void geometryRestore_data();
     void geometryRestore();
     void tipDialogStoresTheTipToShowNext();
+    void importLeavesTheSettingsAlone_data();
+    void importLeavesTheSettingsAlone();
+    void newPeriodAsksBeforeClearing_data();
+    void newPeriodAsksBeforeClearing();
+    void startAndClearAsk_data();
+    void startAndClearAsk();
+    void automaticStartsAndUnitChangesSaveTheRecording_data();
+    void automaticStartsAndUnitChangesSaveTheRecording();
 
 private:
+    // A stopped recording of `ticks` sampling ticks of `value`, never exported.
+    static void record(MainWid *c, int ticks, double value = 1.0)
+    {
+        c->graph()->startSLOT();
+        for (int t = 0; t < ticks; ++t)
+            c->graph()->addValue(value);
+        c->graph()->stopSLOT();
+    }
     QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -505,7 +523,7 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
     };
     QCOMPARE(states(), QStringLiteral("00111")); // disconnected at start
     win.action("action_Connect")->trigger();
-    QCOMPARE(states(), QStringLiteral("10000")); // connected, stopped
+    QCOMPARE(states(), QStringLiteral("10111")); // connected, stopped: as after a stop
     start->trigger();
     QCOMPARE(states(), QStringLiteral("01000")); // recording
     stop->trigger();
@@ -576,6 +594,190 @@ void TestMainWin::tipDialogStoresTheTipToShowNext()
     QCOMPARE(tips->currentTipIndex(), 3);
 }
 
+void TestMainWin::importLeavesTheSettingsAlone_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("period");
+    QTest::newRow("21 rows every 2 s") << 21 << 2;
+    QTest::newRow("100031 rows every second") << 100031 << 1;
+}
+
+void TestMainWin::importLeavesTheSettingsAlone()
+{
+    QFETCH(int, rows);
+    QFETCH(int, period);
+    writeSimMeterConfig(link(), {{QStringLiteral("Window/length"), 1200},
+                                 {QStringLiteral("Scale/automatic"), false},
+                                 {QStringLiteral("Scale/minimum"), QStringLiteral("-1")},
+                                 {QStringLiteral("Scale/maximum"), QStringLiteral("1")}});
+    const QString path = m_dir->filePath(QStringLiteral("import.txt"));
+    {
+        QVector<double> values(rows);
+        for (int i = 0; i < rows; ++i)
+            values[i] = 1 + i % 3;
+        QString reason;
+        QVERIFY(ohmix::exportDataFile(path, values.constData(), rows, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)),
+                                      10 * period, QStringLiteral("V"), &reason));
+    }
+    MainWin win;
+    MainWid *c = win.controller();
+    QSignalSpy applied(c->configDlg(), &ConfigDlg::accepted);
+    QVERIFY(c->graph()->importFromFile(path));
+    QCOMPARE(c->graph()->sampleCount(), rows); // every row
+    QCOMPARE(c->graph()->sampleValue(rows - 1), double(1 + (rows - 1) % 3));
+    QCOMPARE(applied.count(), 0);
+    QCOMPARE(configFileText().contains(QLatin1String("length=1200")), true);
+    QSettings stored;
+    QCOMPARE(stored.value(QStringLiteral("Sample/rate")).toInt(), 1);
+    QCOMPARE(stored.value(QStringLiteral("Window/length")).toInt(), 1200);
+    // Automatic around the data, although the user's scale is -1 .. 1, also after an apply.
+    QVERIFY(c->graph()->rangeMaximum() >= 3);
+    c->configDlg()->on_ui_buttonBox_accepted();
+    QVERIFY(c->graph()->rangeMaximum() >= 3);
+    // The next recording is the user's: one sample a second for 1200 s.
+    c->graph()->startSLOT();
+    QCOMPARE(c->graph()->sampleRateTicks(), 10);
+    QCOMPARE(c->graph()->sampleCapacity(), 1201);
+    QCOMPARE(c->graph()->rangeMaximum(), 1.0);
+}
+
+void TestMainWin::newPeriodAsksBeforeClearing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("cancel keeps every sample and its time") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("apply and clear") << int(QMessageBox::No) << true;
+}
+
+void TestMainWin::newPeriodAsksBeforeClearing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList asked;
+    c->setAsker([&](QMessageBox &box) {
+        asked << box.button(QMessageBox::No)->text();
+        return answer;
+    });
+    record(c, 331); // 34 s at one sample a second
+    QCOMPARE(c->graph()->sampleCount(), 34);
+    const QDateTime start = c->graph()->sampleStartDateTime();
+    c->configDlg()->findChild<QSpinBox *>(QStringLiteral("sampleEvery"))->setValue(5);
+    c->configDlg()->on_ui_buttonBox_accepted();
+    QCOMPARE(asked, QStringList{QStringLiteral("Apply and clear")});
+    QCOMPARE(c->graph()->sampleCount(), cleared ? 0 : 34);
+    QCOMPARE(c->graph()->sampleRateTicks(), cleared ? 50 : 10);
+    if (!cleared) {
+        QCOMPARE(c->graph()->sampleStartDateTime(), start);
+        const QString file = m_dir->filePath(QStringLiteral("kept.txt"));
+        QVERIFY(c->graph()->exportToFile(file));
+        ohmix::DataFileContents back;
+        QString problem;
+        QVERIFY(ohmix::readDataFile(file, &back, &problem));
+        QCOMPARE(back.period, 1);
+        QCOMPARE(back.values.size(), 34);
+    }
+    // Another apply without a change asks nothing more.
+    c->configDlg()->on_ui_buttonBox_accepted();
+    QCOMPARE(asked.size(), 1);
+}
+
+void TestMainWin::startAndClearAsk_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("goOn");
+    QTest::newRow("start, cancel") << true << int(QMessageBox::Cancel) << "Start and clear";
+    QTest::newRow("start and clear") << true << int(QMessageBox::No) << "Start and clear";
+    QTest::newRow("clear, cancel") << false << int(QMessageBox::Cancel) << "Clear graph";
+    QTest::newRow("clear") << false << int(QMessageBox::No) << "Clear graph";
+}
+
+void TestMainWin::startAndClearAsk()
+{
+    QFETCH(bool, start);
+    QFETCH(int, answer);
+    QFETCH(QString, goOn);
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList asked;
+    c->setAsker([&](QMessageBox &box) {
+        asked << box.button(QMessageBox::No)->text();
+        return answer;
+    });
+    record(c, 21);
+    QCOMPARE(c->graph()->sampleCount(), 3);
+    if (start)
+        c->startSLOT();
+    else
+        c->clearSLOT();
+    QCOMPARE(asked, QStringList{goOn});
+    const bool done = answer == QMessageBox::No;
+    QCOMPARE(c->graph()->sampleCount(), done ? 0 : 3);
+    QCOMPARE(c->graph()->unsavedData(), !done);
+    QCOMPARE(c->graph()->isRunning(), start && done);
+    // The status tells the truth at once.
+    QVERIFY2(win.infoField()->text().startsWith(done ? QLatin1String("0/3601 ") : QLatin1String("3/3601 ")),
+             qPrintable(win.infoField()->text()));
+}
+
+void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording_data()
+{
+    QTest::addColumn<bool>("byTrigger");
+    QTest::newRow("the trigger re-arms") << true;
+    QTest::newRow("the meter's knob is turned") << false;
+}
+
+void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
+{
+    QFETCH(bool, byTrigger);
+    writeSimMeterConfig(link(), {{QStringLiteral("Start/mode"), 2},
+                                 {QStringLiteral("Start/raising-threshold"), QStringLiteral("1")}});
+    MainWin win;
+    MainWid *c = win.controller();
+    QStringList asked;
+    c->setAsker([&](QMessageBox &box) {
+        asked << box.text();
+        return int(QMessageBox::Cancel);
+    });
+    DMMGraph *g = c->graph();
+    g->setUnit(QStringLiteral("V"));
+    g->addValue(0.0);
+    g->addValue(2.0); // the trigger starts the first recording
+    QVERIFY(g->isRunning());
+    for (int t = 0; t < 20; ++t)
+        g->addValue(3.0);
+    QVector<double> first;
+    for (int i = 0; i < g->sampleCount(); ++i)
+        first << g->sampleValue(i);
+    QCOMPARE(first, (QVector<double>{2, 3, 3}));
+    const QDateTime firstStart = g->sampleStartDateTime();
+    if (byTrigger) {
+        g->stopSLOT();
+        g->addValue(0.0);
+        g->addValue(2.0);
+    } else {
+        g->setUnit(QStringLiteral("A"));
+    }
+    QVERIFY(asked.isEmpty());
+    QVERIFY(g->isRunning());
+    QCOMPARE(g->sampleCount(), byTrigger ? 1 : 0);
+    QCOMPARE(g->sampleUnit(), byTrigger ? QStringLiteral("V") : QStringLiteral("A"));
+
+    const QString saved = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Ohmix/recordings/")
+        + firstStart.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QStringLiteral(".dat");
+    QVERIFY2(win.messageField()->text().contains(saved), qPrintable(win.messageField()->text()));
+    DMMGraph back;
+    QVERIFY(back.importFromFile(saved));
+    QVector<double> again;
+    for (int i = 0; i < back.sampleCount(); ++i)
+        again << back.sampleValue(i);
+    QCOMPARE(again, first);
+    QCOMPARE(back.sampleUnit(), QStringLiteral("V"));
+    QFile::remove(saved);
+}
+
 int main(int argc, char **argv)
 {
     // Never the user's files: the configuration and the home directory (where an old
@@ -583,6 +785,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

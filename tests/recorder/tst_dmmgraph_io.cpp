@@ -162,26 +162,21 @@ private slots:
 
         DMMGraph g;
         g.setUnit(QStringLiteral("Hz"));
-        QSignalSpy sampleTime(&g, &DMMGraph::sampleTime);
-        QSignalSpy graphSize(&g, &DMMGraph::graphSize);
+        const ohmix::Recorder::Timing timing = g.recorder()->timing();
         QSignalSpy error(&g, &DMMGraph::error);
         QVERIFY(g.importFromFile(path));
 
         QCOMPARE(g.sampleCount(), 3);
         QCOMPARE(g.sampleRateTicks(), 100);
         QCOMPARE(g.sampleCapacity(), 4);
-        QCOMPARE(g.windowSamples(), 600);
+        QCOMPARE(g.windowSamples(), 6); // the user's window of 60 s in samples of 10 s
+        QVERIFY(g.recorder()->timing() == timing); // the user's timing is not the file's
         QCOMPARE(g.sampleStartDateTime(), ChristmasStart);
         QCOMPARE(g.sampleUnit(), QStringLiteral("V"));
         QCOMPARE(g.sampleValue(0), 0.5);
         QCOMPARE(g.sampleValue(1), -2.25);
         QCOMPARE(g.sampleValue(2), -0.0123);
         QVERIFY(!g.unsavedData());
-        QCOMPARE(sampleTime.size(), 1);
-        QCOMPARE(sampleTime.at(0).at(0).toInt(), 10);
-        QCOMPARE(graphSize.size(), 1);
-        QCOMPARE(graphSize.at(0).at(0).toInt(), 6000);  // the window keeps its 600 samples
-        QCOMPARE(graphSize.at(0).at(1).toInt(), 30);
         QCOMPARE(error.size(), 1);
         QCOMPARE(error.at(0).at(0).toString(), path);
         // Automatic range with zero: the values and 0 are inside.
@@ -295,15 +290,11 @@ private slots:
         recordThree(g);
         const Snapshot before(g);
         QSignalSpy error(&g, &DMMGraph::error);
-        QSignalSpy sampleTime(&g, &DMMGraph::sampleTime);
-        QSignalSpy graphSize(&g, &DMMGraph::graphSize);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
         QVERIFY(!g.importFromFile(path));
         QCOMPARE(error.size(), 1);
         QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Oops! Seems not to be a valid file"));
-        QVERIFY(sampleTime.isEmpty());
-        QVERIFY(graphSize.isEmpty());
         QVERIFY(Snapshot(g) == before);
     }
 
@@ -419,6 +410,7 @@ private slots:
         const QString path = writeFile(QStringLiteral("keep.txt"), old);
         ScriptedGraph g;
         g.setSampleRate(10);
+        g.setGraphSize(60, 3600);
         g.startSLOT();
         for (int i = 0; i < 20000; ++i) // 2000 rows of about 35 bytes: more than the limit below
             g.addValue(i);
@@ -489,6 +481,7 @@ private slots:
 
         DMMGraph g;
         recordThree(g);
+        g.setGraphSize(6000, 6000); // 600 samples of 10 s across
         g.resize(400, 300);
         const QDateTime layoutStart = g.sampleStartDateTime();
         const QRect plotBefore = g.currentLayout().plot;

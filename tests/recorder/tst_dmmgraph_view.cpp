@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -365,14 +367,121 @@ private slots:
         const int r = g.yOf(5.0);
         g.setStartMode(2);
         g.setThresholds(0.0, g.valueAtRow(r));
-        g.setExternal(false, false, g.valueAtRow(r + 2)); // not drawn, still grabbed
-        g.setIntegration(false, 1, g.valueAtRow(r + 4), 0);
+        g.setExternal(true, false, g.valueAtRow(r + 2));
+        g.setIntegration(true, 1, g.valueAtRow(r + 4), 0);
         QCOMPARE(g.currentLayout().triggerY, r);
         QCOMPARE(g.currentLayout().externalY, r + 2);
         QCOMPARE(g.currentLayout().integrationY, r + 4);
         g.hover(300, r + offset);
         QCOMPARE(int(g.currentCursorMode()), mode);
         QCOMPARE(int(g.cursor().shape()), shape);
+    }
+
+    // A line that is not drawn is not there for the pointer either: with the default
+    // thresholds of 0 in manual mode, the zero row is just the plot.
+    void onlyDrawnLinesAreGrabbed_data()
+    {
+        QTest::addColumn<int>("startMode");
+        QTest::addColumn<bool>("external");
+        QTest::addColumn<bool>("integration");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("manual start, nothing else drawn") << 0 << false << false << int(DMMGraph::NoCursor);
+        QTest::newRow("time-of-day start draws no trigger line") << 1 << false << false << int(DMMGraph::NoCursor);
+        QTest::newRow("falling trigger drawn") << 3 << false << false << int(DMMGraph::TriggerCursor);
+        QTest::newRow("external line drawn") << 0 << true << false << int(DMMGraph::ExternalCursor);
+        QTest::newRow("integration line drawn") << 0 << false << true << int(DMMGraph::IntegrationCursor);
+    }
+    void onlyDrawnLinesAreGrabbed()
+    {
+        QFETCH(int, startMode);
+        QFETCH(bool, external);
+        QFETCH(bool, integration);
+        QFETCH(int, mode);
+        Graph g;
+        g.setScale(false, false, -5, 5);
+        g.setStartMode(startMode);
+        g.setThresholds(0.0, 0.0);
+        g.setExternal(external, false, 0.0);
+        g.setIntegration(integration, 1, 0.0, 0);
+        QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
+        const int zero = g.yOf(0.0);
+        g.hover(300, zero);
+        QCOMPARE(int(g.currentCursorMode()), mode);
+        QCOMPARE(g.cursor().shape(), mode == DMMGraph::NoCursor ? Qt::ArrowCursor : Qt::SplitVCursor);
+        g.press(300, zero);
+        g.drag(300, g.yOf(3.0));
+        g.release(300, g.yOf(3.0));
+        QCOMPARE(changed.count(), mode == DMMGraph::NoCursor ? 0 : 1);
+    }
+
+    void crosshairContrastsWithTheBackground_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("line");
+        QTest::newRow("white background") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("black background") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("light yellow background") << QColor(255, 255, 200) << QColor(Qt::black);
+    }
+    void crosshairContrastsWithTheBackground()
+    {
+        QFETCH(QColor, background);
+        QFETCH(QColor, line);
+        Graph g;
+        g.setColors(background, QColor(160, 160, 164), kData, Qt::black, kStart, kExternal, kIntegral, kIntThreshold);
+        g.setDrawModes(0, 0, 0, 0);
+        const int x = g.currentLayout().plot.left() + 123; // off the grid lines
+        g.press(x, 100);
+        const QImage img = g.grab().toImage();
+        g.release(x, 100);
+        QCOMPARE(img.pixelColor(x, g.yOf(7.7)), line);
+        QCOMPARE(img.pixelColor(x + 3, g.yOf(7.7)), background);
+    }
+
+    // While recording, the newest sample is in view unless the user scrolled away; the end
+    // of the scroll bar, a start and a clear follow again.
+    void viewFollowsTheRecording()
+    {
+        Graph g;
+        g.setGraphSize(6, 600); // 60 samples across the plot
+        QScrollBar *bar = g.findChild<QScrollBar *>();
+        g.startSLOT();
+        for (int k = 0; k < 100; ++k)
+            g.addValue(5.0);
+        QCOMPARE(bar->maximum(), 40);
+        QCOMPARE(bar->value(), 40);
+        QVERIFY(g.followsRecording());
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub); // the user looks back
+        QVERIFY(!g.followsRecording());
+        const int looked = bar->value();
+        for (int k = 0; k < 10; ++k)
+            g.addValue(5.0);
+        QCOMPARE(bar->value(), looked);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum); // the end of the bar
+        QVERIFY(g.followsRecording());
+        QCOMPARE(bar->value(), 50);
+        g.addValue(5.0);
+        QCOMPARE(bar->value(), 51);
+
+        bar->setValue(3);
+        QVERIFY(!g.followsRecording());
+        g.clearSLOT();
+        QVERIFY(g.followsRecording());
+        QCOMPARE(bar->value(), 0);
+        bar->setValue(0);
+        for (int k = 0; k < 70; ++k)
+            g.addValue(5.0);
+        QCOMPARE(bar->value(), 10);
+        bar->setValue(2);
+        g.startSLOT();
+        QVERIFY(g.followsRecording());
+        QCOMPARE(bar->value(), 0);
+        for (int k = 0; k < 70; ++k)
+            g.addValue(5.0);
+        bar->setValue(1); // looked back, then Connect: the new recording is in view
+        QVERIFY(!g.followsRecording());
+        g.connectSLOT(true);
+        QVERIFY(g.followsRecording());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void draggingTheStartLineMovesTheThresholdOfTheMode_data()
@@ -495,6 +604,7 @@ private slots:
     {
         Graph g;
         g.setGraphSize(60, 600); // 600 samples wide, 6001 long
+        g.replaceSamples(QVector<double>(6000, 5.0));
         QScrollBar *bar = g.findChild<QScrollBar *>();
         QCOMPARE(bar->maximum(), 6000 - 600);
         bar->setValue(1000);
@@ -538,9 +648,14 @@ private slots:
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("running");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("stopped, disconnected")
+        // "-" marks an entry that cannot be chosen: the window's rule for its actions.
+        QTest::newRow("stopped, disconnected: no start without a meter")
             << false << false
-            << QStringList{"Connect:1", "", "Start recorder:4", "Clear graph:5", "", "Configure...:6", "",
+            << QStringList{"Connect:1", "", "Start recorder:4-", "Clear graph:5", "", "Configure...:6", "",
+                           "Export data...:7", "Import data...:8"};
+        QTest::newRow("stopped, connected: files as well")
+            << true << false
+            << QStringList{"Disconnect:2", "", "Start recorder:4", "Clear graph:5", "", "Configure...:6", "",
                            "Export data...:7", "Import data...:8"};
         QTest::newRow("running, connected: no export or import")
             << true << true
@@ -559,7 +674,9 @@ private slots:
         QMenu *menu = g.findChild<QMenu *>();
         QStringList got;
         for (QAction *a : menu->actions())
-            got << (a->isSeparator() ? QString() : a->text() + QLatin1Char(':') + a->property("ID").toString());
+            got << (a->isSeparator() ? QString()
+                                     : a->text() + QLatin1Char(':') + a->property("ID").toString()
+                                         + (a->isEnabled() ? QString() : QStringLiteral("-")));
         menu->hide();
         QCOMPARE(got, entries);
     }
@@ -609,6 +726,11 @@ private slots:
     void popupStopAndClear()
     {
         Graph g;
+        QStringList asked;
+        g.setAsker([&](QMessageBox &box) {
+            asked << box.button(QMessageBox::No)->text();
+            return int(QMessageBox::No);
+        });
         g.startSLOT();
         g.addValue(1);
         g.press(300, 100, Qt::RightButton);
@@ -619,7 +741,8 @@ private slots:
                     return a;
             return static_cast<QAction *>(nullptr);
         };
-        entry(5)->trigger(); // clear: keeps recording
+        entry(5)->trigger(); // clear: asks about the unsaved sample, then keeps recording
+        QCOMPARE(asked, QStringList{QStringLiteral("Clear graph")});
         QCOMPARE(g.sampleCount(), 0);
         QVERIFY(g.isRunning());
         entry(3)->trigger(); // stop

@@ -127,24 +127,31 @@ private slots:
         }
     }
 
-    void resizeKeepsTheIndices_data()
+    void resizeKeepsTheNewest_data()
     {
         QTest::addColumn<int>("capacity");
         QTest::addColumn<QVector<double>>("kept");
-        QTest::newRow("grow") << 8 << QVector<double>{3, 4, 5, 6};
-        QTest::newRow("same") << 4 << QVector<double>{3, 4, 5};
-        QTest::newRow("shrink keeps the oldest and room for one") << 3 << QVector<double>{3, 4};
-        QTest::newRow("never below one") << 0 << QVector<double>{};
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("grow") << 8 << QVector<double>{3, 4, 5, 6} << 0;
+        QTest::newRow("same") << 4 << QVector<double>{3, 4, 5, 6} << 0;
+        QTest::newRow("shrink drops the oldest") << 3 << QVector<double>{4, 5, 6} << 1;
+        QTest::newRow("never below one: the newest stays") << 0 << QVector<double>{6} << 3;
     }
-    void resizeKeepsTheIndices()
+    void resizeKeepsTheNewest()
     {
         QFETCH(int, capacity);
         QFETCH(QVector<double>, kept);
+        QFETCH(int, dropped);
         SampleStore s = wrapped();
-        s.resize(capacity);
+        QCOMPARE(s.resize(capacity), dropped);
         QCOMPARE(s.capacity(), qMax(capacity, 1));
         QCOMPARE(values(s), kept);
-        s.append(9, 0); // there is always room for the next sample
+        // The integral moved with its value.
+        QCOMPARE(s.integral(0), 10 * kept.first());
+        // The ring goes on as before: a full store slides.
+        if (s.isFull())
+            s.discardOldest();
+        s.append(9, 0);
         QCOMPARE(s.value(s.count() - 1), 9.0);
     }
 };

@@ -1,0 +1,572 @@
+#include "recorder/recorder.h"
+
+#include "recorder/datafile.h"
+#include "recorder/graphscale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <climits>
+
+namespace ohmix {
+
+namespace {
+
+// An automatic range that the first value replaces ("no range yet").
+constexpr double kEmptyMinimum = 1e40;
+constexpr double kEmptyMaximum = -1e40;
+
+// The status line is refreshed at least this often while recording (ticks of 1/10 s).
+constexpr int kStatusTicks = 10;
+
+// The capacity and window before the first settings arrive.
+constexpr int kInitialCapacity = 3600;
+
+// The scale of an imported recording: automatic, around the data and zero.
+const Recorder::Scale ImportScale{true, true, 0.0, 0.0};
+
+} // namespace
+
+Recorder::Recorder(QObject *parent)
+    : QObject(parent), m_store(kInitialCapacity)
+{
+    resetAutoRange();
+    computePrefix();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sampling
+
+void Recorder::addValue(double x)
+{
+    // Start conditions; a start here lets this very value become the first sample.
+    if (!m_recording) {
+        bool go = false;
+        switch (m_startMode) {
+        case TimeOfDayStart: {
+            const int d = m_startTime.secsTo(QTime::currentTime());
+            go = m_startTime.isValid() && (d == 0 || d == 1);
+            break;
+        }
+        case RaisingStart:
+            go = m_havePrevious && m_previous < m_raising && x >= m_raising;
+            break;
+        case FallingStart:
+            go = m_havePrevious && m_previous > m_falling && x <= m_falling;
+            break;
+        default:
+            break;
+        }
+        if (go)
+            startAutomatically();
+    }
+
+    // External command: at most once between two starts.
+    if (m_recording && m_externalEnabled && !m_externalFired && m_havePrevious) {
+        const bool fire = m_externalFalling ? m_previous > m_externalThreshold && x <= m_externalThreshold
+                                            : m_previous < m_externalThreshold && x >= m_externalThreshold;
+        if (fire) {
+            m_externalFired = true;
+            emit externalTriggered();
+        }
+    }
+
+    // The reading that the next tick's crossings are measured from.
+    m_previous = x;
+    m_havePrevious = true;
+
+    if (!m_recording)
+        return;
+    m_sum += x;
+    ++m_valuedTicks;
+    m_lastInPeriod = x;
+    sampleTick(true);
+}
+
+void Recorder::addNoValue()
+{
+    // A crossing needs two real readings in a row: none is measured across this tick.
+    m_havePrevious = false;
+    if (m_recording)
+        sampleTick(false);
+}
+
+void Recorder::sampleTick(bool valued)
+{
+    // One sample per period: the raw value right after a start or clear, otherwise the mean
+    // of the period's ticks that had a value. Without any, the period is a gap.
+    const bool store = m_tickCounter == 0;
+    if (store) {
+        double v = kGap;
+        if (m_firstSample)
+            v = valued ? m_lastInPeriod : kGap;
+        else if (m_valuedTicks > 0)
+            v = m_sum / m_valuedTicks;
+        m_unsaved = true;
+        m_firstSample = false;
+        m_sum = 0.0;
+        m_valuedTicks = 0;
+        if (m_store.isFull()) {
+            // Sliding window: the oldest sample goes, and the time base moves with it so that
+            // sample 0 keeps its own time stamp.
+            m_store.discardOldest();
+            m_startDateTime = m_startDateTime.addMSecs(qint64(m_period) * 100);
+        }
+        // The integral carries over a gap; until a first value it is a gap itself. It resets
+        // on the period's last raw value.
+        const int n = m_store.count();
+        const double before = n == 0 ? kGap : m_store.integral(n - 1);
+        double integ = before;
+        if (!isGap(v))
+            integ = isGap(before) ? qMax(v, m_intThreshold) : m_lastInPeriod <= m_intThreshold ? 0.0 : before + v;
+        m_store.append(v, integ);
+        if (effectiveScale().automatic && !isGap(v) && autoScaleValue(v)) {
+            computePrefix();
+            emit layoutChanged();
+        }
+        emit sampleAdded();
+    }
+
+    // A period that was shortened below the ticks already counted ends at once.
+    ++m_tickCounter;
+    m_remaining = qMax(m_remaining - 1, 0);
+    if (m_tickCounter >= m_period)
+        m_tickCounter = 0;
+
+    if (store || ++m_statusTicks >= kStatusTicks)
+        emitStatus();
+
+    if (m_remaining == 0 && m_duration != 0) {
+        emit beep();
+        stop();
+    }
+}
+
+bool Recorder::startAutomatically()
+{
+    // Nobody is asked here: an unexported recording goes into a file of its own first,
+    // and without that file it stays and nothing starts.
+    QString saved;
+    if (m_unsaved && m_store.count() > 0) {
+        QString reason;
+        saved = saveRecording(&reason);
+        if (saved.isEmpty()) {
+            emit error(tr("Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.")
+                           .arg(recordingsFolder(), reason));
+            return false;
+        }
+    }
+    emit beep();
+    start();
+    if (!saved.isEmpty())
+        emit error(tr("The earlier recording was saved to %1").arg(saved));
+    return true;
+}
+
+void Recorder::start()
+{
+    m_sum = 0.0;
+    m_valuedTicks = 0;
+    m_tickCounter = 0;
+    m_statusTicks = 0;
+    adoptTiming();
+    forgetSamples();
+    m_recording = true;
+    m_remaining = m_duration;
+    m_externalFired = false;
+    m_startDateTime = QDateTime::currentDateTime();
+    emitStatus();
+    emit running(true);
+    emit stateChanged();
+}
+
+void Recorder::stop()
+{
+    m_recording = false;
+    emitStatus();
+    emit running(false);
+    emit stateChanged();
+}
+
+void Recorder::clear()
+{
+    adoptTiming();
+    forgetSamples();
+    emitStatus();
+}
+
+void Recorder::forgetSamples()
+{
+    m_store.clear();
+    m_importScale = false;
+    if (m_unit != m_liveUnit)
+        m_unit = m_liveUnit;
+    refitRange();
+    m_startDateTime = QDateTime::currentDateTime();
+    m_firstSample = true;
+    m_unsaved = false;
+    emit restarted();
+}
+
+void Recorder::setConnected(bool on)
+{
+    m_connected = on;
+    emit stateChanged();
+}
+
+bool Recorder::actionEnabled(Action action) const
+{
+    switch (action) {
+    case Action::Start:
+        return m_connected && !m_recording;
+    case Action::Stop:
+        return m_recording;
+    case Action::Clear:
+        return true;
+    case Action::Export:
+    case Action::Import:
+    case Action::Print:
+        // Files and the printout take a finished recording; the meter may stay connected.
+        return !m_recording;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timing
+
+int Recorder::capacityFor(const Timing &t, bool warn)
+{
+    const qint64 rate = qMax(t.periodTicks, 1);
+    qint64 cap = qint64(t.lengthSeconds) * 10 / rate + 1;
+    if (cap > kMaxCapacity) {
+        cap = kMaxCapacity;
+        if (warn)
+            emit error(tr("The recorder keeps at most %1 samples: the window length is shortened to %2 s")
+                           .arg(kMaxCapacity)
+                           .arg(qint64(kMaxCapacity - 1) * rate / 10));
+    }
+    return int(qMax<qint64>(cap, 1));
+}
+
+bool Recorder::timingDiscards(const Timing &t) const
+{
+    if (t == m_user || m_store.count() == 0)
+        return false;
+    if (qMax(t.periodTicks, 1) != m_period)
+        return true;
+    const qint64 cap = qMin<qint64>(qint64(t.lengthSeconds) * 10 / m_period + 1, kMaxCapacity);
+    return cap < m_store.count();
+}
+
+void Recorder::setTiming(const Timing &t, bool adopt)
+{
+    if (t == m_user)
+        return;
+    const bool keeps = !timingDiscards(t);
+    m_user = t;
+    m_user.periodTicks = qMax(t.periodTicks, 1);
+    m_adopted = false;
+    if (adopt || keeps)
+        adoptTiming();
+    else
+        updateWindow();
+    emitStatus();
+}
+
+void Recorder::adoptTiming()
+{
+    if (m_adopted)
+        return;
+    m_adopted = true;
+    if (m_user.periodTicks != m_period) {
+        if (m_store.count() > 0)
+            forgetSamples();
+        m_period = m_user.periodTicks;
+        m_tickCounter = 0;
+        m_sum = 0.0;
+        m_valuedTicks = 0;
+    }
+    const int dropped = m_store.resize(capacityFor(m_user, true));
+    if (dropped > 0)
+        m_startDateTime = m_startDateTime.addMSecs(qint64(dropped) * m_period * 100);
+    updateWindow();
+}
+
+void Recorder::updateWindow()
+{
+    m_window = int(qBound<qint64>(1, qint64(m_user.windowSeconds) * 10 / m_period, INT_MAX));
+    emit layoutChanged();
+}
+
+void Recorder::setSampleDuration(int ticks) { m_duration = ticks; }
+
+void Recorder::setStartMode(int mode)
+{
+    m_startMode = mode;
+    emit layoutChanged();
+}
+
+void Recorder::setStartTime(const QTime &time) { m_startTime = time; }
+
+void Recorder::setThresholds(double falling, double raising)
+{
+    m_falling = falling;
+    m_raising = raising;
+    emit layoutChanged();
+}
+
+void Recorder::setTriggerThreshold(double value)
+{
+    if (m_startMode == RaisingStart)
+        m_raising = value;
+    else
+        m_falling = value;
+}
+
+void Recorder::setExternal(bool enabled, bool falling, double threshold)
+{
+    m_externalEnabled = enabled;
+    m_externalFalling = falling;
+    m_externalThreshold = threshold;
+    emit layoutChanged();
+}
+
+void Recorder::setExternalThreshold(double value) { m_externalThreshold = value; }
+
+void Recorder::setIntegrationThreshold(double value) { m_intThreshold = value; }
+
+// ---------------------------------------------------------------------------------------------
+// Unit
+
+void Recorder::setUnit(const QString &u)
+{
+    const QString base = unitWithoutPrefix(u);
+    m_liveUnit = base;
+    if (base == m_unit)
+        return;
+    // Without samples of a known unit there is nothing to keep apart. A stopped recording
+    // keeps its unit; the next start takes the new one.
+    if (m_unit.isEmpty() || m_store.count() == 0) {
+        m_unit = base;
+        computePrefix();
+        emit layoutChanged();
+        return;
+    }
+    if (!m_recording)
+        return;
+
+    QString saved;
+    if (m_unsaved) {
+        QString reason;
+        saved = saveRecording(&reason);
+        if (saved.isEmpty()) {
+            stop();
+            emit error(tr("The unit changed to %1, but the recording could not be saved in %2: %3. It is kept "
+                          "and the recorder stopped.")
+                           .arg(base, recordingsFolder(), reason));
+            return;
+        }
+    }
+    // The new unit's first tick stores its raw value, as after a clear.
+    forgetSamples();
+    emitStatus();
+    emit error(saved.isEmpty()
+                   ? tr("The unit changed to %1: the graph was cleared and recording goes on").arg(base)
+                   : tr("The unit changed to %1: the recording so far was saved to %2, the graph was cleared and "
+                        "recording goes on")
+                         .arg(base, saved));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Range
+
+Recorder::Scale Recorder::effectiveScale() const { return m_importScale ? ImportScale : m_scale; }
+
+void Recorder::setScale(const Scale &scale)
+{
+    if (scale == m_scale && m_importScale)
+        return;
+    m_scale = scale;
+    m_importScale = false;
+    refitRange();
+}
+
+void Recorder::refitRange()
+{
+    const Scale s = effectiveScale();
+    if (s.automatic) {
+        resetAutoRange();
+        for (int i = 0; i < m_store.count(); ++i) {
+            if (!isGap(m_store.value(i)))
+                autoScaleValue(m_store.value(i));
+        }
+    } else {
+        m_min = s.minimum;
+        m_max = s.maximum;
+    }
+    computePrefix();
+    emit layoutChanged();
+}
+
+bool Recorder::autoScaleValue(double v)
+{
+    bool grown = false;
+    if (v > 0.95 * m_max) {
+        m_max = v > 0 ? 1.2 * v : v / 1.2;
+        grown = true;
+    }
+    if (v < 0.95 * m_min) {
+        m_min = v > 0 ? v / 1.2 : 1.2 * v;
+        grown = true;
+    }
+    return grown;
+}
+
+void Recorder::resetAutoRange()
+{
+    if (effectiveScale().includeZero) {
+        m_min = m_max = 0.0;
+    } else {
+        m_min = kEmptyMinimum;
+        m_max = kEmptyMaximum;
+    }
+}
+
+bool Recorder::haveRange() const { return !(m_min == m_max || m_min == kEmptyMinimum); }
+
+void Recorder::computePrefix()
+{
+    const Prefix p = ohmix::labelPrefix(m_min, m_max, m_unit);
+    m_prefix = p.prefix;
+    m_prefixFactor = p.factor;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Samples and files
+
+void Recorder::replaceSamples(const QVector<double> &values)
+{
+    m_store.replace(values);
+    emit restarted();
+}
+
+bool Recorder::exportToFile(const QString &path, QString *reason)
+{
+    // The store is a ring; the file wants the samples oldest first in one piece.
+    const int n = m_store.count();
+    QVector<double> values(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = m_store.value(i);
+    if (!exportDataFile(path, values.constData(), n, m_startDateTime, m_period, m_unit, reason))
+        return false;
+    m_unsaved = false;
+    return true;
+}
+
+bool Recorder::importFromFile(const QString &path)
+{
+    // Everything is checked before the recorder changes.
+    DataFileContents file;
+    QString problem;
+    bool valid = readDataFile(path, &file, &problem);
+    const qint64 rows = file.values.size();
+    // Whatever a full recorder exports comes back in: the store takes the rows and one more.
+    if (valid && rows > kMaxCapacity) {
+        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
+        valid = false;
+    }
+    if (valid && qint64(file.period) > INT_MAX / 10) {
+        problem = QStringLiteral("a period longer than the recorder can count");
+        valid = false;
+    }
+    if (!valid) {
+        qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
+        emit error(tr("Oops! Seems not to be a valid file"));
+        return false;
+    }
+
+    // Sampling into the imported samples would mix two time bases.
+    if (m_recording)
+        stop();
+
+    // The period and the capacity belong to these samples alone; the user's timing
+    // comes back with the next start or clear.
+    m_period = 10 * file.period;
+    m_adopted = false;
+    m_tickCounter = 0;
+    m_store.resize(int(rows + 1));
+    m_store.replace(file.values);
+    m_startDateTime = file.start;
+    m_unit = unitWithoutPrefix(file.unit);
+    m_unsaved = false;
+    m_importScale = true;
+    updateWindow();
+    refitRange();
+    emit restarted();
+    emitStatus();
+    emit error(path);
+    return true;
+}
+
+QString Recorder::recordingsFolder() const
+{
+    if (!m_recordingsFolder.isEmpty())
+        return m_recordingsFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/Ohmix/recordings");
+}
+
+QString Recorder::saveRecording(QString *reason)
+{
+    const QString folder = recordingsFolder();
+    if (!QDir().mkpath(folder)) {
+        *reason = tr("the folder cannot be made");
+        return QString();
+    }
+    const QDateTime start = m_startDateTime.isValid() ? m_startDateTime : QDateTime::currentDateTime();
+    const QString stem = QDir(folder).filePath(start.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
+    // Two recordings that started within one second get a number after the time.
+    QString path = stem + QLatin1String(".dat");
+    for (int n = 2; QFile::exists(path); ++n)
+        path = QStringLiteral("%1-%2.dat").arg(stem).arg(n);
+    if (!exportToFile(path, reason))
+        return QString();
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status
+
+QString Recorder::statusText() const
+{
+    const int s = m_remaining / 10;
+    const int weeks = s / 604800;
+    const int days = (s / 86400) % 7;
+    const int hours = (s / 3600) % 24;
+    const int minutes = (s / 60) % 60;
+    const int seconds = s % 60;
+    const QString state = m_recording ? tr("Sampling") : tr("Stopped");
+    auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
+    const int n = m_store.count();
+    const int cap = m_store.capacity();
+    if (weeks > 0)
+        return QStringLiteral("%1/%2 - %3week%4 %5day%6 %7:%8:%9 - %10")
+            .arg(n).arg(cap).arg(weeks).arg(plural(weeks)).arg(days).arg(plural(days))
+            .arg(hours).arg(minutes).arg(seconds).arg(state);
+    if (days > 0)
+        return QStringLiteral("%1/%2 - %3day%4 %5:%6:%7 - %8")
+            .arg(n).arg(cap).arg(days).arg(plural(days)).arg(hours).arg(minutes).arg(seconds).arg(state);
+    if (hours > 0)
+        return QStringLiteral("%1/%2 - %3:%4:%5 - %6")
+            .arg(n).arg(cap).arg(hours).arg(minutes).arg(seconds).arg(state);
+    return QStringLiteral("%1/%2 - %3:%4 - %5").arg(n).arg(cap).arg(minutes).arg(seconds).arg(state);
+}
+
+void Recorder::emitStatus()
+{
+    m_statusTicks = 0;
+    emit info(statusText());
+}
+
+} // namespace ohmix
