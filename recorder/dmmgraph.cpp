@@ -308,7 +308,9 @@ void DMMGraph::setGraphSize(int size, int length)
     scrollBar->setSingleStep((windowCount - 1) / 10);
     scrollBar->setPageStep(windowCount);
 
-    store.resize(int(cap));
+    // Shortening keeps the newest samples; the time base follows the oldest one kept.
+    const int dropped = store.resize(int(cap));
+    startDateTime = startDateTime.addMSecs(qint64(dropped) * rate * 100);
 
     emitStatus();
     relayout();

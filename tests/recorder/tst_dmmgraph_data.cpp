@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(g.sampleCapacity(), 1441);
     }
 
-    void shrinkingKeepsTheOldestSamplesAndRoomForOne()
+    void shrinkingKeepsTheNewestSamplesAndRoomForOne()
     {
         DMMGraph g;
         g.setSampleRate(10);
@@ -500,9 +500,12 @@ private slots:
         for (int t = 1; t <= 51; ++t)
             g.addValue(t == 1 ? 1 : 1 + (t + 8) / 10); // samples 1 .. 6
         QCOMPARE(g.sampleCount(), 6);
+        const QDateTime start = g.sampleStartDateTime();
         g.setGraphSize(2, 3); // capacity 4
         QCOMPARE(g.sampleCapacity(), 4);
-        QCOMPARE(samples(g), (QVector<double>{1, 2, 3}));
+        QCOMPARE(samples(g), (QVector<double>{4, 5, 6}));
+        // Sample 0 is now the fourth one recorded: three periods of a second later.
+        QCOMPARE(g.sampleStartDateTime(), start.addSecs(3));
     }
 
     void periodZeroIsOneTick()
