@@ -1,7 +1,9 @@
 #include "recorder/samplestore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace ohmix {
 
@@ -14,6 +16,49 @@ static_assert(1 << kBlockShift == SampleStore::kBlockSamples, "blocks of a power
 static_assert(1 << kFanOutShift == SampleStore::kFanOut, "a fan-out of a power of two");
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The arrays
+
+SampleArray::SampleArray(int size)
+    : m_data(static_cast<double *>(std::calloc(size_t(qMax(size, 1)), sizeof(double))))
+    , m_size(size)
+{
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+SampleArray::SampleArray(const SampleArray &other)
+    : SampleArray(other.m_size)
+{
+    std::memcpy(m_data, other.m_data, size_t(m_size) * sizeof(double));
+}
+
+SampleArray::SampleArray(SampleArray &&other) noexcept
+    : m_data(other.m_data)
+    , m_size(other.m_size)
+{
+    other.m_data = nullptr;
+    other.m_size = 0;
+}
+
+SampleArray &SampleArray::operator=(SampleArray other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}
+
+SampleArray::~SampleArray() { std::free(m_data); }
+
+void SampleArray::resize(int size)
+{
+    auto *data = static_cast<double *>(std::realloc(m_data, size_t(qMax(size, 1)) * sizeof(double)));
+    if (!data)
+        throw std::bad_alloc();
+    m_data = data;
+    m_size = size;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Extremes of a run
@@ -76,7 +121,7 @@ void SampleStore::Level::set(Series s, int b, const Extremes &e)
 // The ring
 
 SampleStore::SampleStore(int capacity)
-    : m_values(qMax(capacity, 1), 0.0), m_integral(qMax(capacity, 1), 0.0)
+    : m_values(qMax(capacity, 1)), m_integral(qMax(capacity, 1))
 {
     layOutLevels();
 }
@@ -173,7 +218,13 @@ int SampleStore::resize(int newCapacity)
             moved[0] = {head, newCapacity};
         }
     } else if (newCapacity < oldCapacity) {
-        if (wraps) {
+        const int over = oldCapacity - newCapacity; // slots past the new end
+        if (wraps && m_head < newCapacity && over + tailPart < headPart) {
+            // The samples past the new end go to the array's start, the part there after them.
+            move(0, over, tailPart);
+            move(newCapacity, 0, over);
+            moved[0] = {0, over + tailPart};
+        } else if (wraps) {
             const int head = newCapacity - headPart; // at or after the part from slot 0
             move(m_head, head, headPart);
             m_head = head;
@@ -192,8 +243,6 @@ int SampleStore::resize(int newCapacity)
         }
         m_values.resize(newCapacity);
         m_integral.resize(newCapacity);
-        m_values.squeeze();
-        m_integral.squeeze();
     }
 
     if (newCapacity != oldCapacity || dropped > 0) {
@@ -213,8 +262,8 @@ void SampleStore::replace(const QVector<double> &values)
 {
     m_head = 0;
     m_count = qMin(values.size(), capacity());
-    std::copy(values.cbegin(), values.cbegin() + m_count, m_values.begin());
-    std::fill(m_integral.begin(), m_integral.begin() + m_count, 0.0);
+    std::copy(values.cbegin(), values.cbegin() + m_count, m_values.data());
+    std::fill(m_integral.data(), m_integral.data() + m_count, 0.0);
     rebuildSlots(0, capacity());
     rebuildUpperLevels();
 }
@@ -262,7 +311,12 @@ void SampleStore::rebuildBlock(int k, int b)
     for (const Series s : {ValueSeries, IntegralSeries}) {
         Extremes e;
         if (k == 0) {
-            scan(start, start + covered, s, e);
+            // Only slots that hold samples: the others may never have been written. A block
+            // with such slots is never wholly inside a range, so it needs no extremes of them.
+            const int end = start + covered;
+            const int wrapped = qMax(0, m_head + m_count - capacity()); // samples from slot 0 on
+            scan(start, qMin(end, wrapped), s, e);
+            scan(qMax(start, m_head), qMin(end, m_head + m_count), s, e);
         } else {
             const Level &below = m_levels[size_t(k - 1)];
             const int last = (start + covered - 1) >> below.shift;
@@ -290,17 +344,40 @@ void SampleStore::rebuildUpperLevels()
 
 void SampleStore::scan(int from, int to, Series s, Extremes &e) const
 {
+    // A tight loop over positions: a gap value (NaN) fails both comparisons by itself; only
+    // the first number and, for the integral, the gap test need a branch of their own.
     const double *values = m_values.constData();
+    const double *data = s == ValueSeries ? values : m_integral.constData();
+    int p = from;
+    while (p < to && (isGap(values[p]) || isGap(data[p])))
+        ++p;
+    if (p >= to)
+        return;
+    Extremes run;
+    run.lo = run.hi = data[p];
+    int loAt = p, hiAt = p;
+    auto visit = [&](int q) {
+        const double v = data[q];
+        if (v < run.lo) {
+            run.lo = v;
+            loAt = q;
+        }
+        if (v > run.hi) {
+            run.hi = v;
+            hiAt = q;
+        }
+    };
     if (s == ValueSeries) {
-        for (int p = from; p < to; ++p)
-            e.add(values[p]);
+        for (++p; p < to; ++p)
+            visit(p);
     } else {
-        const double *integral = m_integral.constData();
-        for (int p = from; p < to; ++p) {
+        for (++p; p < to; ++p) {
             if (!isGap(values[p]))
-                e.add(integral[p]);
+                visit(p);
         }
     }
+    run.lowFirst = loAt <= hiAt;
+    e.merge(run);
 }
 
 bool SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double &hi,

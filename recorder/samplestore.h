@@ -22,6 +22,30 @@ namespace ohmix {
 // whatever the length of the range. The pyramid is kept up to date on every append (one step
 // per level) and setIntegral (one block per level); resize keeps the samples where they lie
 // and renews only the blocks of what moved.
+// An array of doubles that changes its length in place where the allocator can (large arrays
+// are remapped, not copied): the store's samples must not be copied on every zoom step. New
+// elements hold no defined value until written.
+class SampleArray
+{
+public:
+    explicit SampleArray(int size);
+    SampleArray(const SampleArray &other);
+    SampleArray(SampleArray &&other) noexcept;
+    SampleArray &operator=(SampleArray other) noexcept;
+    ~SampleArray();
+
+    int size() const { return m_size; }
+    double *data() { return m_data; }
+    const double *constData() const { return m_data; }
+    double &operator[](int i) { return m_data[i]; }
+    double operator[](int i) const { return m_data[i]; }
+    void resize(int size);
+
+private:
+    double *m_data = nullptr;
+    int m_size = 0;
+};
+
 class SampleStore
 {
 public:
@@ -109,8 +133,8 @@ private:
     void rebuildUpperLevels();
     void scan(int from, int to, Series s, Extremes &e) const; // slots from .. to - 1, in order
 
-    QVector<double> m_values;
-    QVector<double> m_integral;
+    SampleArray m_values;
+    SampleArray m_integral;
     int m_head = 0; // array position of sample 0
     int m_count = 0;
     std::vector<Level> m_levels; // the lowest first; the last has a single block

@@ -314,6 +314,7 @@ private slots:
         QTest::newRow("shrink, not wrapped, past the new end") << 3000 << 700 << 500 << 1000;
         QTest::newRow("shrink, not wrapped, all past the new end") << 3000 << 2000 << 500 << 1000;
         QTest::newRow("shrink, wrapped") << 3000 << 2500 << 900 << 1000;
+        QTest::newRow("shrink, wrapped, long part past the new end") << 3000 << 800 << 2500 << 2800;
         QTest::newRow("shrink below the count") << 3000 << 1700 << 3000 << 1000;
         QTest::newRow("same, full") << 3000 << 1700 << 3000 << 3000;
     }
