@@ -1,6 +1,7 @@
 // Recorder costs that must not grow with the length of a recording: storing into a full store,
 // repainting a full window, and the memory per sample.
 #include "recorder/dmmgraph.h"
+#include "recorder/samplestore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,26 +68,90 @@ void BM_RecorderAppendFull(benchmark::State &state)
 }
 BENCHMARK(BM_RecorderAppendFull)->Arg(1000)->Arg(10000000);
 
-// One repaint of a full window of samples (data and integral curves) into a 1200 x 600 image.
+// One repaint of a full window of samples (data and integral curves) into a 1600 x 600 image.
+// The largest window is one sample short of the store's bound, so that the store still has
+// room for the next sample.
 void BM_RecorderRepaint(benchmark::State &state)
 {
-    const int window = int(state.range(0));
+    const int window = int(qMin<qint64>(state.range(0), DMMGraph::kMaxCapacity - 1));
     DMMGraph g;
-    g.resize(1200, 616);
+    g.resize(1600, 616);
     sizeStore(g, window, window + 1);
     g.setIntegration(true, 0.0001, 0, 0);
     g.setDrawModes(1, 0, 1, 0);
     g.startSLOT();
     g.replaceSamples(wave(window));
     g.setScale(true, true, 0, 0);
-    QImage img(1200, 600, QImage::Format_RGB32);
+    QImage img(1600, 600, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&img);
         g.drawGraph(p, img.size(), true, false);
     }
     state.counters["samples"] = window;
 }
-BENCHMARK(BM_RecorderRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecorderRepaint)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// A full store of `n` samples with gaps whose ring has its seam after `seam` slots.
+ohmix::SampleStore wrappedStore(int n, int seam)
+{
+    ohmix::SampleStore store(n);
+    const QVector<double> v = wave(n);
+    for (int i = 0; i < seam; ++i)
+        store.append(0, 0);
+    for (int i = 0; i < seam; ++i)
+        store.discardOldest();
+    for (int i = 0; i < n; ++i)
+        store.append(i % 1000 == 999 ? ohmix::kGap : v[i], v[i] * i);
+    return store;
+}
+
+// The store's side of a repaint: the extremes of the value and the integral for each of 1600
+// pixel columns over the whole store, as drawGraph asks for them.
+void BM_StoreColumns(benchmark::State &state)
+{
+    constexpr int kColumns = 1600;
+    const int n = int(state.range(0));
+    const ohmix::SampleStore store = wrappedStore(n, n / 2);
+    for (auto _ : state) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int begin = int(qint64(n) * c / kColumns);
+            const int end = qMax(begin, int(qint64(n) * (c + 1) / kColumns) - 1);
+            for (const bool ofIntegral : {false, true}) {
+                double lo, hi;
+                bool lowFirst;
+                benchmark::DoNotOptimize(store.minMax(begin, end, ofIntegral, lo, hi, lowFirst));
+                benchmark::DoNotOptimize(lo);
+            }
+        }
+    }
+    state.counters["samples"] = n;
+}
+BENCHMARK(BM_StoreColumns)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// Two zoom steps: a full store of n samples made a quarter longer and back. With the ring's
+// seam at the array's start nothing moves; with the seam in the middle growing moves the
+// shorter part of the ring and shortening the samples past the new end (the worst case).
+// Shortening to the old length drops the oldest sample.
+void BM_StoreResize(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    ohmix::SampleStore store = wrappedStore(n, state.range(1) ? n / 2 : 0);
+    for (auto _ : state) {
+        store.resize(n + n / 4);
+        store.resize(n);
+        state.PauseTiming();
+        while (!store.isFull()) // the same ring for the next step
+            store.append(1.0, 1.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StoreResize)
+    ->ArgNames({"samples", "seam_in_middle"})
+    ->Args({1000, 0})
+    ->Args({10000000, 0})
+    ->Args({1000, 1})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

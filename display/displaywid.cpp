@@ -379,8 +379,12 @@ void DisplayWid::drawBar(QPainter &p) const
 
 void DisplayWid::paintEvent(QPaintEvent *)
 {
-    // Composed off-screen and copied in one go, so the display never flickers.
-    QPixmap frame(size());
+    // Composed off-screen and copied in one go, so the display never flickers. The frame
+    // pixmap lives as long as the widget keeps its size: a reading that comes many times a
+    // second costs one background fill, not an allocation.
+    if (m_frame.size() != size())
+        m_frame = QPixmap(size());
+    QPixmap &frame = m_frame;
     frame.fill(palette().color(QPalette::Window));
 
     const bool live = !m_values[0].isEmpty();

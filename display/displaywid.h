@@ -123,6 +123,7 @@ private:
     QBitmap m_minLabel, m_maxLabel;
     QBitmap m_diode, m_ac, m_dc;
     QBitmap m_barLabels[7]; // 0, 10, ... 60
+    QPixmap m_frame;        // the off-screen frame, reused from paint to paint
 
     QString m_values[4];
     QString m_units[4];

@@ -13,6 +13,9 @@ const char PollRequest[] = "D\n";
 ReaderThread::ReaderThread(QObject *parent)
     : QObject(parent)
 {
+    // One buffer for the life of the reader: emptied with resize(0), which keeps a reserved
+    // capacity (clear() would give it back and the next frame would allocate it again).
+    m_tail.reserve(RingSize);
 }
 
 void ReaderThread::start()
@@ -28,7 +31,7 @@ void ReaderThread::start()
 void ReaderThread::setHandle(QSerialPort *port)
 {
     m_valueRequested = false;
-    m_tail.clear();
+    m_tail.resize(0);
     m_port = port;
     if (port) {
         connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
@@ -110,7 +113,7 @@ void ReaderThread::addByte(char byte)
     // A frame end with fewer bytes before it than a frame has: the frame began before the port
     // was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
     const QByteArray frame = m_tail.size() >= d->length ? m_tail.right(d->length) : QByteArray();
-    m_tail.clear();
+    m_tail.resize(0);
     if (frame.isEmpty())
         return;
     const int id = m_id;

@@ -443,22 +443,48 @@ int main(int argc, char *argv[])
         });
     }
 
-    std::string line;
+    // The records decoded from one read go out together, in one write: a live logger still
+    // delivers each record as soon as the read that brought it is decoded, and a file of
+    // frames costs a write per full buffer instead of one per record.
+    constexpr size_t kOutputBuffer = 64 * 1024;
+    std::string pending;
+    bool flushQueued = false;
+    const auto flushOutput = [&] {
+        flushQueued = false;
+        if (pending.empty())
+            return true;
+        const bool written = writeOut(pending);
+        pending.clear();
+        if (!written) {
+            printWriteError();
+            finish(ExitInputOutput);
+        }
+        return written;
+    };
+    // Set while the event loop runs the input: then a flush follows the read's handler.
+    bool flushAfterRead = false;
     QObject::connect(&dmm, &DMM::reading, &dmm, [&](const Reading &reading) {
         if (done)
             return;
-        line.clear();
-        formatter.append(line, reading);
-        if (!writeOut(line)) {
-            printWriteError();
-            finish(ExitInputOutput);
+        formatter.append(pending, reading);
+        if (pending.size() >= kOutputBuffer && !flushOutput())
             return;
+        if (flushAfterRead && !flushQueued) {
+            flushQueued = true;
+            QMetaObject::invokeMethod(&dmm, flushOutput, Qt::QueuedConnection);
         }
         if (timeout.interval() > 0)
             timeout.start();
         if (o.count > 0 && ++records >= o.count)
             finish(ExitOk);
     });
+    // The event loop ends as soon as it is told (a count reached, a signal, a timeout): what
+    // was decoded until then still goes out.
+    const auto runLoop = [&] {
+        flushAfterRead = true;
+        const int code = app.exec();
+        return flushOutput() || code != ExitOk ? code : int(ExitInputOutput);
+    };
 
     if (!o.input.isEmpty()) {
         // Bytes from a file run through the same reader and decoders as bytes from a port.
@@ -483,8 +509,11 @@ int main(int argc, char *argv[])
                     dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
             if (n < 0) {
                 readFailed(errno);
+                flushOutput();
                 return ExitInputOutput;
             }
+            if (!flushOutput())
+                return ExitInputOutput;
             return done ? exitCode : ExitOk;
         }
         // A pipe, FIFO or terminal delivers bytes as they come (a live meter piped in): read
@@ -506,7 +535,7 @@ int main(int argc, char *argv[])
         });
         if (timeout.interval() > 0)
             timeout.start();
-        return app.exec();
+        return runLoop();
     }
 
     dmm.setName(o.port);
@@ -519,7 +548,7 @@ int main(int argc, char *argv[])
     }
     if (timeout.interval() > 0)
         timeout.start();
-    const int code = app.exec();
+    const int code = runLoop();
     if (dmm.isOpen())
         dmm.close();
     return code;

@@ -15,14 +15,6 @@ enum Column { Time, Id, Value, Unit, Mode, Bar, Display, DisplayUnit, Flags, Col
 const char *const columnTable[ColumnCount] = {"time",    "id",      "value",        "unit", "mode",
                                               "bar",     "display", "display_unit", "flags"};
 
-// One column of a record. Text is UTF-8 that TSV and CSV escape and JSON quotes; a literal
-// (number, true/false, null) has its own spelling in JSON.
-struct Field {
-    bool text = true;
-    std::string value; // TSV and CSV
-    std::string json;  // JSON, for literals only
-};
-
 const char hexDigits[] = "0123456789ABCDEF";
 
 void appendHexEscape(std::string &out, const char *prefix, unsigned char c)
@@ -34,9 +26,21 @@ void appendHexEscape(std::string &out, const char *prefix, unsigned char c)
 
 // Control characters (C0, DEL and the C1 range, which arrives as 0xC2 0x80..0x9F) as visible
 // escapes, so that no field holds a TAB, CR or LF.
+bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+
 void appendVisible(std::string &out, const std::string &utf8)
 {
     for (size_t i = 0; i < utf8.size(); ++i) {
+        // Printable ASCII goes over as one run.
+        size_t run = i;
+        while (run < utf8.size() && isPlain(static_cast<unsigned char>(utf8[run])))
+            ++run;
+        if (run > i) {
+            out.append(utf8, i, run - i);
+            i = run;
+            if (i == utf8.size())
+                break;
+        }
         const auto c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
         case '\t':
@@ -118,19 +122,13 @@ void appendJsonString(std::string &out, const std::string &utf8)
     out += '"';
 }
 
-std::string utf8(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 void appendTwoDigits(std::string &out, int n)
 {
     out += char('0' + n / 10);
     out += char('0' + n % 10);
 }
 
-std::string flagsOf(const Reading &r)
+const char *flagsOf(const Reading &r)
 {
     switch (r.kind) {
     case Reading::Kind::Overload:
@@ -141,52 +139,7 @@ std::string flagsOf(const Reading &r)
     case Reading::Kind::Number:
         break;
     }
-    return std::string();
-}
-
-void appendRecord(std::string &out, Format format, const Field *fields)
-{
-    switch (format) {
-    case Format::Tsv:
-        for (int i = 0; i < ColumnCount; ++i) {
-            if (i > 0)
-                out += '\t';
-            if (fields[i].text)
-                appendVisible(out, fields[i].value);
-            else
-                out += fields[i].value;
-        }
-        break;
-    case Format::Csv:
-        for (int i = 0; i < ColumnCount; ++i) {
-            if (i > 0)
-                out += ',';
-            if (fields[i].text) {
-                std::string visible;
-                appendVisible(visible, fields[i].value);
-                appendCsv(out, visible);
-            } else {
-                out += fields[i].value;
-            }
-        }
-        break;
-    case Format::JsonLines:
-        out += '{';
-        for (int i = 0; i < ColumnCount; ++i) {
-            if (i > 0)
-                out += ',';
-            out += '"';
-            out += columnTable[i];
-            out += "\":";
-            if (fields[i].text)
-                appendJsonString(out, fields[i].value);
-            else
-                out += fields[i].json;
-        }
-        out += '}';
-        break;
-    }
-    out += '\n';
+    return "";
 }
 
 } // namespace
@@ -292,33 +245,88 @@ std::string RecordFormatter::header() const
     return line;
 }
 
+void RecordFormatter::appendText(std::string &out, const std::string &utf8)
+{
+    switch (m_format) {
+    case Format::Tsv:
+        appendVisible(out, utf8);
+        break;
+    case Format::Csv:
+        m_visible.clear();
+        appendVisible(m_visible, utf8);
+        appendCsv(out, m_visible);
+        break;
+    case Format::JsonLines:
+        appendJsonString(out, utf8);
+        break;
+    }
+}
+
+void RecordFormatter::appendText(std::string &out, const QString &text)
+{
+    // The meters' texts are ASCII nearly always: those need no conversion of their own.
+    m_utf8.clear();
+    const QChar *chars = text.constData();
+    const int n = text.size();
+    int i = 0;
+    for (; i < n && chars[i].unicode() < 0x80; ++i)
+        m_utf8 += char(chars[i].unicode());
+    if (i < n) {
+        const QByteArray bytes = text.toUtf8();
+        m_utf8.assign(bytes.constData(), size_t(bytes.size()));
+    }
+    appendText(out, m_utf8);
+}
+
 void RecordFormatter::append(std::string &out, const Reading &r)
 {
-    Field fields[ColumnCount];
-    m_time.append(fields[Time].value, r.wallMs);
+    // Straight into out, column by column: a record allocates nothing once the buffers grew.
+    const bool json = m_format == Format::JsonLines;
+    const char separator = m_format == Format::Tsv ? '\t' : ',';
+    auto column = [&](Column c) {
+        if (c > 0)
+            out += separator;
+        if (json) {
+            out += '"';
+            out += columnTable[c];
+            out += "\":";
+        }
+    };
+    if (json)
+        out += '{';
+
+    column(Time);
+    m_utf8.clear();
+    m_time.append(m_utf8, r.wallMs);
+    appendText(out, m_utf8);
 
     char number[32];
-    fields[Id].text = false;
-    fields[Id].value.assign(number, std::to_chars(number, number + sizeof number, r.id).ptr);
-    fields[Id].json = fields[Id].value;
+    column(Id);
+    out.append(number, std::to_chars(number, number + sizeof number, r.id).ptr);
 
-    fields[Value].text = false;
-    if (r.isNumber() && std::isfinite(r.value)) {
-        fields[Value].value.assign(number, std::to_chars(number, number + sizeof number, r.value).ptr);
-        fields[Value].json = fields[Value].value;
-    } else {
-        fields[Value].json = "null"; // an overload or a logic level has no number
-    }
+    column(Value);
+    if (r.isNumber() && std::isfinite(r.value))
+        out.append(number, std::to_chars(number, number + sizeof number, r.value).ptr);
+    else if (json)
+        out += "null"; // an overload or a logic level has no number
 
-    fields[Unit].value = utf8(units::symbol(r.unit));
-    fields[Mode].value = utf8(r.mode);
-    fields[Bar].text = false;
-    fields[Bar].value = r.showBar ? "1" : "0";
-    fields[Bar].json = r.showBar ? "true" : "false";
-    fields[Display].value = utf8(r.display);
-    fields[DisplayUnit].value = utf8(r.displayUnit);
-    fields[Flags].value = flagsOf(r);
-    appendRecord(out, m_format, fields);
+    column(Unit);
+    appendText(out, units::symbol(r.unit));
+    column(Mode);
+    appendText(out, r.mode);
+    column(Bar);
+    out += json ? (r.showBar ? "true" : "false") : (r.showBar ? "1" : "0");
+    column(Display);
+    appendText(out, r.display);
+    column(DisplayUnit);
+    appendText(out, r.displayUnit);
+    column(Flags);
+    m_utf8 = flagsOf(r);
+    appendText(out, m_utf8);
+
+    if (json)
+        out += '}';
+    out += '\n';
 }
 
 } // namespace recordformat

@@ -56,8 +56,14 @@ public:
     void append(std::string &out, const Reading &reading);
 
 private:
+    // One text column in the record format, from UTF-8 or from a QString.
+    void appendText(std::string &out, const std::string &utf8);
+    void appendText(std::string &out, const QString &text);
+
     Format m_format;
     TimeFormatter m_time;
+    std::string m_utf8;    // the column being written, reused from record to record
+    std::string m_visible; // CSV: the column with its control characters made visible
 };
 
 } // namespace recordformat

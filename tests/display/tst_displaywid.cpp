@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 #include <limits>
 
 // One glyph expected in a rendered display: the part src of a picture, placed at `at`.
@@ -161,6 +163,7 @@ private slots:
     void barWidths();
 
     void blankWithoutMainValue();
+    void paintsWholeAfterASizeChange();
     void readingsAndMemory();
     void mainValueCells_data();
     void mainValueCells();
@@ -433,6 +436,30 @@ void TstDisplayWid::blankWithoutMainValue()
     QVERIFY(countInk(f.shot(), QRect(152, 0, shot.width() - 152, shot.height())) > 0);
     f.wid.setValue(0, QString());
     QCOMPARE(f.shot(), shot);
+}
+
+// The off-screen frame is kept from paint to paint: a display that grows or shrinks between
+// two paints still covers every pixel, and only with what it shows now.
+void TstDisplayWid::paintsWholeAfterASizeChange()
+{
+    Fixture f(1, false, false, 1);
+    f.wid.setValue(0, QStringLiteral("  1.000"));
+    const QSize small = f.wid.size();
+    QVERIFY(countInk(f.shot(), f.wid.rect()) > 0);
+    for (const auto &[minMax, bar, values] : {std::make_tuple(true, true, 4), std::make_tuple(false, false, 1)}) {
+        const QSize before = f.wid.size();
+        f.wid.setDisplayMode(1, minMax, bar, values);
+        QVERIFY(f.wid.size() != before);
+        f.wid.setValue(0, QStringLiteral("  1.000"));
+        const QImage shot = f.shot();
+        int unpainted = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                unpainted += QColor(shot.pixel(x, y)) == QColor(Qt::magenta);
+        QCOMPARE(unpainted, 0);
+        QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), kBackground);
+    }
+    QCOMPARE(f.wid.size(), small);
 }
 
 // Readings are shown with their own texts: each at its value index, the main one with its

@@ -622,6 +622,8 @@ void TestOhmixLog::portLost()
     QByteArray out;
     while (!out.contains('\n') && p.waitForReadyRead(10000))
         out += p.readAllStandardOutput();
+    // A live record goes out as soon as it is read, not when the logger ends.
+    QVERIFY2(out.contains('\n'), "no record while the port was open");
     pty.reset(); // the far end goes away
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 2);
