@@ -2,7 +2,7 @@
 
 #include "recorder/dmmgraph.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "recorder/datafile.h"
 #include "resources/resources.h"
 
@@ -134,7 +134,7 @@ bool DMMGraph::importFromFile(const QString &path)
     }
     if (!valid) {
         qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
-        emit error(tr("Oops! Seems not to be a valid file"));
+        emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "app/mainwid.h"
 #include "app/mainwin.h"
 #include "app/tipdlg.h"
+#include "config/colorbutton.h"
 #include "config/configdlg.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -134,10 +136,24 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     }
     QVERIFY(!c->graph()->unsavedData());
 
-    // Accepting the preferences while connected closes the port and opens it again.
+    // Accepting the preferences while connected reopens the port only for a setting of
+    // the connection: a graph colour or nothing changed keeps the meter talking.
     QSignalSpy status(c, &MainWid::error);
+    const auto opens = [&status] {
+        int n = 0;
+        for (const QList<QVariant> &args : status)
+            n += args.at(0).toString() == QLatin1String("Connecting ...");
+        return n;
+    };
+    ConfigDlg *dlg = c->configDlg();
     c->configDlg()->on_ui_buttonBox_accepted();
-    QVERIFY(status.count() >= 2);
+    dlg->findChild<ColorButton *>(QStringLiteral("ui_dataColor"))->setColor(Qt::darkGreen);
+    dlg->on_ui_buttonBox_accepted();
+    QCOMPARE(opens(), 0);
+    QVERIFY(c->isConnected());
+    dlg->findChild<QComboBox *>(QStringLiteral("parityCombo"))->setCurrentIndex(1);
+    dlg->on_ui_buttonBox_accepted();
+    QCOMPARE(opens(), 1);
     QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Not connected"));
     QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("Connecting ..."));
     QVERIFY(c->dmm()->isOpen());

@@ -1,4 +1,5 @@
-#include "app/settings.h"
+#include "app/welcome.h"
+#include "config/settings.h"
 
 #include <QAbstractButton>
 #include <QBrush>
