@@ -7,12 +7,16 @@
 #include "config/configdlg.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
+#include "recorder/datafile.h"
 #include "recorder/dmmgraph.h"
 #include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -81,6 +85,11 @@ private slots:
     void geometryRestore_data();
     void geometryRestore();
     void tipDialogStoresTheTipToShowNext();
+    void storedGeometryIsFittedIntoTheScreen_data();
+    void storedGeometryIsFittedIntoTheScreen();
+    void applyStoresTheWindowGeometry();
+    void noTipsSurvivesCancel();
+    void refusedImportShowsItsReason();
 
 private:
     QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
@@ -590,6 +599,83 @@ void TestMainWin::tipDialogStoresTheTipToShowNext()
     win.action("action_Tip_of_the_day")->trigger();
     QCOMPARE(win.controller()->tipDlg(), tips);
     QCOMPARE(tips->currentTipIndex(), 3);
+}
+
+void TestMainWin::storedGeometryIsFittedIntoTheScreen_data()
+{
+    QTest::addColumn<QRect>("stored");
+    // As after unplugging the monitor the window was on, and a damaged configuration.
+    QTest::newRow("right of the screen") << QRect(2500, 40, 600, 500);
+    QTest::newRow("above and left of the screen") << QRect(-5000, -3000, 600, 500);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 30000, 30000);
+}
+
+void TestMainWin::storedGeometryIsFittedIntoTheScreen()
+{
+    QFETCH(QRect, stored);
+    writeSimMeterConfig(link(), {{QStringLiteral("Position/x"), stored.x()},
+                                 {QStringLiteral("Position/y"), stored.y()},
+                                 {QStringLiteral("Position/width"), stored.width()},
+                                 {QStringLiteral("Position/height"), stored.height()}});
+    MainWin win;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(win.positionRestored());
+    const QRect placed(win.pos(), win.size());
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                   .arg(placed.width()).arg(placed.height())));
+    QCOMPARE(win.size(), stored.size().boundedTo(area.size()));
+}
+
+// An apply stores where the window is now, so a crash does not lose it.
+void TestMainWin::applyStoresTheWindowGeometry()
+{
+    MainWin win;
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    win.move(60, 50);
+    win.resize(620, 520);
+    win.controller()->configDlg()->on_ui_buttonBox_accepted();
+    QSettings stored;
+    QCOMPARE(stored.value(QStringLiteral("Position/x")).toInt(), win.pos().x());
+    QCOMPARE(stored.value(QStringLiteral("Position/y")).toInt(), win.pos().y());
+    QCOMPARE(stored.value(QStringLiteral("Position/width")).toInt(), 620);
+    QCOMPARE(stored.value(QStringLiteral("Position/height")).toInt(), 520);
+}
+
+// "Don't show tips again" stays through a Cancel of the preferences and a restart.
+void TestMainWin::noTipsSurvivesCancel()
+{
+    writeSimMeterConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}});
+    {
+        MainWin win;
+        TipDlg *tips = win.controller()->tipDlg();
+        QVERIFY(tips);
+        tips->findChild<QCheckBox *>(QStringLiteral("ui_showTip"))->setChecked(true);
+        win.controller()->configSLOT();
+        win.controller()->configDlg()->reject();
+        QVERIFY(!win.controller()->settings().gui.showTip);
+        QVERIFY(win.controller()->closeWin());
+    }
+    MainWin again;
+    QVERIFY(!again.controller()->tipDlg());
+}
+
+void TestMainWin::refusedImportShowsItsReason()
+{
+    const QString path = m_dir->filePath(QStringLiteral("two-fields.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("24.12.2024\t13:05:09\t1.000000\tV\n24.12.2024\t13:05:10\n");
+    }
+    ohmix::DataFileContents contents;
+    QString reason;
+    QVERIFY(!ohmix::readDataFile(path, &contents, &reason));
+    MainWin win;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
+    QVERIFY(!win.controller()->graph()->importFromFile(path));
+    QCOMPARE(win.messageField()->text(), QStringLiteral("Oops! Seems not to be a valid file\n") + reason);
+    QVERIFY(reason.contains(QLatin1String("line 2")));
 }
 
 int main(int argc, char **argv)
