@@ -1,11 +1,13 @@
 #include "app/mainwid.h"
 
-#include "app/settings.h"
 #include "app/tipdlg.h"
+#include "app/welcome.h"
 #include "config/configdlg.h"
+#include "config/settings.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
 #include "recorder/dmmgraph.h"
+#include "meter/metermodels.h"
 #include "recorder/printdlg.h"
 #include "resources/resources.h"
 
@@ -69,7 +71,7 @@ MainWid::MainWid(QWidget *parent)
 
     m_dmm = new DMM(this);
     m_process = new QProcess(this);
-    m_configDlg = new ConfigDlg(this);
+    m_configDlg = new ConfigDlg(this, [](Settings &settings) { welcome::show(settings); });
     m_configDlg->hide();
     m_printDlg = new ohmix::PrintDlg(this);
     m_printDlg->hide();
@@ -82,8 +84,13 @@ MainWid::MainWid(QWidget *parent)
     connect(m_graph, &DMMGraph::info, this, &MainWid::info);
     connect(m_graph, &DMMGraph::error, this, &MainWid::error);
     connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
-    connect(m_configDlg, &ConfigDlg::accepted, this, &MainWid::applySLOT);
+    connect(m_configDlg, &ConfigDlg::changed, this, &MainWid::applySettings);
     connect(m_configDlg, &ConfigDlg::zoomed, this, &MainWid::zoomedSLOT);
+    // An apply stores where the window is, so that a crash does not lose it.
+    m_configDlg->setGeometrySource([this] {
+        const QWidget *win = window();
+        return win->isVisible() ? QRect(win->pos(), win->size()) : QRect();
+    });
     connect(m_graph, &DMMGraph::externalTriggered, this, &MainWid::startExternalSLOT);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
@@ -94,14 +101,29 @@ MainWid::MainWid(QWidget *parent)
     connect(m_graph, &DMMGraph::connectDMM, this, &MainWid::connectDMM);
     connect(m_graph, &DMMGraph::zoomOut, m_configDlg, &ConfigDlg::zoomOutSLOT);
     connect(m_graph, &DMMGraph::zoomIn, m_configDlg, &ConfigDlg::zoomInSLOT);
-    connect(m_graph, &DMMGraph::thresholdChanged, m_configDlg, &ConfigDlg::thresholdChangedSLOT);
+    connect(m_graph, &DMMGraph::thresholdChanged, this, [this](DMMGraph::CursorMode mode, double value) {
+        switch (mode) {
+        case DMMGraph::TriggerCursor:
+            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::StartTrigger, value);
+            break;
+        case DMMGraph::ExternalCursor:
+            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::External, value);
+            break;
+        case DMMGraph::IntegrationCursor:
+            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::Integration, value);
+            break;
+        default:
+            qWarning("A threshold was dragged without a threshold cursor (mode %d)", int(mode));
+            break;
+        }
+    });
 
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
     m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
 
-    if (m_configDlg->showTip())
+    if (settings().gui.showTip)
         showTipsSLOT();
 }
 
@@ -111,16 +133,12 @@ void MainWid::setConsoleLogging(bool on) { m_dmm->setConsoleLogging(on); }
 
 QRect MainWid::winRect() const { return m_configDlg->winRect(); }
 
-bool MainWid::saveWindowPosition() const { return m_configDlg->saveWindowPosition(); }
-
-bool MainWid::saveWindowSize() const { return m_configDlg->saveWindowSize(); }
+const ProgramSettings &MainWid::settings() const { return m_configDlg->current(); }
 
 void MainWid::setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help)
 {
     m_configDlg->setToolbarVisibility(display, dmm, graph, file, help);
 }
-
-QString MainWid::deviceListText() const { return m_configDlg->deviceListText(); }
 
 void MainWid::setAsker(Asker asker)
 {
@@ -187,7 +205,7 @@ bool MainWid::exportUnsavedFirst(const QString &text, const QString &goOn)
 
 bool MainWid::mayClearRecording()
 {
-    if (!m_graph->unsavedData() || !m_configDlg->alertUnsavedData())
+    if (!m_graph->unsavedData() || !settings().gui.alertUnsavedData)
         return true;
     return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the recorder, but "
                                  "you still have unsaved measured data in memory.<p>Do you want to export your "
@@ -266,96 +284,113 @@ void MainWid::configSLOT()
 void MainWid::configDmmSLOT()
 {
     configSLOT();
-    m_configDlg->setPage(2);
+    m_configDlg->setPage(ConfigDlg::MeterPage);
 }
 
 void MainWid::configRecorderSLOT()
 {
     configSLOT();
-    m_configDlg->setPage(0);
+    m_configDlg->setPage(ConfigDlg::RecorderPage);
 }
 
 void MainWid::runningSLOT(bool on) { emit running(on); }
 
-void MainWid::applySLOT()
+void MainWid::applySLOT() { applySettings(settings(), ProgramSettings::all()); }
+
+void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
 {
-    // 1: an open connection is closed, reconfigured and opened again at the end. A port
-    // merely kept open after disconnecting (external setup) is not a connection.
-    const bool reopen = m_connected && m_dmm->isOpen();
+    // An open connection is closed, reconfigured and opened again at the end, but only
+    // for settings that change how the port is opened: anything else keeps the meter
+    // talking (and a running recording sampling). A port merely kept open after
+    // disconnecting (external setup) is not a connection.
+    const bool portArea = areas.testFlag(SettingsArea::Port);
+    const bool newConnection = portArea && (!m_portApplied || !m_appliedPort.sameConnection(s.port));
+    const bool reopen = newConnection && m_connected && m_dmm->isOpen();
     if (reopen)
         m_dmm->close();
 
-    // 2-5: the meter
-    m_dmm->setName(m_configDlg->port());
-    m_dmm->setSpeed(m_configDlg->speed());
-    m_dmm->setFormat(m_configDlg->format());
-    m_dmm->setPortSettings(m_configDlg->bits(), m_configDlg->stopBits(), m_configDlg->parity(),
-                           m_configDlg->externalSetup(), m_configDlg->rts(), m_configDlg->cts(),
-                           m_configDlg->dsr(), m_configDlg->dtr());
-
-    // 6-16: the recorder. Period, window and length go in together; a change that would
-    // discard unsaved samples asks first.
-    m_graph->setAlertUnsaved(m_configDlg->alertUnsavedData());
-    m_graph->setTiming({m_configDlg->sampleRate(), m_configDlg->windowSize(), m_configDlg->windowLength()});
-    m_graph->setStartTime(m_configDlg->startTime());
-    m_graph->setStartMode(m_configDlg->startMode());
-    m_graph->setSampleDuration(m_configDlg->sampleTime());
-    m_graph->setCrosshair(m_configDlg->crosshair());
-    m_graph->setThresholds(m_configDlg->fallingThreshold(), m_configDlg->raisingThreshold());
-    m_graph->setScale(m_configDlg->autoScale(), m_configDlg->includeZero(), m_configDlg->scaleMin(),
-                      m_configDlg->scaleMax());
-    m_graph->setColors(m_configDlg->bgColor(), m_configDlg->gridColor(), m_configDlg->dataColor(),
-                       m_configDlg->cursorColor(), m_configDlg->startColor(), m_configDlg->externalColor(),
-                       m_configDlg->intColor(), m_configDlg->intThresholdColor());
-    m_graph->setExternal(m_configDlg->startExternal(), m_configDlg->externalFalling(),
-                         m_configDlg->externalThreshold());
-    m_graph->setDrawModes(m_configDlg->lineMode(), m_configDlg->pointMode(), m_configDlg->intLineMode(),
-                          m_configDlg->intPointMode());
-
-    // 17-19: the display and the number of values
-    if (m_display) {
-        QPalette pal = palette();
-        const QBrush background(m_configDlg->displayBackgroundColor(), Qt::SolidPattern);
-        const QBrush text(m_configDlg->displayTextColor(), Qt::SolidPattern);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
-            pal.setBrush(group, QPalette::Window, background);
-            pal.setBrush(group, QPalette::WindowText, text);
-        }
-        m_display->setPalette(pal);
-        m_display->setDisplayMode(m_configDlg->display(), m_configDlg->showMinMax(), m_configDlg->showBar(),
-                                  m_configDlg->numValues());
+    if (portArea) {
+        const PortSettings &port = s.port;
+        m_dmm->setName(port.device);
+        m_dmm->setSpeed(metermodels::baudRateForIndex(port.baudIndex));
+        m_dmm->setFormat(static_cast<ReadEvent::DataFormat>(port.dataFormat));
+        m_dmm->setPortSettings(port.bits, port.stopBits, port.parity, port.externalSetup, port.rts, port.cts,
+                               port.dsr, port.dtr);
+        m_dmm->setNumValues(port.numValues);
+        m_appliedPort = port;
+        m_portApplied = true;
     }
-    m_dmm->setNumValues(m_configDlg->numValues());
 
-    // 20-21: line widths and integration
-    m_graph->setLineWidths(m_configDlg->lineWidth(), m_configDlg->intLineWidth());
-    m_graph->setIntegration(m_configDlg->showIntegration(), m_configDlg->intScale(),
-                            m_configDlg->intThreshold(), m_configDlg->intOffset());
+    const SettingsAreas recorderAreas = SettingsAreas(SettingsArea::Recorder) | SettingsArea::Scale
+        | SettingsArea::Graph | SettingsArea::Integration | SettingsArea::External | SettingsArea::Gui;
+    if (areas & recorderAreas)
+        applyRecorder(s.recorder, s.scale, s.graph, s.integration, s.external, s.gui.alertUnsavedData);
 
-    // 22: what starts the recorder
-    switch (m_configDlg->startMode()) {
-    case 1:
-        emit info(tr("Automatic start at %1").arg(m_configDlg->startTime().toString(Qt::TextDate)));
+    if (areas & (SettingsAreas(SettingsArea::Display) | SettingsArea::Port))
+        applyDisplay(s.display, s.port);
+
+    if (areas.testFlag(SettingsArea::Gui)) {
+        emit useTextLabel(s.gui.textLabels);
+        emit toolbarVisibility(s.gui.showDisplay, s.gui.dmmToolbar, s.gui.graphToolbar, s.gui.fileToolbar,
+                               s.gui.helpToolbar);
+    }
+
+    // A port that does not open again ends the connection, as a lost one does.
+    if (reopen && !m_dmm->open())
+        meterGone();
+}
+
+void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSettings &scale, const GraphStyle &graph,
+                            const IntegrationSettings &integration, const ExternalSettings &external,
+                            bool alertUnsaved)
+{
+    // Period, window and length go in together; a change that would discard unsaved
+    // samples asks first, so the alert setting goes in before them.
+    m_graph->setAlertUnsaved(alertUnsaved);
+    m_graph->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
+    m_graph->setStartTime(recorder.startTime());
+    m_graph->setStartMode(recorder.startMode);
+    m_graph->setSampleDuration(recorder.sampleTimeTenths());
+    m_graph->setCrosshair(graph.crosshair);
+    m_graph->setThresholds(recorder.falling(), recorder.raising());
+    m_graph->setScale(scale.automatic, scale.includeZero, scale.minimumValue(), scale.maximumValue());
+    m_graph->setColors(graph.background, graph.grid, graph.data, graph.cursor, graph.startTrigger,
+                       graph.externalTrigger, integration.color, integration.thresholdColor);
+    m_graph->setExternal(external.enabled, !external.raising, external.threshold());
+    m_graph->setDrawModes(graph.lineMode, graph.pointMode, integration.lineMode, integration.pointMode);
+    m_graph->setLineWidths(graph.lineWidth, integration.lineWidth);
+    m_graph->setIntegration(integration.show, integration.scaleValue(), integration.thresholdValue(),
+                            integration.offsetValue());
+
+    // What starts the recorder.
+    switch (recorder.startMode) {
+    case RecorderSettings::AtTime:
+        emit info(tr("Automatic start at %1").arg(recorder.startTime().toString(Qt::TextDate)));
         break;
-    case 2:
-        emit info(tr("Raising threshold %1").arg(m_configDlg->raisingThreshold()));
+    case RecorderSettings::RaisingThreshold:
+        emit info(tr("Raising threshold %1").arg(recorder.raising()));
         break;
-    case 3:
-        emit info(tr("Falling threshold %1").arg(m_configDlg->fallingThreshold()));
+    case RecorderSettings::FallingThreshold:
+        emit info(tr("Falling threshold %1").arg(recorder.falling()));
         break;
     default:
         break;
     }
+}
 
-    // 23-24: the window
-    emit useTextLabel(m_configDlg->useTextLabel());
-    emit toolbarVisibility(m_configDlg->showDisplay(), m_configDlg->showDmmToolbar(),
-                           m_configDlg->showGraphToolbar(), m_configDlg->showFileToolbar(),
-                           m_configDlg->showHelpToolbar());
-
-    // 25: a port that does not open again ends the connection, as a lost one does
-    if (reopen && !m_dmm->open())
-        meterGone();
+void MainWid::applyDisplay(const DisplaySettings &display, const PortSettings &port)
+{
+    if (!m_display)
+        return;
+    QPalette pal = palette();
+    const QBrush background(display.background, Qt::SolidPattern);
+    const QBrush text(display.text, Qt::SolidPattern);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+        pal.setBrush(group, QPalette::Window, background);
+        pal.setBrush(group, QPalette::WindowText, text);
+    }
+    m_display->setPalette(pal);
+    m_display->setDisplayMode(port.displayIndex, display.showMinMax, display.showBar, port.numValues);
 }
 
 void MainWid::showTipsSLOT()
@@ -365,7 +400,7 @@ void MainWid::showTipsSLOT()
         return;
     }
     m_tipDlg = new TipDlg(this);
-    m_tipDlg->setShowTipsSLOT(m_configDlg->showTip());
+    m_tipDlg->setShowTipsSLOT(settings().gui.showTip);
     m_tipDlg->setCurrentTip(m_configDlg->tipId());
     connect(m_tipDlg, &TipDlg::showTips, m_configDlg, &ConfigDlg::setShowTipsSLOT);
     connect(m_tipDlg, &TipDlg::currentTip, m_configDlg, &ConfigDlg::setCurrentTipSLOT);
@@ -374,7 +409,7 @@ void MainWid::showTipsSLOT()
 
 void MainWid::startExternalSLOT()
 {
-    const QString command = m_configDlg->externalCommand();
+    const QString command = settings().external.command;
 
     if (m_process->state() == QProcess::Running) {
         QMessageBox box(QMessageBox::Information, tr("Ohmix: Launch error"),
@@ -393,7 +428,7 @@ void MainWid::startExternalSLOT()
         m_process->waitForFinished(KillWaitMs);
     }
 
-    if (m_configDlg->disconnectExternal())
+    if (settings().external.disconnect)
         emit setConnect(false);
 
     // The command is a program of its own: started directly, without a shell and without
@@ -434,18 +469,17 @@ void MainWid::exitedSLOT()
     emit error(tr("%1 terminated with exit code %2.").arg(m_process->program()).arg(m_process->exitCode()));
 }
 
-void MainWid::zoomedSLOT() { m_graph->setGraphSize(m_configDlg->windowSize(), m_configDlg->windowLength()); }
+void MainWid::zoomedSLOT() { m_graph->setGraphSize(settings().scale.windowSeconds(), settings().scale.lengthSeconds()); }
 
 bool MainWid::closeWin()
 {
     m_dmm->close();
-    m_configDlg->setWinRect(QRect(window()->pos(), window()->size()));
-    m_configDlg->on_ui_buttonBox_accepted();
+    m_configDlg->storeWindowRect(QRect(window()->pos(), window()->size()));
     emit setConnect(false);
 
     if (!m_graph->unsavedData())
         return true;
-    if (!m_configDlg->alertUnsavedData())
+    if (!settings().gui.alertUnsavedData)
         return true;
 
     return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recorderfeed.h"
+#include "config/settingsvalues.h"
 #include "meter/minmax.h"
 #include "meter/reading.h"
 
@@ -28,8 +29,8 @@ class PrintDlg;
 // The controller in the middle of the main window: passes every reading of the meter to
 // the display (with the min/max memory of the main value), feeds the main value to the
 // recorder every 100 ms (or tells it that there is none), opens and closes the meter,
-// blanks the display while no meter speaks, pushes every setting of the
-// preferences dialog into meter, display, recorder and window, launches the external
+// blanks the display while no meter speaks, pushes the settings of the preferences
+// dialog that changed into meter, display, recorder and window, launches the external
 // command on the recorder's threshold, and guards the way out against unsaved data.
 class MainWid : public QFrame
 {
@@ -42,14 +43,13 @@ public:
     void setDisplay(DisplayWid *display) { m_display = display; }
     void setConsoleLogging(bool on);
 
+    // The stored window rectangle and the settings in force.
     QRect winRect() const;
-    bool saveWindowPosition() const;
-    bool saveWindowSize() const;
+    const ProgramSettings &settings() const;
     void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
-    QString deviceListText() const;
 
-    // Closes the meter, stores the window rectangle and every setting, and says whether
-    // the program may end (asks first when unsaved recorder data would be lost).
+    // Closes the meter, stores the window rectangle, and says whether the program may
+    // end (asks first when unsaved recorder data would be lost).
     bool closeWin();
 
     // Every modal question of the controller goes through this; it returns the button
@@ -101,7 +101,11 @@ public slots:
     void configDmmSLOT();
     void configRecorderSLOT();
     void runningSLOT(bool on);
+    // Pushes every setting in force into meter, display, recorder and window.
     void applySLOT();
+    // Pushes the areas named: the port is reopened only when the connection's settings
+    // changed, the recorder set only when one of its areas did.
+    void applySettings(const ProgramSettings &settings, SettingsAreas areas);
     void showTipsSLOT();
 
 protected slots:
@@ -118,6 +122,11 @@ private slots:
     void processErrorSLOT(QProcess::ProcessError processError);
 
 private:
+    // The recorder's part of an apply: every DMMGraph setter, in the order they depend on.
+    void applyRecorder(const RecorderSettings &recorder, const ScaleSettings &scale, const GraphStyle &graph,
+                       const IntegrationSettings &integration, const ExternalSettings &external,
+                       bool alertUnsaved);
+    void applyDisplay(const DisplaySettings &display, const PortSettings &port);
     int ask(QMessageBox &box);
     // No meter speaks: the display and the recorder's feed lose their reading; the min/max
     // memory stays until Reset or the next connect.
@@ -146,6 +155,8 @@ private:
     QProcess *m_process = nullptr;
     DisplayWid *m_display = nullptr;
     TipDlg *m_tipDlg = nullptr;
+    PortSettings m_appliedPort; // the meter's settings since the last apply of the port
+    bool m_portApplied = false;
     bool m_connected = false; // the user (or a path acting for the user) connected the meter
     bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller
     int m_timerId = 0;

@@ -3,17 +3,39 @@
 #include "app/mainwid.h"
 #include "display/displaywid.h"
 #include "recorder/dmmgraph.h"
+#include "meter/metermodels.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 const char *const ProgramName = "Ohmix";
 const char *const ProgramVersion = OHMIX_VERSION;
+
+// The available area of the screen that shows the middle of rect, else of the primary screen.
+QRect availableAreaFor(const QRect &rect)
+{
+    QScreen *screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : rect;
+}
 } // namespace
+
+QRect fitIntoArea(const QRect &rect, const QRect &area)
+{
+    const QSize size = rect.size().boundedTo(area.size());
+    const int x = std::clamp(rect.x(), area.left(), area.right() - size.width() + 1);
+    const int y = std::clamp(rect.y(), area.top(), area.bottom() - size.height() + 1);
+    return QRect(QPoint(x, y), size);
+}
 
 MainWin::MainWin(QWidget *parent)
     : QMainWindow(parent)
@@ -79,16 +101,18 @@ MainWin::MainWin(QWidget *parent)
     connect(m_controller, &MainWid::connectionLost, this, &MainWin::connectionLostSLOT);
 
     // 7: every setting, once
-    const QRect rect = m_controller->winRect();
+    const QRect stored = m_controller->winRect();
     m_controller->applySLOT();
 
-    // 8: geometry
-    if (rect.right() >= rect.left() && rect.bottom() >= rect.top()) {
-        if (m_controller->saveWindowPosition()) {
+    // 8: geometry, within the screen
+    if (stored.right() >= stored.left() && stored.bottom() >= stored.top()) {
+        const QRect rect = fitIntoArea(stored, availableAreaFor(stored));
+        const GuiSettings &gui = m_controller->settings().gui;
+        if (gui.saveWindowPosition) {
             move(rect.topLeft());
             m_positionRestored = true;
         }
-        if (m_controller->saveWindowSize())
+        if (gui.saveWindowSize)
             resize(rect.size());
         else
             resize(640, 480);
@@ -177,7 +201,7 @@ QString MainWin::aboutText() const
               "reached.</p>"
               "<p align=justify>Ohmix is written using the platform independent toolkit Qt from The Qt "
               "Company in version %3.</p>")
-        .arg(QLatin1String(ProgramVersion), m_controller->deviceListText(), QLatin1String(qVersion()));
+        .arg(QLatin1String(ProgramVersion), metermodels::confirmedModelsText(), QLatin1String(qVersion()));
 }
 
 void MainWin::on_action_On_version_triggered() { QMessageBox::about(this, tr("Ohmix: Welcome!"), aboutText()); }

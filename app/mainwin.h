@@ -8,6 +8,11 @@ class DisplayWid;
 class MainWid;
 class QLabel;
 
+// A stored window rectangle brought into an available screen area: no larger than the
+// area, and moved inside it where it sticks out (a monitor unplugged since, a damaged
+// configuration).
+QRect fitIntoArea(const QRect &rect, const QRect &area);
+
 // The program's one window: menus, the four action toolbars and the Display toolbar with
 // the LCD display, the status bar with a message and an information field, and the
 // controller as central widget. Keeps the actions' enabled state in step with the

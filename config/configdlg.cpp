@@ -1,13 +1,13 @@
 #include "config/configdlg.h"
 
-#include "app/settings.h"
+#include "config/dmmprefs.h"
 #include "config/executeprefs.h"
 #include "config/graphprefs.h"
 #include "config/guiprefs.h"
 #include "config/integrationprefs.h"
-#include "meter/dmmprefs.h"
-#include "recorder/recorderprefs.h"
-#include "recorder/scaleprefs.h"
+#include "config/recorderprefs.h"
+#include "config/scaleprefs.h"
+#include "config/settings.h"
 #include "resources/resources.h"
 
 #include "ui_UIConfigDlg.h"
@@ -20,12 +20,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
-// Page ids: list row and stack index at once.
-enum PageId { RecorderPage = 0, ScalePage, MeterPage, GuiPage, GraphPage, IntegrationPage, ExecutePage, PageCount };
-
 QString customColorKey(int n) { return QStringLiteral("Custom colors/color_%1").arg(n); }
 } // namespace
 
@@ -35,15 +31,12 @@ ConfigItem::ConfigItem(int id, const QPixmap &pixmap, const QString &label, QLis
 {
 }
 
-ConfigDlg::NoticeHook ConfigDlg::defaultNotices()
-{
-    return [](const Settings &settings) { welcome::show(settings); };
-}
-
 ConfigDlg::ConfigDlg(QWidget *parent, NoticeHook showNotices)
     : QDialog(parent)
     , ui(new Ui::UIConfigDlg)
 {
+    qRegisterMetaType<SettingsAreas>();
+    qRegisterMetaType<ProgramSettings>();
     ohmix::initResources();
     ui->setupUi(this);
 
@@ -71,7 +64,11 @@ ConfigDlg::ConfigDlg(QWidget *parent, NoticeHook showNotices)
     ui->ui_list->setMinimumWidth(ui->ui_list->sizeHintForColumn(0) + 2 * ui->ui_list->frameWidth() +
                                  ui->ui_list->verticalScrollBar()->sizeHint().width());
 
-    on_ui_buttonBox_rejected(); // loads custom colours and every page
+    loadCustomColors();
+    // The pages bring stored values into their ranges (a damaged configuration), so the
+    // settings in force are what they show.
+    showValues(m_settings->all());
+    m_current = pageValues();
 
     // A stored page id that matches no page shows the meter page, so the id that the
     // next apply stores is a valid one again.
@@ -94,6 +91,37 @@ void ConfigDlg::showPage(int id)
     ui->ui_stack->setCurrentWidget(p);
     ui->ui_helpText->setText(p->description());
     ui->ui_helpPixmap->setPixmap(p->pixmap() ? *p->pixmap() : QPixmap());
+}
+
+void ConfigDlg::showValues(const ProgramSettings &s)
+{
+    m_recorder->setValues(s.recorder);
+    m_scale->setValues(s.scale);
+    m_dmm->setValues(s.port);
+    m_gui->setValues(s.gui, s.display);
+    m_graph->setValues(s.graph);
+    m_integration->setValues(s.integration);
+    m_execute->setValues(s.external);
+}
+
+ProgramSettings ConfigDlg::pageValues() const
+{
+    ProgramSettings s;
+    s.recorder = m_recorder->values();
+    s.scale = m_scale->values();
+    s.port = m_dmm->values();
+    s.gui = m_gui->guiValues();
+    s.display = m_gui->displayValues();
+    s.graph = m_graph->values();
+    s.integration = m_integration->values();
+    s.external = m_execute->values();
+    return s;
+}
+
+void ConfigDlg::storeCurrent(SettingsAreas areas)
+{
+    m_settings->setAreas(m_current, areas);
+    m_settings->flush();
 }
 
 void ConfigDlg::on_ui_list_currentItemChanged(QListWidgetItem *current, QListWidgetItem *)
@@ -136,60 +164,59 @@ void ConfigDlg::on_ui_buttonBox_accepted()
     for (int n = 0; n < colors; ++n)
         m_settings->set(customColorKey(n), QColorDialog::customColor(n));
 
-    m_settings->set(QStringLiteral("Position/x"), m_winRect.left());
-    m_settings->set(QStringLiteral("Position/y"), m_winRect.top());
-    m_settings->set(QStringLiteral("Position/width"), m_winRect.right() - m_winRect.left() + 1);
-    m_settings->set(QStringLiteral("Position/height"), m_winRect.bottom() - m_winRect.top() + 1);
+    if (m_geometry) {
+        const QRect rect = m_geometry();
+        if (rect.isValid())
+            m_settings->setWindowRect(rect);
+    }
 
     // Without a printer yet there is no setup to store; the stored one stays.
-    if (m_printer) {
-        const QPageLayout layout = m_printer->pageLayout();
-        m_settings->set(QStringLiteral("Printer/page-size"), int(layout.pageSize().id()));
-        m_settings->set(QStringLiteral("Printer/page-orientation"), int(layout.orientation()));
-        m_settings->set(QStringLiteral("Printer/color"), int(m_printer->colorMode()));
-        m_settings->set(QStringLiteral("Printer/name"), m_printer->printerName());
-        m_settings->set(QStringLiteral("Printer/filename"), m_printer->outputFileName());
-        m_settings->set(QStringLiteral("Printer/print-file"), m_printer->outputFormat() == QPrinter::PdfFormat);
-    }
+    if (m_printer)
+        storePrinter(m_printer);
 
     if (auto *item = dynamic_cast<ConfigItem *>(ui->ui_list->currentItem()))
         m_settings->set(QStringLiteral("Config/LastItem"), item->id());
 
-    for (int id = 0; id < ui->ui_stack->count(); ++id) {
-        if (PrefWidget *p = page(id))
-            p->applySLOT();
-    }
-    m_settings->flush();
+    const ProgramSettings next = pageValues();
+    const SettingsAreas areas = m_current.changedIn(next);
+    m_current = next;
+    // Every key, so that the file holds the whole configuration.
+    storeCurrent(ProgramSettings::all());
     emit accepted();
+    if (areas)
+        emit changed(m_current, areas);
 
     if (sender() == ui->ui_buttonBox && m_okPressed)
         hide();
 }
 
-void ConfigDlg::on_ui_buttonBox_rejected()
+void ConfigDlg::on_ui_buttonBox_rejected() { reject(); }
+
+void ConfigDlg::reject()
 {
     m_settings->discardPending();
+    loadCustomColors();
+    showValues(m_current);
+    QDialog::reject();
+}
 
+void ConfigDlg::loadCustomColors()
+{
     const int colors = std::min(m_settings->getInt(QStringLiteral("Custom colors/count"), 0),
                                 QColorDialog::customCount());
     for (int n = 0; n < colors; ++n)
         QColorDialog::setCustomColor(n, m_settings->getColor(customColorKey(n), Qt::white));
-
-    for (int id = 0; id < ui->ui_stack->count(); ++id) {
-        if (PrefWidget *p = page(id))
-            p->defaultsSLOT();
-    }
-    hide();
 }
 
-QRect ConfigDlg::winRect() const
+QRect ConfigDlg::winRect() const { return m_settings->windowRect(); }
+
+void ConfigDlg::storeWindowRect(const QRect &rect)
 {
-    return QRect(m_settings->getInt(QStringLiteral("Position/x"), 0), m_settings->getInt(QStringLiteral("Position/y"), 0),
-                 m_settings->getInt(QStringLiteral("Position/width"), 500),
-                 m_settings->getInt(QStringLiteral("Position/height"), 350));
+    m_settings->setWindowRect(rect);
+    m_settings->flush();
 }
 
-void ConfigDlg::setWinRect(const QRect &rect) { m_winRect = rect; }
+void ConfigDlg::setGeometrySource(std::function<QRect()> source) { m_geometry = std::move(source); }
 
 void ConfigDlg::setPrinter(QPrinter *printer)
 {
@@ -216,31 +243,61 @@ void ConfigDlg::setPrinter(QPrinter *printer)
 void ConfigDlg::storePrinter(QPrinter *printer)
 {
     m_printer = printer;
-    on_ui_buttonBox_accepted();
+    const QPageLayout layout = printer->pageLayout();
+    m_settings->set(QStringLiteral("Printer/page-size"), int(layout.pageSize().id()));
+    m_settings->set(QStringLiteral("Printer/page-orientation"), int(layout.orientation()));
+    m_settings->set(QStringLiteral("Printer/color"), int(printer->colorMode()));
+    m_settings->set(QStringLiteral("Printer/name"), printer->printerName());
+    m_settings->set(QStringLiteral("Printer/filename"), printer->outputFileName());
+    m_settings->set(QStringLiteral("Printer/print-file"), printer->outputFormat() == QPrinter::PdfFormat);
+    m_settings->flush();
 }
 
 int ConfigDlg::tipId() const { return m_settings->getInt(QStringLiteral("Ohmix/tip-id"), 0); }
 
 void ConfigDlg::setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help)
 {
+    GuiSettings gui = m_current.gui;
+    gui.showDisplay = display;
+    gui.dmmToolbar = dmm;
+    gui.graphToolbar = graph;
+    gui.fileToolbar = file;
+    gui.helpToolbar = help;
+    if (gui == m_current.gui)
+        return;
+    m_current.gui = gui;
     m_gui->setToolbarVisibility(display, dmm, graph, file, help);
+    storeCurrent(SettingsArea::Gui);
 }
-
-void ConfigDlg::connectSLOT(bool connected) { Q_UNUSED(connected) }
 
 void ConfigDlg::setSampleTimeSLOT(int sampleTime)
 {
-    m_recorder->setSampleTimeSLOT(sampleTime);
-    on_ui_buttonBox_accepted();
+    m_current.recorder = RecorderPrefs::withSampleTime(m_current.recorder, sampleTime);
+    RecorderSettings shown = m_recorder->values();
+    shown.rate = m_current.recorder.rate;
+    shown.rateUnit = m_current.recorder.rateUnit;
+    m_recorder->setValues(shown);
+    storeCurrent(SettingsArea::Recorder);
 }
 
 void ConfigDlg::setGraphSizeSLOT(int size, int length)
 {
-    m_scale->setGraphSizeSLOT(size, length);
-    on_ui_buttonBox_accepted();
+    m_current.scale = ScalePrefs::withGraphSize(m_current.scale, size, length);
+    ScaleSettings shown = m_scale->values();
+    shown.size = m_current.scale.size;
+    shown.sizeUnit = m_current.scale.sizeUnit;
+    shown.length = m_current.scale.length;
+    shown.lengthUnit = m_current.scale.lengthUnit;
+    m_scale->setValues(shown);
+    storeCurrent(SettingsArea::Scale);
 }
 
-void ConfigDlg::setShowTipsSLOT(bool show) { m_gui->setShowTip(show); }
+void ConfigDlg::setShowTipsSLOT(bool show)
+{
+    m_current.gui.showTip = show;
+    m_gui->setShowTip(show);
+    storeCurrent(SettingsArea::Gui);
+}
 
 void ConfigDlg::setCurrentTipSLOT(int tip)
 {
@@ -250,103 +307,46 @@ void ConfigDlg::setCurrentTipSLOT(int tip)
 
 void ConfigDlg::zoomInSLOT(double fac)
 {
-    m_scale->zoomInSLOT(fac);
+    m_current.scale = ScalePrefs::zoomedIn(m_current.scale, fac);
+    ScaleSettings shown = m_scale->values();
+    shown.size = m_current.scale.size;
+    shown.sizeUnit = m_current.scale.sizeUnit;
+    m_scale->setValues(shown);
+    storeCurrent(SettingsArea::Scale);
     emit zoomed();
 }
 
 void ConfigDlg::zoomOutSLOT(double fac)
 {
-    m_scale->zoomOutSLOT(fac);
+    m_current.scale = ScalePrefs::zoomedOut(m_current.scale, fac);
+    ScaleSettings shown = m_scale->values();
+    shown.size = m_current.scale.size;
+    shown.sizeUnit = m_current.scale.sizeUnit;
+    m_scale->setValues(shown);
+    storeCurrent(SettingsArea::Scale);
     emit zoomed();
 }
 
-void ConfigDlg::thresholdChangedSLOT(DMMGraph::CursorMode mode, double value)
+void ConfigDlg::thresholdChangedSLOT(Threshold which, double value)
 {
-    switch (mode) {
-    case DMMGraph::TriggerCursor:
+    const QString text = engnumber::toString(value);
+    switch (which) {
+    case Threshold::StartTrigger:
+        (m_recorder->raisingSelected() ? m_current.recorder.raisingThreshold : m_current.recorder.fallingThreshold) =
+            text;
         m_recorder->setThreshold(value);
+        storeCurrent(SettingsArea::Recorder);
         break;
-    case DMMGraph::ExternalCursor:
+    case Threshold::External:
+        (m_execute->externalFalling() ? m_current.external.fallingThreshold : m_current.external.raisingThreshold) =
+            text;
         m_execute->setThreshold(value);
+        storeCurrent(SettingsArea::External);
         break;
-    case DMMGraph::IntegrationCursor:
+    case Threshold::Integration:
+        m_current.integration.threshold = text;
         m_integration->setThreshold(value);
-        break;
-    default:
-        std::cerr << "Unexpected CursorMode in configdlg:418" << std::endl;
+        storeCurrent(SettingsArea::Integration);
         break;
     }
 }
-
-// Recorder page.
-int ConfigDlg::startMode() const { return m_recorder->startMode(); }
-int ConfigDlg::sampleRate() const { return m_recorder->sampleRate(); }
-int ConfigDlg::sampleTime() const { return m_recorder->sampleTime(); }
-double ConfigDlg::raisingThreshold() const { return m_recorder->raisingThreshold(); }
-double ConfigDlg::fallingThreshold() const { return m_recorder->fallingThreshold(); }
-QTime ConfigDlg::startTime() const { return m_recorder->startTime(); }
-// Scale page.
-bool ConfigDlg::autoScale() const { return m_scale->autoScale(); }
-bool ConfigDlg::includeZero() const { return m_scale->includeZero(); }
-double ConfigDlg::scaleMin() const { return m_scale->scaleMin(); }
-double ConfigDlg::scaleMax() const { return m_scale->scaleMax(); }
-int ConfigDlg::windowSize() const { return m_scale->windowSize(); }
-int ConfigDlg::windowLength() const { return m_scale->windowLength(); }
-// Meter page.
-QString ConfigDlg::port() const { return m_dmm->port(); }
-QString ConfigDlg::model() const { return m_dmm->model(); }
-int ConfigDlg::speed() const { return m_dmm->speed(); }
-int ConfigDlg::bits() const { return m_dmm->bits(); }
-int ConfigDlg::stopBits() const { return m_dmm->stopBits(); }
-int ConfigDlg::parity() const { return m_dmm->parity(); }
-bool ConfigDlg::rts() const { return m_dmm->rts(); }
-bool ConfigDlg::cts() const { return m_dmm->cts(); }
-bool ConfigDlg::dsr() const { return m_dmm->dsr(); }
-bool ConfigDlg::dtr() const { return m_dmm->dtr(); }
-bool ConfigDlg::externalSetup() const { return m_dmm->externalSetup(); }
-ReadEvent::DataFormat ConfigDlg::format() const { return m_dmm->format(); }
-int ConfigDlg::display() const { return m_dmm->display(); }
-int ConfigDlg::numValues() const { return m_dmm->numValues(); }
-QString ConfigDlg::deviceListText() const { return m_dmm->deviceListText(); }
-// GUI page.
-bool ConfigDlg::showDisplay() const { return m_gui->showDisplay(); }
-bool ConfigDlg::showBar() const { return m_gui->showBar(); }
-bool ConfigDlg::showMinMax() const { return m_gui->showMinMax(); }
-QColor ConfigDlg::displayBackgroundColor() const { return m_gui->displayBackgroundColor(); }
-QColor ConfigDlg::displayTextColor() const { return m_gui->displayTextColor(); }
-bool ConfigDlg::alertUnsavedData() const { return m_gui->alertUnsavedData(); }
-bool ConfigDlg::saveWindowPosition() const { return m_gui->saveWindowPosition(); }
-bool ConfigDlg::saveWindowSize() const { return m_gui->saveWindowSize(); }
-bool ConfigDlg::useTextLabel() const { return m_gui->useTextLabel(); }
-bool ConfigDlg::showDmmToolbar() const { return m_gui->showDmmToolbar(); }
-bool ConfigDlg::showGraphToolbar() const { return m_gui->showGraphToolbar(); }
-bool ConfigDlg::showFileToolbar() const { return m_gui->showFileToolbar(); }
-bool ConfigDlg::showHelpToolbar() const { return m_gui->showHelpToolbar(); }
-bool ConfigDlg::showTip() const { return m_gui->showTip(); }
-// Graph page.
-QColor ConfigDlg::bgColor() const { return m_graph->bgColor(); }
-QColor ConfigDlg::gridColor() const { return m_graph->gridColor(); }
-QColor ConfigDlg::dataColor() const { return m_graph->dataColor(); }
-QColor ConfigDlg::cursorColor() const { return m_graph->cursorColor(); }
-QColor ConfigDlg::startColor() const { return m_graph->startColor(); }
-QColor ConfigDlg::externalColor() const { return m_graph->externalColor(); }
-int ConfigDlg::lineWidth() const { return m_graph->lineWidth(); }
-int ConfigDlg::lineMode() const { return m_graph->lineMode(); }
-int ConfigDlg::pointMode() const { return m_graph->pointMode(); }
-bool ConfigDlg::crosshair() const { return m_graph->crosshair(); }
-// Integration page.
-bool ConfigDlg::showIntegration() const { return m_integration->showIntegration(); }
-QColor ConfigDlg::intColor() const { return m_integration->intColor(); }
-QColor ConfigDlg::intThresholdColor() const { return m_integration->intThresholdColor(); }
-int ConfigDlg::intLineWidth() const { return m_integration->intLineWidth(); }
-int ConfigDlg::intLineMode() const { return m_integration->intLineMode(); }
-int ConfigDlg::intPointMode() const { return m_integration->intPointMode(); }
-double ConfigDlg::intScale() const { return m_integration->intScale(); }
-double ConfigDlg::intOffset() const { return m_integration->intOffset(); }
-double ConfigDlg::intThreshold() const { return m_integration->intThreshold(); }
-// External command page.
-bool ConfigDlg::startExternal() const { return m_execute->startExternal(); }
-bool ConfigDlg::externalFalling() const { return m_execute->externalFalling(); }
-double ConfigDlg::externalThreshold() const { return m_execute->externalThreshold(); }
-bool ConfigDlg::disconnectExternal() const { return m_execute->disconnectExternal(); }
-QString ConfigDlg::externalCommand() const { return m_execute->externalCommand(); }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "recorder/dmmgraph.h"
-#include "meter/readevent.h"
+#include "config/settingsvalues.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QListWidgetItem>
 #include <QRect>
 #include <QString>
-#include <QTime>
 
 #include <functional>
 
@@ -39,128 +36,79 @@ private:
     int m_id;
 };
 
-// The preferences dialog. It owns the configuration store, hosts the seven pages and
-// is the one place through which the rest of the program reads settings: every query
-// below reads the current widget state of one page. Accepting stores every page in
-// one write and emits accepted(); live changes from the recorder flow back into the
-// page widgets through the slots.
+// The preferences dialog. It owns the configuration store and the settings in force
+// (current()), read from the store at construction. Its seven pages edit copies: OK
+// and Apply take the pages' values, store them, and emit changed() with the areas that
+// differ from before; Cancel, Escape and the close button show the settings in force
+// again and store nothing. The program's own changes (the recorder's zoom, an import,
+// a dragged threshold, the tip dialog, the toolbars, the window geometry, the printer)
+// change their part of the settings in force and store it at once, without an apply.
 class ConfigDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Shows the start-up notices of the configuration store (first run, upgrade,
-    // conversion); the default shows them as modal boxes.
-    using NoticeHook = std::function<void(const Settings &)>;
+    // Runs the start-up notices of the configuration store (first run, upgrade,
+    // conversion) once the store is read; the default shows none.
+    using NoticeHook = std::function<void(Settings &)>;
 
-    explicit ConfigDlg(QWidget *parent = nullptr, NoticeHook showNotices = defaultNotices());
+    // The pages, by list row and stack index.
+    enum PageId { RecorderPage = 0, ScalePage, MeterPage, GuiPage, GraphPage, IntegrationPage, ExecutePage, PageCount };
+    // The thresholds a line dragged in the recorder sets.
+    enum class Threshold { StartTrigger, External, Integration };
+
+    explicit ConfigDlg(QWidget *parent = nullptr, NoticeHook showNotices = NoticeHook());
     ~ConfigDlg() override;
 
-    static NoticeHook defaultNotices();
+    // The settings in force: what the last OK or Apply took, with the program's own
+    // changes since.
+    const ProgramSettings &current() const { return m_current; }
 
     void setPage(int id);
+    // The stored window rectangle (frame position, window size).
     QRect winRect() const;
-    void setWinRect(const QRect &rect);
+    // Stores the window rectangle now.
+    void storeWindowRect(const QRect &rect);
+    // Where OK and Apply take the window's rectangle from; without one they store none.
+    void setGeometrySource(std::function<QRect()> source);
     void setPrinter(QPrinter *printer);
+    // Stores the printer's setup now.
     void storePrinter(QPrinter *printer);
     int tipId() const;
+    // The window's toolbars as the user left them; stored at once.
     void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
 
-    // Recorder page.
-    int startMode() const;
-    int sampleRate() const; // tenths of a second
-    int sampleTime() const; // tenths of a second, 0 unlimited
-    double raisingThreshold() const;
-    double fallingThreshold() const;
-    QTime startTime() const;
-    // Scale page.
-    bool autoScale() const;
-    bool includeZero() const;
-    double scaleMin() const;
-    double scaleMax() const;
-    int windowSize() const;   // seconds
-    int windowLength() const; // seconds
-    // Meter page.
-    QString port() const;
-    QString model() const;
-    int speed() const;
-    int bits() const;
-    int stopBits() const;
-    int parity() const;
-    bool rts() const;
-    bool cts() const;
-    bool dsr() const;
-    bool dtr() const;
-    bool externalSetup() const;
-    ReadEvent::DataFormat format() const;
-    int display() const;
-    int numValues() const;
-    QString deviceListText() const;
-    // GUI page.
-    bool showDisplay() const;
-    bool showBar() const;
-    bool showMinMax() const;
-    QColor displayBackgroundColor() const;
-    QColor displayTextColor() const;
-    bool alertUnsavedData() const;
-    bool saveWindowPosition() const;
-    bool saveWindowSize() const;
-    bool useTextLabel() const;
-    bool showDmmToolbar() const;
-    bool showGraphToolbar() const;
-    bool showFileToolbar() const;
-    bool showHelpToolbar() const;
-    bool showTip() const;
-    // Graph page.
-    QColor bgColor() const;
-    QColor gridColor() const;
-    QColor dataColor() const;
-    QColor cursorColor() const;
-    QColor startColor() const;
-    QColor externalColor() const;
-    int lineWidth() const;
-    int lineMode() const;
-    int pointMode() const;
-    bool crosshair() const;
-    // Integration page.
-    bool showIntegration() const;
-    QColor intColor() const;
-    QColor intThresholdColor() const;
-    int intLineWidth() const;
-    int intLineMode() const;
-    int intPointMode() const;
-    double intScale() const;
-    double intOffset() const;
-    double intThreshold() const;
-    // External command page.
-    bool startExternal() const;
-    bool externalFalling() const;
-    double externalThreshold() const;
-    bool disconnectExternal() const;
-    QString externalCommand() const;
-
 signals:
-    // The apply path has finished; every setting may have changed. (The dialog never
-    // calls QDialog::accept, so the base class's signal of this name is not involved.)
+    // OK or Apply has stored the pages. (The dialog never calls QDialog::accept, so the
+    // base class's signal of this name is not involved.)
     void accepted();
-    void showTips(bool show);
-    // A zoom step has changed the scale page's window size.
+    // OK or Apply took values that differ from the settings in force in these areas.
+    void changed(const ProgramSettings &settings, SettingsAreas areas);
+    // A zoom step has changed the window size in force.
     void zoomed();
 
 public slots:
-    void connectSLOT(bool connected);
-    // The apply path: queue the dialog's own keys and every page, write them in one
-    // flush, emit accepted(); hides the dialog when reached through OK.
+    // The apply path: store the custom colours, the window rectangle, the shown page and
+    // every page's values in one flush, emit accepted() and, for what differs, changed();
+    // hides the dialog when reached through OK.
     void on_ui_buttonBox_accepted();
+    // The cancel path, as reject().
+    void on_ui_buttonBox_rejected();
+    // Cancel, Escape and the close button: drop queued values, show the settings in
+    // force on every page, hide.
+    void reject() override;
+    // The sampling period (seconds) and the window size and length (seconds) of a file
+    // the recorder has imported.
     void setSampleTimeSLOT(int sampleTime);
     void setGraphSizeSLOT(int size, int length);
+    // The tip dialog's "show tips" box.
     void setShowTipsSLOT(bool show);
     void setCurrentTipSLOT(int tip);
     void zoomInSLOT(double fac);
     void zoomOutSLOT(double fac);
-    // The cancel path: drop queued values, reload every page from the store, hide.
-    void on_ui_buttonBox_rejected();
-    void thresholdChangedSLOT(DMMGraph::CursorMode mode, double value);
+    // A threshold line dragged in the recorder: written into the field of the selected
+    // edge in engineering notation.
+    void thresholdChangedSLOT(Threshold which, double value);
 
 protected slots:
     void on_ui_list_currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
@@ -170,6 +118,13 @@ protected slots:
 private:
     PrefWidget *page(int id) const;
     void showPage(int id);
+    // Every page shows s.
+    void showValues(const ProgramSettings &s);
+    // What the pages hold now.
+    ProgramSettings pageValues() const;
+    // Stores the areas of the settings in force now.
+    void storeCurrent(SettingsAreas areas);
+    void loadCustomColors();
 
     Ui::UIConfigDlg *ui;
     Settings *m_settings = nullptr;
@@ -180,7 +135,8 @@ private:
     GraphPrefs *m_graph = nullptr;
     IntegrationPrefs *m_integration = nullptr;
     ExecutePrefs *m_execute = nullptr;
-    QRect m_winRect;
+    ProgramSettings m_current;
+    std::function<QRect()> m_geometry;
     QPrinter *m_printer = nullptr; // not owned
     bool m_okPressed = false;
 };

@@ -2,11 +2,20 @@
 
 #include "meter/siprefix.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
+// The default locale's decimal separator where it is not the point (a comma, say);
+// a null character otherwise.
+QChar localeSeparator()
+{
+    const QChar point = QLocale().decimalPoint();
+    return point == QLatin1Char('.') ? QChar() : point;
+}
+
 // Rounds to an integer with halves going towards +infinity. Works on doubles
 // throughout, so huge or non-finite values cannot overflow an integer type.
 double roundHalfUp(double x)
@@ -25,8 +34,11 @@ double toDouble(const QString &text)
         return 0;
     int exponent = 0;
     QString number = text;
+    const QChar separator = localeSeparator();
+    if (!separator.isNull())
+        number.replace(separator, QLatin1Char('.'));
     // An ASCII prefix letter (p n u m k M G T) at the end scales the number.
-    const QChar last = text.at(text.size() - 1);
+    const QChar last = number.at(number.size() - 1);
     if (last.unicode() < 128 && siprefix::exponentOf(last, &exponent))
         number.chop(1);
     bool ok = false;
@@ -56,6 +68,13 @@ QString toString(double value)
 bool isAcceptable(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A-?\\d+\\.?\\d*[munpkMGT]?\\z"));
-    return pattern.match(text).hasMatch();
+    const QChar separator = localeSeparator();
+    if (separator.isNull() || text.contains(QLatin1Char('.')))
+        return pattern.match(text).hasMatch();
+    QString withPoint = text;
+    withPoint.replace(separator, QLatin1Char('.'));
+    return text.count(separator) <= 1 && pattern.match(withPoint).hasMatch();
 }
+
+bool isIntermediate(const QString &text) { return text.isEmpty() || text == QLatin1String("-"); }
 } // namespace engnumber

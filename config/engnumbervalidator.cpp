@@ -12,7 +12,9 @@ QValidator::State EngNumberValidator::validate(QString &input, int &pos) const
     input = input.trimmed();
     if (pos > input.size())
         pos = input.size();
-    return engnumber::isAcceptable(input) ? Acceptable : Invalid;
+    if (engnumber::isAcceptable(input))
+        return Acceptable;
+    return engnumber::isIntermediate(input) ? Intermediate : Invalid;
 }
 
 double EngNumberValidator::toDouble(const QString &text) { return engnumber::toDouble(text); }

@@ -13,7 +13,9 @@ public:
     explicit EngNumberValidator(QObject *parent = nullptr);
 
     // Trims the input, keeps pos within it, and accepts only a complete engineering
-    // number; everything else is Invalid, so a keystroke that breaks one is refused.
+    // number (with the point or the locale's decimal separator). An empty field and a
+    // lone "-" are Intermediate, so a negative value can be typed from scratch;
+    // everything else is Invalid, so a keystroke that breaks a number is refused.
     State validate(QString &input, int &pos) const override;
 
     // The shared conversions of engnumber.h.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 
 #include <memory>
 
@@ -21,6 +22,10 @@ public:
     explicit ExecutePrefs(QWidget *parent = nullptr);
     ~ExecutePrefs() override;
 
+    // The page's copy: shown, and handed back as the widgets hold it now.
+    void setValues(const ExternalSettings &values);
+    ExternalSettings values() const;
+
     bool startExternal() const;
     bool externalFalling() const;
     // The threshold of the selected edge; an empty field counts as 0.
@@ -30,7 +35,7 @@ public:
     QString externalCommand() const;
 
     // A threshold dragged in the recorder: written, in engineering notation, into the
-    // field of the selected edge; stored by the next apply.
+    // field of the selected edge.
     void setThreshold(double value);
 
 public slots:

@@ -1,40 +1,28 @@
 #include "config/graphprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/colorbutton.h"
 #include "config/comboindex.h"
-#include "config/pagecolor.h"
 #include "resources/resources.h"
 
 #include "ui_UIGraphPrefs.h"
 
 namespace {
 
-// The recorder colours; on this page read defaults and factory values agree.
+// The recorder colours with their members of GraphStyle.
 struct ColorOption {
-    const char *key;
+    QColor GraphStyle::*value;
     ColorButton *Ui::UIGraphPrefs::*button;
-    QRgb defaultColor;
 };
 
 const ColorOption colorOptions[] = {
-    {"Graph/background", &Ui::UIGraphPrefs::ui_bgColor, qRgb(255, 255, 255)},         // white
-    {"Graph/grid", &Ui::UIGraphPrefs::ui_gridColor, qRgb(160, 160, 164)},             // grey
-    {"Graph/data", &Ui::UIGraphPrefs::ui_dataColor, qRgb(0, 0, 255)},                 // blue
-    {"Graph/cursor", &Ui::UIGraphPrefs::ui_cursorColor, qRgb(0, 0, 0)},               // black
-    {"Graph/start-trigger", &Ui::UIGraphPrefs::ui_startColor, qRgb(255, 0, 255)},     // magenta
-    {"Graph/external-trigger", &Ui::UIGraphPrefs::ui_extColor, qRgb(0, 255, 255)},    // cyan
+    {&GraphStyle::background, &Ui::UIGraphPrefs::ui_bgColor},
+    {&GraphStyle::grid, &Ui::UIGraphPrefs::ui_gridColor},
+    {&GraphStyle::data, &Ui::UIGraphPrefs::ui_dataColor},
+    {&GraphStyle::cursor, &Ui::UIGraphPrefs::ui_cursorColor},
+    {&GraphStyle::startTrigger, &Ui::UIGraphPrefs::ui_startColor},
+    {&GraphStyle::externalTrigger, &Ui::UIGraphPrefs::ui_extColor},
 };
-
-const char *const lineModeKey = "Graph/line-mode";
-const char *const pointModeKey = "Graph/point-mode";
-const char *const crosshairKey = "Graph/crosshair-cursor";
-const char *const lineWidthKey = "Graph/line-width";
-
-constexpr int defaultLineMode = 1;  // "Solid line"
-constexpr int defaultPointMode = 0; // "No points"
-constexpr bool defaultCrosshair = true;
-constexpr int defaultLineWidth = 2;
 
 } // namespace
 
@@ -55,38 +43,42 @@ GraphPrefs::~GraphPrefs()
     m_pixmap = nullptr;
 }
 
+void GraphPrefs::setValues(const GraphStyle &v)
+{
+    const GraphStyle read;
+    for (const ColorOption &option : colorOptions)
+        (ui.get()->*option.button)->setColor(v.*option.value);
+    setComboIndex(ui->ui_lineMode, v.lineMode, read.lineMode);
+    setComboIndex(ui->ui_pointMode, v.pointMode, read.pointMode);
+    ui->ui_crosshair->setChecked(v.crosshair);
+    ui->ui_lineWidth->setValue(v.lineWidth);
+}
+
+GraphStyle GraphPrefs::values() const
+{
+    GraphStyle v;
+    for (const ColorOption &option : colorOptions)
+        v.*option.value = (ui.get()->*option.button)->color();
+    v.lineWidth = ui->ui_lineWidth->value();
+    v.lineMode = ui->ui_lineMode->currentIndex();
+    v.pointMode = ui->ui_pointMode->currentIndex();
+    v.crosshair = ui->ui_crosshair->isChecked();
+    return v;
+}
+
 void GraphPrefs::defaultsSLOT()
 {
     Q_ASSERT_X(m_config, "GraphPrefs::defaultsSLOT", "the page has no configuration store");
-    for (const ColorOption &option : colorOptions)
-        (ui.get()->*option.button)
-            ->setColor(pageColor(*m_config, QLatin1String(option.key), QColor(option.defaultColor)));
-    setComboIndex(ui->ui_lineMode, m_config->getInt(QLatin1String(lineModeKey), defaultLineMode), defaultLineMode);
-    setComboIndex(ui->ui_pointMode, m_config->getInt(QLatin1String(pointModeKey), defaultPointMode),
-                  defaultPointMode);
-    ui->ui_crosshair->setChecked(m_config->getBool(QLatin1String(crosshairKey), defaultCrosshair));
-    ui->ui_lineWidth->setValue(m_config->getInt(QLatin1String(lineWidthKey), defaultLineWidth));
+    setValues(m_config->graph());
 }
 
-void GraphPrefs::factoryDefaultsSLOT()
-{
-    for (const ColorOption &option : colorOptions)
-        (ui.get()->*option.button)->setColor(QColor(option.defaultColor));
-    ui->ui_lineMode->setCurrentIndex(defaultLineMode);
-    ui->ui_pointMode->setCurrentIndex(defaultPointMode);
-    ui->ui_lineWidth->setValue(defaultLineWidth);
-    ui->ui_crosshair->setChecked(defaultCrosshair);
-}
+// Read defaults and factory values agree on this page.
+void GraphPrefs::factoryDefaultsSLOT() { setValues(GraphStyle()); }
 
 void GraphPrefs::applySLOT()
 {
     Q_ASSERT_X(m_config, "GraphPrefs::applySLOT", "the page has no configuration store");
-    for (const ColorOption &option : colorOptions)
-        m_config->set(QLatin1String(option.key), (ui.get()->*option.button)->color());
-    m_config->set(QLatin1String(lineWidthKey), ui->ui_lineWidth->value());
-    m_config->set(QLatin1String(lineModeKey), ui->ui_lineMode->currentIndex());
-    m_config->set(QLatin1String(pointModeKey), ui->ui_pointMode->currentIndex());
-    m_config->set(QLatin1String(crosshairKey), ui->ui_crosshair->isChecked());
+    m_config->setGraph(values());
 }
 
 QColor GraphPrefs::bgColor() const { return ui->ui_bgColor->color(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 
 #include <QColor>
 
@@ -19,6 +20,11 @@ class GraphPrefs : public PrefWidget
 public:
     explicit GraphPrefs(QWidget *parent = nullptr);
     ~GraphPrefs() override;
+
+    // The page's copy: shown (an index that names no item shows the read default),
+    // and handed back as the widgets hold it now.
+    void setValues(const GraphStyle &values);
+    GraphStyle values() const;
 
     QColor bgColor() const;
     QColor gridColor() const;

@@ -1,8 +1,7 @@
 #include "config/guiprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/colorbutton.h"
-#include "config/pagecolor.h"
 #include "resources/resources.h"
 
 #include "ui_UIGuiPrefs.h"
@@ -10,43 +9,24 @@
 
 namespace {
 
-// The page's check boxes with their keys, read defaults (for a missing key) and factory values.
+// The window's check boxes with their members of GuiSettings.
 struct BoolOption {
-    const char *key;
+    bool GuiSettings::*value;
     QCheckBox *Ui::UIGuiPrefs::*box;
-    bool readDefault;
-    bool factory;
 };
 
 const BoolOption boolOptions[] = {
-    {"Save/window-pos", &Ui::UIGuiPrefs::ui_saveWindowPos, true, true},
-    {"Save/window-size", &Ui::UIGuiPrefs::ui_saveWindowSize, true, true},
-    {"Display/show", &Ui::UIGuiPrefs::ui_showDisplay, true, true},
-    {"Display/display-bar", &Ui::UIGuiPrefs::ui_showBar, true, true},
-    {"Display/display-min-max", &Ui::UIGuiPrefs::ui_showMinMax, true, true},
-    {"Alert/unsaved-file", &Ui::UIGuiPrefs::ui_alertUnsavedData, true, true},
-    {"Icons/text-label", &Ui::UIGuiPrefs::ui_textLabel, true, true},
-    {"Toolbar/dmm", &Ui::UIGuiPrefs::ui_dmmToolBar, true, true},
-    {"Toolbar/graph", &Ui::UIGuiPrefs::ui_graphToolBar, true, true},
-    {"Toolbar/file", &Ui::UIGuiPrefs::ui_fileToolBar, true, true},
-    {"Toolbar/help", &Ui::UIGuiPrefs::ui_helpToolBar, true, true},
-    {"Ohmix/show-tip", &Ui::UIGuiPrefs::ui_tipOfTheDay, true, true},
+    {&GuiSettings::saveWindowPosition, &Ui::UIGuiPrefs::ui_saveWindowPos},
+    {&GuiSettings::saveWindowSize, &Ui::UIGuiPrefs::ui_saveWindowSize},
+    {&GuiSettings::showDisplay, &Ui::UIGuiPrefs::ui_showDisplay},
+    {&GuiSettings::alertUnsavedData, &Ui::UIGuiPrefs::ui_alertUnsavedData},
+    {&GuiSettings::textLabels, &Ui::UIGuiPrefs::ui_textLabel},
+    {&GuiSettings::dmmToolbar, &Ui::UIGuiPrefs::ui_dmmToolBar},
+    {&GuiSettings::graphToolbar, &Ui::UIGuiPrefs::ui_graphToolBar},
+    {&GuiSettings::fileToolbar, &Ui::UIGuiPrefs::ui_fileToolBar},
+    {&GuiSettings::helpToolbar, &Ui::UIGuiPrefs::ui_helpToolBar},
+    {&GuiSettings::showTip, &Ui::UIGuiPrefs::ui_tipOfTheDay},
 };
-
-// The display colours; read default and factory value agree.
-struct ColorOption {
-    const char *key;
-    ColorButton *Ui::UIGuiPrefs::*button;
-    QRgb defaultColor;
-};
-
-const ColorOption colorOptions[] = {
-    {"Display/display-background", &Ui::UIGuiPrefs::ui_bgColorDisplay, qRgb(212, 220, 207)},
-    {"Display/display-text", &Ui::UIGuiPrefs::ui_textColor, qRgb(0, 0, 0)},
-};
-
-const char *const versionKey = "Ohmix/version";
-const char *const revisionKey = "Ohmix/revision";
 
 } // namespace
 
@@ -67,33 +47,49 @@ GuiPrefs::~GuiPrefs()
     m_pixmap = nullptr;
 }
 
+void GuiPrefs::setValues(const GuiSettings &gui, const DisplaySettings &display)
+{
+    for (const BoolOption &option : boolOptions)
+        (ui.get()->*option.box)->setChecked(gui.*option.value);
+    ui->ui_showBar->setChecked(display.showBar);
+    ui->ui_showMinMax->setChecked(display.showMinMax);
+    ui->ui_bgColorDisplay->setColor(display.background);
+    ui->ui_textColor->setColor(display.text);
+}
+
+GuiSettings GuiPrefs::guiValues() const
+{
+    GuiSettings gui;
+    for (const BoolOption &option : boolOptions)
+        gui.*option.value = (ui.get()->*option.box)->isChecked();
+    return gui;
+}
+
+DisplaySettings GuiPrefs::displayValues() const
+{
+    DisplaySettings display;
+    display.showBar = ui->ui_showBar->isChecked();
+    display.showMinMax = ui->ui_showMinMax->isChecked();
+    display.background = ui->ui_bgColorDisplay->color();
+    display.text = ui->ui_textColor->color();
+    return display;
+}
+
 void GuiPrefs::defaultsSLOT()
 {
     Q_ASSERT_X(m_config, "GuiPrefs::defaultsSLOT", "the page has no configuration store");
-    for (const BoolOption &option : boolOptions)
-        (ui.get()->*option.box)->setChecked(m_config->getBool(QLatin1String(option.key), option.readDefault));
-    for (const ColorOption &option : colorOptions)
-        (ui.get()->*option.button)
-            ->setColor(pageColor(*m_config, QLatin1String(option.key), QColor(option.defaultColor)));
+    setValues(m_config->gui(), m_config->display());
 }
 
-void GuiPrefs::factoryDefaultsSLOT()
-{
-    for (const BoolOption &option : boolOptions)
-        (ui.get()->*option.box)->setChecked(option.factory);
-    for (const ColorOption &option : colorOptions)
-        (ui.get()->*option.button)->setColor(QColor(option.defaultColor));
-}
+// Read defaults and factory values agree on this page.
+void GuiPrefs::factoryDefaultsSLOT() { setValues(GuiSettings(), DisplaySettings()); }
 
 void GuiPrefs::applySLOT()
 {
     Q_ASSERT_X(m_config, "GuiPrefs::applySLOT", "the page has no configuration store");
-    m_config->set(QLatin1String(versionKey), configVersion);
-    m_config->set(QLatin1String(revisionKey), configRevision);
-    for (const BoolOption &option : boolOptions)
-        m_config->set(QLatin1String(option.key), (ui.get()->*option.box)->isChecked());
-    for (const ColorOption &option : colorOptions)
-        m_config->set(QLatin1String(option.key), (ui.get()->*option.button)->color());
+    m_config->stampVersion();
+    m_config->setGui(guiValues());
+    m_config->setDisplay(displayValues());
 }
 
 void GuiPrefs::setShowTip(bool show) { ui->ui_tipOfTheDay->setChecked(show); }

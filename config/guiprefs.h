@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 
 #include <QColor>
 
@@ -12,7 +13,7 @@ class UIGuiPrefs;
 
 // Preference page of the main window's appearance and behaviour: the numeric display
 // and its colours, the unsaved-data alert, window geometry, toolbars and the tip of
-// the day. Every apply also stamps the configuration format version.
+// the day. It edits two structs: the display's look and the window's behaviour.
 class GuiPrefs : public PrefWidget
 {
     Q_OBJECT
@@ -21,10 +22,10 @@ public:
     explicit GuiPrefs(QWidget *parent = nullptr);
     ~GuiPrefs() override;
 
-    // Configuration format written with every apply (0.8.4); the start-up check
-    // compares the stored pair with it.
-    static constexpr int configVersion = 0;
-    static constexpr int configRevision = 84;
+    // The page's copies: shown, and handed back as the widgets hold them now.
+    void setValues(const GuiSettings &gui, const DisplaySettings &display);
+    GuiSettings guiValues() const;
+    DisplaySettings displayValues() const;
 
     bool showDisplay() const;
     bool showBar() const;
@@ -41,10 +42,10 @@ public:
     bool showHelpToolbar() const;
     bool showTip() const;
 
-    // Follows the tip dialog's own "show tips" box; stored by the next apply.
+    // Follows the tip dialog's own "show tips" box.
     void setShowTip(bool show);
     // Follows the main window when the user shows or hides the display or a toolbar
-    // there; stored by the next apply.
+    // there.
     void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
 
 public slots:

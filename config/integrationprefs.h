@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 
 #include <QColor>
 
@@ -22,6 +23,11 @@ public:
     explicit IntegrationPrefs(QWidget *parent = nullptr);
     ~IntegrationPrefs() override;
 
+    // The page's copy: shown (an index that names no item shows the read default),
+    // and handed back as the widgets hold it now.
+    void setValues(const IntegrationSettings &values);
+    IntegrationSettings values() const;
+
     bool showIntegration() const;
     QColor intColor() const;
     QColor intThresholdColor() const;
@@ -34,7 +40,7 @@ public:
     double intThreshold() const;
 
     // A reset threshold dragged in the recorder: written into the threshold field in
-    // engineering notation; stored by the next apply.
+    // engineering notation.
     void setThreshold(double value);
 
 public slots:

@@ -6,9 +6,11 @@
 
 class Settings;
 
-// Base of every preference page. The preferences dialog creates a page, gives it its
-// number and the configuration store, and drives the three slots; a page never talks
-// to the dialog.
+// Base of every preference page. A page edits a copy of its value struct
+// (config/settingsvalues.h): setValues() shows one, values() hands back what the widgets
+// hold now. The preferences dialog creates a page, gives it its number, and drives it
+// through those; a page never talks to the dialog. The three slots below work on a
+// configuration store given with setConfig() (the page tests and the fuzzers use them).
 class PrefWidget : public QWidget
 {
     Q_OBJECT
@@ -28,11 +30,11 @@ public:
     void setId(int id) { m_id = id; }
 
 public slots:
-    // Reload every widget from the store, read defaults for missing keys; writes nothing.
+    // Show the store's values, read defaults for missing keys; writes nothing.
     virtual void defaultsSLOT() = 0;
-    // Put the page's factory values into the widgets; neither reads nor writes the store.
+    // Show the page's factory values; neither reads nor writes the store.
     virtual void factoryDefaultsSLOT() = 0;
-    // Queue every widget's value in the store (set only; the dialog flushes once).
+    // Queue the page's values in the store (set only; flush() writes them).
     virtual void applySLOT() = 0;
 
 protected:

@@ -3,7 +3,7 @@
 // loading them again must give the same settings.
 
 #include "fuzz/fuzzsupport.h"
-#include "meter/dmmprefs.h"
+#include "config/dmmprefs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

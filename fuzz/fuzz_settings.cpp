@@ -3,15 +3,16 @@
 // preference page shows the stored values and applies them. The applied values must be
 // valid, and showing and applying them a second time must store the same values again.
 
-#include "app/settings.h"
+#include "app/welcome.h"
+#include "config/settings.h"
 #include "config/executeprefs.h"
 #include "config/graphprefs.h"
 #include "config/guiprefs.h"
 #include "config/integrationprefs.h"
 #include "fuzz/fuzzsupport.h"
-#include "meter/dmmprefs.h"
-#include "recorder/recorderprefs.h"
-#include "recorder/scaleprefs.h"
+#include "config/dmmprefs.h"
+#include "config/recorderprefs.h"
+#include "config/scaleprefs.h"
 #include "recorder/timeunit.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "recorder/dmmgraph.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "recorder/datafile.h"
 #include "resources/resources.h"
 

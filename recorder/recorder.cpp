@@ -483,7 +483,8 @@ bool Recorder::importFromFile(const QString &path)
     }
     if (!valid) {
         qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
-        emit error(tr("Oops! Seems not to be a valid file"));
+        // The reason goes under the message, so that the user can mend the file.
+        emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
         return false;
     }
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include "app/settings.h"
+#include "config/settings.h"
 
 #include <memory>
 

@@ -217,7 +217,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../meter/dmmprefs.cpp" line="+41"/>
+        <location filename="../config/dmmprefs.cpp" line="+53"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -237,7 +237,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Manuelle Einstellungen</translation>
     </message>
     <message>
-        <location line="+251"/>
+        <location line="+253"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -270,7 +270,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>ExecutePrefs</name>
     <message>
-        <location filename="../config/executeprefs.cpp" line="+46"/>
+        <location filename="../config/executeprefs.cpp" line="+20"/>
         <source>External application</source>
         <translation>Externes Programm</translation>
     </message>
@@ -283,7 +283,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GraphPrefs</name>
     <message>
-        <location filename="../config/graphprefs.cpp" line="+47"/>
+        <location filename="../config/graphprefs.cpp" line="+35"/>
         <source>Graph settings</source>
         <translation>Graph</translation>
     </message>
@@ -296,7 +296,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GuiPrefs</name>
     <message>
-        <location filename="../config/guiprefs.cpp" line="+59"/>
+        <location filename="../config/guiprefs.cpp" line="+39"/>
         <source>GUI settings</source>
         <translation>Oberfläche</translation>
     </message>
@@ -309,7 +309,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>IntegrationPrefs</name>
     <message>
-        <location filename="../config/integrationprefs.cpp" line="+57"/>
+        <location filename="../config/integrationprefs.cpp" line="+21"/>
         <source>Integration</source>
         <translation>Integration</translation>
     </message>
@@ -322,7 +322,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+60"/>
+        <location filename="../app/mainwid.cpp" line="+62"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -333,7 +333,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+148"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -343,7 +343,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+155"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -358,7 +358,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Fallende Schwelle %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+41"/>
         <location line="+43"/>
         <source>Ohmix: Launch error</source>
         <translation>Ohmix: Startfehler</translation>
@@ -399,7 +399,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -412,7 +412,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+170"/>
+        <location filename="../app/mainwin.cpp" line="+194"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -483,7 +483,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>RecorderPrefs</name>
     <message>
-        <location filename="../recorder/recorderprefs.cpp" line="+27"/>
+        <location filename="../config/recorderprefs.cpp" line="+23"/>
         <source>Recorder settings</source>
         <translation>Rekorder</translation>
     </message>
@@ -496,7 +496,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ScalePrefs</name>
     <message>
-        <location filename="../recorder/scaleprefs.cpp" line="+93"/>
+        <location filename="../config/scaleprefs.cpp" line="+89"/>
         <source>Scale settings</source>
         <translation>Skala</translation>
     </message>
@@ -509,7 +509,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/settings.cpp" line="+132"/>
+        <location filename="../app/welcome.cpp" line="+34"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>
@@ -2151,7 +2151,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+110"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
     </message>

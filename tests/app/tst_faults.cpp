@@ -6,10 +6,11 @@
 #include "app/mainwin.h"
 #include "app/tipdlg.h"
 #include "config/configdlg.h"
+#include "meter/metermodels.h"
 #include "display/displaywid.h"
 #include "meter/encoders.h"
 #include "meter/dmm.h"
-#include "meter/dmmprefs.h"
+#include "config/dmmprefs.h"
 #include "recorder/dmmgraph.h"
 #include "recorder/gap.h"
 #include "recorder/timeunit.h"
@@ -290,15 +291,16 @@ private slots:
         ConfigDlg *dlg = c->configDlg();
 
         // What the window shows and uses.
-        QCOMPARE(dlg->speed(), 600);
-        QCOMPARE(dlg->display(), 1);
-        QCOMPARE(dlg->format(), ReadEvent::Metex14Polling);
+        const ProgramSettings &s = dlg->current();
+        QCOMPARE(metermodels::baudRateForIndex(s.port.baudIndex), 600);
+        QCOMPARE(s.port.displayIndex, 1);
+        QCOMPARE(s.port.dataFormat, int(ReadEvent::Metex14Polling));
         QVERIFY(dlg->findChild<QListWidget *>()->currentItem() != nullptr);
-        QVERIFY(dlg->sampleRate() >= 1);
+        QVERIFY(s.recorder.sampleRateTenths() >= 1);
         QVERIFY(c->graph()->sampleRateTicks() >= 1);
-        QVERIFY(dlg->windowLength() >= 1 && dlg->windowLength() <= timeunit::MaxSeconds);
-        QVERIFY(dlg->displayBackgroundColor().isValid());
-        QVERIFY(dlg->dataColor().isValid());
+        QVERIFY(s.scale.lengthSeconds() >= 1 && s.scale.lengthSeconds() <= timeunit::MaxSeconds);
+        QVERIFY(s.display.background.isValid());
+        QVERIFY(s.graph.data.isValid());
         TipDlg *tips = c->tipDlg();
         QVERIFY(tips);
         QVERIFY(tips->currentTipIndex() >= 0 && tips->currentTipIndex() < TipDlg::tips().size());

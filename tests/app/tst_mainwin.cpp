@@ -3,6 +3,7 @@
 #include "app/mainwid.h"
 #include "app/mainwin.h"
 #include "app/tipdlg.h"
+#include "config/colorbutton.h"
 #include "config/configdlg.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
@@ -13,6 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -89,6 +94,11 @@ private slots:
     void startAndClearAsk();
     void automaticStartsAndUnitChangesSaveTheRecording_data();
     void automaticStartsAndUnitChangesSaveTheRecording();
+    void storedGeometryIsFittedIntoTheScreen_data();
+    void storedGeometryIsFittedIntoTheScreen();
+    void applyStoresTheWindowGeometry();
+    void noTipsSurvivesCancel();
+    void refusedImportShowsItsReason();
 
 private:
     // A stopped recording of `ticks` sampling ticks of `value`, never exported.
@@ -152,10 +162,24 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     }
     QVERIFY(!c->graph()->unsavedData());
 
-    // Accepting the preferences while connected closes the port and opens it again.
+    // Accepting the preferences while connected reopens the port only for a setting of
+    // the connection: a graph colour or nothing changed keeps the meter talking.
     QSignalSpy status(c, &MainWid::error);
+    const auto opens = [&status] {
+        int n = 0;
+        for (const QList<QVariant> &args : status)
+            n += args.at(0).toString() == QLatin1String("Connecting ...");
+        return n;
+    };
+    ConfigDlg *dlg = c->configDlg();
     c->configDlg()->on_ui_buttonBox_accepted();
-    QVERIFY(status.count() >= 2);
+    dlg->findChild<ColorButton *>(QStringLiteral("ui_dataColor"))->setColor(Qt::darkGreen);
+    dlg->on_ui_buttonBox_accepted();
+    QCOMPARE(opens(), 0);
+    QVERIFY(c->isConnected());
+    dlg->findChild<QComboBox *>(QStringLiteral("parityCombo"))->setCurrentIndex(1);
+    dlg->on_ui_buttonBox_accepted();
+    QCOMPARE(opens(), 1);
     QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Not connected"));
     QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("Connecting ..."));
     QVERIFY(c->dmm()->isOpen());
@@ -621,7 +645,7 @@ void TestMainWin::importLeavesTheSettingsAlone()
     }
     MainWin win;
     MainWid *c = win.controller();
-    QSignalSpy applied(c->configDlg(), &ConfigDlg::accepted);
+    QSignalSpy applied(c->configDlg(), &ConfigDlg::changed);
     QVERIFY(c->graph()->importFromFile(path));
     QCOMPARE(c->graph()->sampleCount(), rows); // every row
     QCOMPARE(c->graph()->sampleValue(rows - 1), double(1 + (rows - 1) % 3));
@@ -776,6 +800,83 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     QCOMPARE(again, first);
     QCOMPARE(back.sampleUnit(), QStringLiteral("V"));
     QFile::remove(saved);
+}
+
+void TestMainWin::storedGeometryIsFittedIntoTheScreen_data()
+{
+    QTest::addColumn<QRect>("stored");
+    // As after unplugging the monitor the window was on, and a damaged configuration.
+    QTest::newRow("right of the screen") << QRect(2500, 40, 600, 500);
+    QTest::newRow("above and left of the screen") << QRect(-5000, -3000, 600, 500);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 30000, 30000);
+}
+
+void TestMainWin::storedGeometryIsFittedIntoTheScreen()
+{
+    QFETCH(QRect, stored);
+    writeSimMeterConfig(link(), {{QStringLiteral("Position/x"), stored.x()},
+                                 {QStringLiteral("Position/y"), stored.y()},
+                                 {QStringLiteral("Position/width"), stored.width()},
+                                 {QStringLiteral("Position/height"), stored.height()}});
+    MainWin win;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(win.positionRestored());
+    const QRect placed(win.pos(), win.size());
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                   .arg(placed.width()).arg(placed.height())));
+    QCOMPARE(win.size(), stored.size().boundedTo(area.size()));
+}
+
+// An apply stores where the window is now, so a crash does not lose it.
+void TestMainWin::applyStoresTheWindowGeometry()
+{
+    MainWin win;
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    win.move(60, 50);
+    win.resize(620, 520);
+    win.controller()->configDlg()->on_ui_buttonBox_accepted();
+    QSettings stored;
+    QCOMPARE(stored.value(QStringLiteral("Position/x")).toInt(), win.pos().x());
+    QCOMPARE(stored.value(QStringLiteral("Position/y")).toInt(), win.pos().y());
+    QCOMPARE(stored.value(QStringLiteral("Position/width")).toInt(), 620);
+    QCOMPARE(stored.value(QStringLiteral("Position/height")).toInt(), 520);
+}
+
+// "Don't show tips again" stays through a Cancel of the preferences and a restart.
+void TestMainWin::noTipsSurvivesCancel()
+{
+    writeSimMeterConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}});
+    {
+        MainWin win;
+        TipDlg *tips = win.controller()->tipDlg();
+        QVERIFY(tips);
+        tips->findChild<QCheckBox *>(QStringLiteral("ui_showTip"))->setChecked(true);
+        win.controller()->configSLOT();
+        win.controller()->configDlg()->reject();
+        QVERIFY(!win.controller()->settings().gui.showTip);
+        QVERIFY(win.controller()->closeWin());
+    }
+    MainWin again;
+    QVERIFY(!again.controller()->tipDlg());
+}
+
+void TestMainWin::refusedImportShowsItsReason()
+{
+    const QString path = m_dir->filePath(QStringLiteral("two-fields.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("24.12.2024\t13:05:09\t1.000000\tV\n24.12.2024\t13:05:10\n");
+    }
+    ohmix::DataFileContents contents;
+    QString reason;
+    QVERIFY(!ohmix::readDataFile(path, &contents, &reason));
+    MainWin win;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
+    QVERIFY(!win.controller()->graph()->importFromFile(path));
+    QCOMPARE(win.messageField()->text(), QStringLiteral("Oops! Seems not to be a valid file\n") + reason);
+    QVERIFY(reason.contains(QLatin1String("line 2")));
 }
 
 int main(int argc, char **argv)

@@ -1,4 +1,5 @@
-#include "app/settings.h"
+#include "app/welcome.h"
+#include "config/settings.h"
 
 #include <QAbstractButton>
 #include <QBrush>
@@ -68,6 +69,26 @@ private slots:
             settings.set(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
         }
         QVERIFY2(!QFile::exists(configFile()), "a queued value reached the file without flush");
+    }
+
+    // The first-run notice says the file has been created: it exists when the box shows,
+    // and only then.
+    void firstRunNoticeWritesTheFileItNames()
+    {
+        Settings settings;
+        QVERIFY(!QFile::exists(configFile()));
+        int shown = 0;
+        welcome::present(settings, [&](QMessageBox &box) {
+            ++shown;
+            QVERIFY(box.text().contains(configFile()));
+            QVERIFY(QFile::exists(configFile()));
+        });
+        QCOMPARE(shown, 1);
+        QSettings stored;
+        QCOMPARE(stored.value(QStringLiteral("Ohmix/revision")).toInt(), Settings::ConfigRevision);
+        // With the file there, the next start greets no one.
+        Settings next;
+        QVERIFY(welcome::notices(next).isEmpty());
     }
 
     void upgradeNotice_data()

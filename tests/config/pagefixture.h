@@ -4,7 +4,7 @@
 // test function, values written as an earlier run of the program would have, and a
 // store that has just converted an old-format file.
 
-#include "app/settings.h"
+#include "config/settings.h"
 
 #include <QCoreApplication>
 #include <QSettings>

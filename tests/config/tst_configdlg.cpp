@@ -1,11 +1,16 @@
-#include "app/settings.h"
+#include "app/welcome.h"
+#include "config/colorbutton.h"
 #include "config/configdlg.h"
+#include "config/dmmprefs.h"
+#include "config/settings.h"
 #include "config/integrationprefs.h"
-#include "recorder/recorderprefs.h"
-#include "recorder/scaleprefs.h"
+#include "config/recorderprefs.h"
+#include "config/scaleprefs.h"
 #include "tests/testconfig.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +29,7 @@
 #include <memory>
 #include <sstream>
 
-Q_DECLARE_METATYPE(DMMGraph::CursorMode)
+Q_DECLARE_METATYPE(ConfigDlg::Threshold)
 Q_DECLARE_METATYPE(welcome::Notice)
 
 class TestConfigDlg : public QObject
@@ -40,7 +45,7 @@ private:
     {
         m_notices.clear();
         m_noticeCalls = 0;
-        return std::make_unique<ConfigDlg>(nullptr, [this](const Settings &settings) {
+        return std::make_unique<ConfigDlg>(nullptr, [this](Settings &settings) {
             ++m_noticeCalls;
             m_notices = welcome::notices(settings);
         });
@@ -103,11 +108,11 @@ private slots:
 
         // Read defaults, not factory values: they differ for the integration scale and
         // the external thresholds.
-        QCOMPARE(dlg->sampleRate(), 600);
-        QCOMPARE(dlg->windowSize(), 600);
-        QCOMPARE(dlg->intScale(), 1.0);
-        QCOMPARE(dlg->intLineWidth(), 2);
-        QCOMPARE(dlg->externalThreshold(), 0.0);
+        QCOMPARE(dlg->current().recorder.sampleRateTenths(), 600);
+        QCOMPARE(dlg->current().scale.windowSeconds(), 600);
+        QCOMPARE(dlg->current().integration.scaleValue(), 1.0);
+        QCOMPARE(dlg->current().integration.lineWidth, 2);
+        QCOMPARE(dlg->current().external.threshold(), 0.0);
         QCOMPARE(dlg->winRect(), QRect(0, 0, 500, 350));
         QCOMPARE(dlg->tipId(), 0);
         QVERIFY(!QFile::exists(QSettings().fileName())); // nothing written yet
@@ -142,7 +147,7 @@ private slots:
         QTEST(m_notices, "notices");
         if (oldFile) {
             QVERIFY(QFile::exists(m_dir.filePath(".ohmixrc.old")));
-            QCOMPARE(dlg->sampleRate(), 4 * 600); // the converted key reached the page
+            QCOMPARE(dlg->current().recorder.sampleRateTenths(), 4 * 600); // the converted key reached the page
         }
     }
 
@@ -218,11 +223,11 @@ private slots:
         QCOMPARE(accepted.count(), 2);
         QVERIFY(dlg->isVisible());
 
-        // Only the button box's OK hides; an apply from the recorder after an OK does not.
+        // Only the button box's OK hides; a change from the recorder after an OK does not.
         click(*dlg, QDialogButtonBox::Ok);
         dlg->show();
         dlg->setSampleTimeSLOT(60);
-        QCOMPARE(accepted.count(), 4);
+        QCOMPARE(accepted.count(), 3);
         QVERIFY(dlg->isVisible());
     }
 
@@ -238,20 +243,53 @@ private slots:
         QCOMPARE(accepted.count(), 0);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(w<QSpinBox>(dlg.get(), "sampleEvery")->value(), 5);
-        QCOMPARE(dlg->windowSize(), 600);
+        QCOMPARE(dlg->current().scale.windowSeconds(), 600);
         QVERIFY(testconfig::stored("Window/size").isNull());
     }
 
-    // Escape or the close control only hide: the edits stay and go with the next apply.
-    void escapeKeepsEdits()
+    void cancelPaths_data()
     {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Escape") << 0;
+        QTest::newRow("close button") << 1;
+        QTest::newRow("Cancel") << 2;
+    }
+    // Escape, the close button and Cancel keep nothing: the page shows the settings in
+    // force again, and none of the program's own stores (a zoom, an import, the printer,
+    // the window rectangle at quit) writes the edit.
+    void cancelPaths()
+    {
+        QFETCH(int, how);
         auto dlg = makeDialog();
         dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QSignalSpy changed(dlg.get(), &ConfigDlg::changed);
+        dlg->setPage(ConfigDlg::MeterPage);
+        auto *bits = w<QComboBox>(dlg.get(), "bitsCombo");
+        bits->setCurrentIndex(0); // 5 data bits
         w<QSpinBox>(dlg.get(), "sampleEvery")->setValue(21);
-        dlg->reject();
+        if (how == 0)
+            QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        else if (how == 1)
+            dlg->close();
+        else
+            click(*dlg, QDialogButtonBox::Cancel);
         QVERIFY(!dlg->isVisible());
-        QCOMPARE(w<QSpinBox>(dlg.get(), "sampleEvery")->value(), 21);
-        QVERIFY(testconfig::stored("Sample/rate").isNull());
+        QCOMPARE(bits->currentIndex(), 2);
+        QCOMPARE(w<QSpinBox>(dlg.get(), "sampleEvery")->value(), 1);
+
+        dlg->zoomInSLOT(1.1);
+        dlg->setSampleTimeSLOT(120);
+        dlg->setGraphSizeSLOT(300, 7200);
+        QPrinter printer;
+        dlg->storePrinter(&printer);
+        dlg->storeWindowRect(QRect(1, 2, 300, 200));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(dlg->current().port.bits, 7);
+        QCOMPARE(testconfig::stored("Port settings/bits"), QVariant());
+        QCOMPARE(testconfig::stored("Sample/rate").toInt(), 2); // the import's period, not the edit
+        dlg->show();
+        QCOMPARE(bits->currentIndex(), 2);
     }
 
     void factoryDefaultsTouchOnlyTheShownPage()
@@ -266,6 +304,7 @@ private slots:
 
         dlg->on_ui_buttonBox_rejected();
         QCOMPARE(w<QSpinBox>(dlg.get(), "sampleEvery")->value(), 9);
+        dlg->show();
 
         w<QPushButton>(dlg.get(), "ui_factoryDefaults")->click();
         click(*dlg, QDialogButtonBox::Apply);
@@ -273,15 +312,13 @@ private slots:
         QCOMPARE(testconfig::stored("Window/size").toInt(), 77);
     }
 
-    void firstApplyStoresNullRectangleAndCustomColors()
+    void applyStoresCustomColors()
     {
         auto dlg = makeDialog();
         // No custom colours stored yet: the colour dialog keeps its own.
         QCOMPARE(QColorDialog::customColor(3), QColor(3, 3, 3));
         QColorDialog::setCustomColor(3, Qt::red);
         dlg->on_ui_buttonBox_accepted();
-        for (const char *key : {"Position/x", "Position/y", "Position/width", "Position/height"})
-            QCOMPARE(testconfig::stored(QLatin1String(key)).toInt(), 0);
         QCOMPARE(testconfig::stored("Custom colors/count").toInt(), 16);
         for (int n = 0; n < 16; ++n)
             QVERIFY(testconfig::stored(QStringLiteral("Custom colors/color_%1").arg(n)).isValid());
@@ -295,59 +332,53 @@ private slots:
         QCOMPARE(QColorDialog::customColor(3), QColor(Qt::red));
     }
 
-    void windowRectangle()
+    // An apply stores the window's real rectangle, or none while there is none.
+    void applyStoresTheWindowRectangle()
     {
         auto dlg = makeDialog();
-        dlg->setWinRect(QRect(QPoint(10, 20), QSize(300, 200)));
-        QCOMPARE(dlg->winRect(), QRect(0, 0, 500, 350)); // remembered, not yet stored
         dlg->on_ui_buttonBox_accepted();
-        QCOMPARE(testconfig::stored("Position/x").toInt(), 10);
-        QCOMPARE(testconfig::stored("Position/y").toInt(), 20);
-        QCOMPARE(testconfig::stored("Position/width").toInt(), 300);
-        QCOMPARE(testconfig::stored("Position/height").toInt(), 200);
+        QVERIFY(testconfig::stored("Position/width").isNull());
+        QRect window(QPoint(10, 20), QSize(300, 200));
+        dlg->setGeometrySource([&window] { return window; });
+        dlg->on_ui_buttonBox_accepted();
         QCOMPARE(dlg->winRect(), QRect(10, 20, 300, 200));
+        window = QRect();
+        dlg->on_ui_buttonBox_accepted();
+        QCOMPARE(dlg->winRect(), QRect(10, 20, 300, 200));
+        dlg->storeWindowRect(QRect(5, 6, 700, 500));
+        QCOMPARE(testconfig::stored("Position/x").toInt(), 5);
+        QCOMPARE(testconfig::stored("Position/height").toInt(), 500);
     }
 
-    void sampleTimeFromRecorderStoresEverythingWhileClosed()
+    // The recorder's own changes update their struct and store it, without an apply and
+    // without the other pages' edits.
+    void recorderChangesStoreTheirAreaOnly()
     {
         auto dlg = makeDialog();
         QSignalSpy accepted(dlg.get(), &ConfigDlg::accepted);
+        QSignalSpy changed(dlg.get(), &ConfigDlg::changed);
+        QSignalSpy zoomed(dlg.get(), &ConfigDlg::zoomed);
+        w<QSpinBox>(dlg.get(), "ui_intLineWidth")->setValue(4);
         dlg->setSampleTimeSLOT(120); // 2 minutes, the page's unit
-        QCOMPARE(accepted.count(), 1);
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->sampleRate(), 1200);
+        QCOMPARE(dlg->current().recorder.sampleRateTenths(), 1200);
         QCOMPARE(testconfig::stored("Sample/rate").toInt(), 2);
         QCOMPARE(testconfig::stored("Sample/rate-unit").toInt(), 1);
-        QCOMPARE(testconfig::stored("Window/size").toInt(), 600);
-        QCOMPARE(testconfig::stored("Graph/int-scale").toString(), QStringLiteral("1.0"));
-        QCOMPARE(testconfig::stored("Position/width").toInt(), 0);
-    }
-
-    void graphSizeFromRecorderStoresEverything()
-    {
-        auto dlg = makeDialog();
-        QSignalSpy accepted(dlg.get(), &ConfigDlg::accepted);
         dlg->setGraphSizeSLOT(300, 7200);
-        QCOMPARE(accepted.count(), 1);
-        QCOMPARE(dlg->windowSize(), 300);
-        QCOMPARE(dlg->windowLength(), 7200);
+        QCOMPARE(dlg->current().scale.windowSeconds(), 300);
+        QCOMPARE(dlg->current().scale.lengthSeconds(), 7200);
         QCOMPARE(testconfig::stored("Window/size").toInt(), 300);
-        QCOMPARE(testconfig::stored("Sample/rate").toInt(), 1);
-    }
-
-    void zoomStepsChangeTheScalePage()
-    {
-        auto dlg = makeDialog();
-        QSignalSpy zoomed(dlg.get(), &ConfigDlg::zoomed);
-        QSignalSpy accepted(dlg.get(), &ConfigDlg::accepted);
         dlg->zoomInSLOT(1.1);
         QCOMPARE(zoomed.count(), 1);
-        QCOMPARE(dlg->windowSize(), 545);
+        QCOMPARE(dlg->current().scale.windowSeconds(), 272);
+        QCOMPARE(w<QSpinBox>(dlg.get(), "ui_winSize")->value(), 272);
         dlg->zoomOutSLOT(1.1);
-        QCOMPARE(zoomed.count(), 2);
-        QCOMPARE(dlg->windowSize(), 599);
+        QCOMPARE(dlg->current().scale.windowSeconds(), 299);
+        QCOMPARE(testconfig::stored("Window/size").toInt(), 299);
         QCOMPARE(accepted.count(), 0);
-        QVERIFY(testconfig::stored("Window/size").isNull());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(testconfig::stored("Graph/int-line-width").isNull());
+        QVERIFY(testconfig::stored("Position/width").isNull());
+        QCOMPARE(w<QSpinBox>(dlg.get(), "ui_intLineWidth")->value(), 4); // the edit stays on its page
     }
 
     void currentTipReachesTheFileAtOnce()
@@ -362,76 +393,59 @@ private slots:
         QVERIFY(testconfig::stored("Sample/rate").isNull()); // the pages were not applied
     }
 
-    void tipAndToolbarSettersWaitForApply()
+    // "Don't show tips again" and the toolbars are stored at once, and a Cancel of the
+    // dialog keeps them.
+    void tipAndToolbarsSurviveCancel()
     {
         auto dlg = makeDialog();
         dlg->setShowTipsSLOT(false);
         dlg->setToolbarVisibility(false, true, false, true, false);
-        QVERIFY(!dlg->showTip());
-        QVERIFY(!dlg->showDisplay());
-        QVERIFY(dlg->showDmmToolbar());
-        QVERIFY(!dlg->showGraphToolbar());
-        QVERIFY(dlg->showFileToolbar());
-        QVERIFY(!dlg->showHelpToolbar());
-        QVERIFY(testconfig::stored("Ohmix/show-tip").isNull());
-        dlg->on_ui_buttonBox_accepted();
         QCOMPARE(testconfig::stored("Ohmix/show-tip").toBool(), false);
         QCOMPARE(testconfig::stored("Toolbar/graph").toBool(), false);
+        dlg->show();
+        dlg->reject();
+        dlg->on_ui_buttonBox_accepted();
+        QVERIFY(!dlg->current().gui.showTip);
+        QVERIFY(!dlg->current().gui.showDisplay);
+        QVERIFY(dlg->current().gui.dmmToolbar);
+        QVERIFY(!dlg->current().gui.graphToolbar);
+        QCOMPARE(testconfig::stored("Ohmix/show-tip").toBool(), false);
+        QCOMPARE(testconfig::stored("Toolbar/graph").toBool(), false);
+        QVERIFY(!w<QCheckBox>(dlg.get(), "ui_tipOfTheDay")->isChecked());
     }
 
     void thresholdRouting_data()
     {
         QTest::addColumn<QVariantMap>("stored");
-        QTest::addColumn<DMMGraph::CursorMode>("mode");
+        QTest::addColumn<ConfigDlg::Threshold>("which");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
 
         QTest::newRow("start trigger, falling edge")
-            << QVariantMap{{"Start/mode", 3}} << DMMGraph::TriggerCursor << 0.0015 << "ui_fallingThreshold" << "1.5m";
+            << QVariantMap{{"Start/mode", 3}} << ConfigDlg::Threshold::StartTrigger << 0.0015 << "ui_fallingThreshold" << "1.5m";
         QTest::newRow("start trigger, raising edge")
-            << QVariantMap{{"Start/mode", 2}} << DMMGraph::TriggerCursor << 2500.0 << "ui_raisingThreshold" << "2.5k";
+            << QVariantMap{{"Start/mode", 2}} << ConfigDlg::Threshold::StartTrigger << 2500.0 << "ui_raisingThreshold" << "2.5k";
         QTest::newRow("external command, falling edge")
-            << QVariantMap{{"External/raising", false}} << DMMGraph::ExternalCursor << 0.0123
+            << QVariantMap{{"External/raising", false}} << ConfigDlg::Threshold::External << 0.0123
             << "ui_execFallingThreshold" << "12.3m";
-        QTest::newRow("integration") << QVariantMap{} << DMMGraph::IntegrationCursor << 2500.0 << "ui_intThreshold"
+        QTest::newRow("integration") << QVariantMap{} << ConfigDlg::Threshold::Integration << 2500.0 << "ui_intThreshold"
                                      << "2.5k";
     }
     void thresholdRouting()
     {
         QFETCH(QVariantMap, stored);
-        QFETCH(DMMGraph::CursorMode, mode);
+        QFETCH(ConfigDlg::Threshold, which);
         QFETCH(double, value);
         QFETCH(QString, field);
         if (!stored.isEmpty())
             testconfig::store(stored);
         auto dlg = makeDialog();
-        dlg->thresholdChangedSLOT(mode, value);
+        dlg->thresholdChangedSLOT(which, value);
         QTEST(w<QLineEdit>(dlg.get(), field.toLatin1().constData())->text(), "text");
-        QVERIFY(testconfig::stored("Start/falling-threshold").isNull()); // stored with the next apply
-    }
-
-    void unexpectedCursorModeOnlyWritesToStandardError()
-    {
-        auto dlg = makeDialog();
-        const QStringList fields{"ui_raisingThreshold", "ui_fallingThreshold", "ui_execRaisingThreshold",
-                                 "ui_execFallingThreshold", "ui_intThreshold"};
-        QStringList before;
-        for (const QString &f : fields)
-            before << w<QLineEdit>(dlg.get(), f.toLatin1().constData())->text();
-
-        std::ostringstream captured;
-        std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
-        dlg->thresholdChangedSLOT(DMMGraph::NoCursor, 5.0);
-        dlg->thresholdChangedSLOT(DMMGraph::CursorMode(17), 5.0);
-        std::cerr.rdbuf(saved);
-
-        QCOMPARE(QString::fromStdString(captured.str()),
-                 QStringLiteral("Unexpected CursorMode in configdlg:418\nUnexpected CursorMode in configdlg:418\n"));
-        QStringList after;
-        for (const QString &f : fields)
-            after << w<QLineEdit>(dlg.get(), f.toLatin1().constData())->text();
-        QCOMPARE(after, before);
+        // In force and stored at once: a Cancel shows it still.
+        dlg->reject();
+        QTEST(w<QLineEdit>(dlg.get(), field.toLatin1().constData())->text(), "text");
     }
 
     void printerSetupRoundTrip()
@@ -456,7 +470,7 @@ private slots:
         printer.setPageOrientation(QPageLayout::Portrait);
         printer.setColorMode(QPrinter::Color);
         dlg->storePrinter(&printer);
-        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.count(), 0);
         QCOMPARE(testconfig::stored("Printer/page-size").toInt(), int(QPageSize::Letter));
         QCOMPARE(testconfig::stored("Printer/page-orientation").toInt(), int(QPageLayout::Portrait));
         QCOMPARE(testconfig::stored("Printer/color").toInt(), int(QPrinter::Color));
@@ -484,18 +498,60 @@ private slots:
         QVERIFY(testconfig::stored("Printer/page-size").isNull());
     }
 
-    // The queries read the widgets, so edits show before they are stored.
-    void queriesReadThePagesNotTheFile()
+    // The settings in force change with OK or Apply, not with an edit; changed() names
+    // exactly the areas that differ.
+    void applyEmitsTheChangedAreas()
     {
         testconfig::store({{"Scale/minimum", "2m"}, {"External/command", "beep -f 440"}, {"Graph/line-width", 4}});
         auto dlg = makeDialog();
-        QCOMPARE(dlg->scaleMin(), 0.002);
-        QCOMPARE(dlg->externalCommand(), QStringLiteral("beep -f 440"));
-        QCOMPARE(dlg->lineWidth(), 4);
-        QCOMPARE(dlg->startTime(), QTime(0, 0));
+        QCOMPARE(dlg->current().scale.minimumValue(), 0.002);
+        QCOMPARE(dlg->current().external.command, QStringLiteral("beep -f 440"));
+        QCOMPARE(dlg->current().graph.lineWidth, 4);
+        QSignalSpy changed(dlg.get(), &ConfigDlg::changed);
         w<QLineEdit>(dlg.get(), "ui_scaleMin")->setText(QStringLiteral("-1k"));
-        QCOMPARE(dlg->scaleMin(), -1000.0);
-        QCOMPARE(testconfig::stored("Scale/minimum").toString(), QStringLiteral("2m"));
+        QCOMPARE(dlg->current().scale.minimumValue(), 0.002);
+        w<ColorButton>(dlg.get(), "ui_dataColor")->setColor(Qt::green);
+        dlg->on_ui_buttonBox_accepted();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).value<SettingsAreas>(), SettingsAreas(SettingsArea::Scale) | SettingsArea::Graph);
+        QCOMPARE(dlg->current().scale.minimumValue(), -1000.0);
+        QCOMPARE(dlg->current().graph.data, QColor(Qt::green));
+        dlg->on_ui_buttonBox_accepted(); // nothing differs now
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The line flags are stored, survive a restart and are reset by Cancel and by
+    // Factory defaults like every other field of the meter page.
+    void lineFlagsAreSettings()
+    {
+        auto dlg = makeDialog();
+        dlg->setPage(ConfigDlg::MeterPage);
+        dlg->show();
+        QCOMPARE(w<QComboBox>(dlg.get(), "ui_model")->currentIndex(), 0); // manual settings
+        const char *const boxes[] = {"uirts", "uicts", "uidsr", "uidtr"};
+        const bool shown[] = {true, false, false, false};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w<QCheckBox>(dlg.get(), boxes[i])->isChecked(), shown[i]);
+        w<QCheckBox>(dlg.get(), "uirts")->setChecked(false);
+        w<QCheckBox>(dlg.get(), "uidtr")->setChecked(true);
+        dlg->reject();
+        QVERIFY(w<QCheckBox>(dlg.get(), "uirts")->isChecked());
+        QVERIFY(!w<QCheckBox>(dlg.get(), "uidtr")->isChecked());
+
+        w<QCheckBox>(dlg.get(), "uirts")->setChecked(false);
+        w<QCheckBox>(dlg.get(), "uidtr")->setChecked(true);
+        dlg->on_ui_buttonBox_accepted();
+        QCOMPARE(testconfig::stored("Port settings/dtr").toBool(), true);
+        dlg.reset();
+        dlg = makeDialog();
+        QVERIFY(!w<QCheckBox>(dlg.get(), "uirts")->isChecked());
+        QVERIFY(w<QCheckBox>(dlg.get(), "uidtr")->isChecked());
+        QVERIFY(dlg->current().port.dtr && !dlg->current().port.rts);
+
+        dlg->setPage(ConfigDlg::MeterPage);
+        w<QPushButton>(dlg.get(), "ui_factoryDefaults")->click();
+        QVERIFY(w<QCheckBox>(dlg.get(), "uirts")->isChecked());
+        QVERIFY(!w<QCheckBox>(dlg.get(), "uidtr")->isChecked());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "config/engnumbervalidator.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QtTest>
 
 #include <cmath>
@@ -108,13 +109,15 @@ private slots:
         QTest::newRow("two suffixes") << "5kk" << 3 << int(QValidator::Invalid) << "5kk" << 3;
         QTest::newRow("no leading digit") << ".5" << 2 << int(QValidator::Invalid) << ".5" << 2;
         QTest::newRow("exponent") << "5e3" << 3 << int(QValidator::Invalid) << "5e3" << 3;
-        QTest::newRow("empty") << "" << 0 << int(QValidator::Invalid) << "" << 0;
+        QTest::newRow("empty") << "" << 0 << int(QValidator::Intermediate) << "" << 0;
         QTest::newRow("trailing point") << "5." << 2 << int(QValidator::Acceptable) << "5." << 2;
         QTest::newRow("minus zero") << "-0" << 2 << int(QValidator::Acceptable) << "-0" << 2;
         QTest::newRow("leading zeros") << "007" << 3 << int(QValidator::Acceptable) << "007" << 3;
         QTest::newRow("point then suffix") << "5.k" << 3 << int(QValidator::Acceptable) << "5.k" << 3;
         QTest::newRow("decimals and mega") << "-1.25M" << 6 << int(QValidator::Acceptable) << "-1.25M" << 6;
-        QTest::newRow("lone minus") << "-" << 1 << int(QValidator::Invalid) << "-" << 1;
+        QTest::newRow("lone minus") << "-" << 1 << int(QValidator::Intermediate) << "-" << 1;
+        QTest::newRow("minus then point") << "-." << 2 << int(QValidator::Invalid) << "-." << 2;
+        QTest::newRow("comma outside a comma locale") << "2,5" << 3 << int(QValidator::Invalid) << "2,5" << 3;
         QTest::newRow("plus sign") << "+5" << 2 << int(QValidator::Invalid) << "+5" << 2;
     }
 
@@ -131,7 +134,8 @@ private slots:
         QCOMPARE(pos, newPos);
     }
 
-    // The validator refuses keystrokes: a field holding a number cannot be emptied.
+    // The validator refuses keystrokes that break a number; a field can be emptied and
+    // a negative value typed from there.
     void lineEditRefusesBreakingKeystrokes()
     {
         QLineEdit edit;
@@ -140,9 +144,40 @@ private slots:
         edit.setText(QStringLiteral("5"));
         edit.setCursorPosition(1);
         QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.text(), QStringLiteral("5"));
-        QTest::keyClicks(&edit, QStringLiteral("xk"));
-        QCOMPARE(edit.text(), QStringLiteral("5k"));
+        QCOMPARE(edit.text(), QString());
+        QTest::keyClicks(&edit, QStringLiteral("-xk2k"));
+        QCOMPARE(edit.text(), QStringLiteral("-2k"));
+        QVERIFY(edit.hasAcceptableInput());
+        QCOMPARE(EngNumberValidator::toDouble(edit.text()), -2000.0);
+    }
+
+    // Under a locale whose decimal separator is the comma, the comma and the point both
+    // separate the decimals, typed and converted.
+    void localeDecimalComma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("acceptable");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "2,5" << true << 2.5;
+        QTest::newRow("comma with suffix") << "-1,25k" << true << -1250.0;
+        QTest::newRow("point still") << "2.5" << true << 2.5;
+        QTest::newRow("two commas") << "2,5,1" << false << 0.0;
+        QTest::newRow("comma and point") << "2,5.1" << false << 0.0;
+    }
+    void localeDecimalComma()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, acceptable);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EngNumberValidator validator;
+        QString input = text;
+        int pos = input.size();
+        const QValidator::State state = validator.validate(input, pos);
+        const double value = EngNumberValidator::toDouble(text);
+        QLocale::setDefault(saved);
+        QCOMPARE(state == QValidator::Acceptable, acceptable);
+        QTEST(value, "value");
     }
 };
 

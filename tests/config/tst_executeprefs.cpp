@@ -1,6 +1,6 @@
 #include "config/executeprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/engnumbervalidator.h"
 #include "pagefixture.h"
 

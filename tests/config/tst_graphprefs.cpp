@@ -1,6 +1,6 @@
 #include "config/graphprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/colorbutton.h"
 #include "pagefixture.h"
 

@@ -1,6 +1,7 @@
+#include "app/welcome.h"
 #include "config/guiprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/colorbutton.h"
 #include "pagefixture.h"
 

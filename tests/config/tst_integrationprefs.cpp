@@ -1,6 +1,6 @@
 #include "config/integrationprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/colorbutton.h"
 #include "config/engnumbervalidator.h"
 #include "pagefixture.h"

@@ -2,7 +2,7 @@
 // file leaves the recorder as it was, and the page carries title, sampling information
 // and graph. The file and question dialogs are replaced by scripted answers.
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "recorder/dmmgraph.h"
 
 #include <QCoreApplication>
@@ -276,7 +276,11 @@ private slots:
         const long grownKiB = usage.ru_maxrss - peakBefore;
         QVERIFY2(grownKiB < 20 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
         QCOMPARE(error.size(), 1);
-        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Oops! Seems not to be a valid file"));
+        // The window shows the reason under the notice.
+        const QStringList shown = error.at(0).at(0).toString().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), QStringLiteral("Oops! Seems not to be a valid file"));
+        QVERIFY(!shown.at(1).isEmpty());
         QVERIFY(Snapshot(g) == before);
         QFile::remove(path);
     }
@@ -294,7 +298,11 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
         QVERIFY(!g.importFromFile(path));
         QCOMPARE(error.size(), 1);
-        QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Oops! Seems not to be a valid file"));
+        // The window shows the reason under the notice.
+        const QStringList shown = error.at(0).at(0).toString().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), QStringLiteral("Oops! Seems not to be a valid file"));
+        QVERIFY(!shown.at(1).isEmpty());
         QVERIFY(Snapshot(g) == before);
     }
 

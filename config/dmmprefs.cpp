@@ -1,6 +1,6 @@
-#include "meter/dmmprefs.h"
+#include "config/dmmprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "config/comboindex.h"
 #include "meter/metermodels.h"
 #include "resources/resources.h"
@@ -14,8 +14,10 @@
 #include <QStringListModel>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
-// Configuration keys of the page; the description files use the same names.
+// Keys of the meter description files (the configuration's names for the same values).
 const char keyDevice[] = "Port settings/device";
 const char keyBaud[] = "Port settings/baud";
 const char keyBits[] = "Port settings/bits";
@@ -25,12 +27,22 @@ const char keyDisplay[] = "DMM/display";
 const char keyExternalSetup[] = "DMM/external-setup";
 const char keyDataFormat[] = "DMM/data-format";
 const char keyNumValues[] = "DMM/number-of-values";
-const char keyModel[] = "DMM/model";
-// Only in description files.
 const char keyRts[] = "DMM/rts";
 const char keyCts[] = "DMM/cts";
 const char keyDsr[] = "DMM/dsr";
 const char keyDtr[] = "DMM/dtr";
+
+const char manualModel[] = "Manual";
+
+// Parity combo index of a QSerialPort::Parity code; -1 for a code the combo does not offer.
+int parityIndexForCode(int code)
+{
+    for (int index = 0; metermodels::parityCodeForIndex(index) >= 0; ++index) {
+        if (metermodels::parityCodeForIndex(index) == code)
+            return index;
+    }
+    return -1;
+}
 
 QString key(const char *name) { return QString::fromLatin1(name); }
 
@@ -142,34 +154,33 @@ int DmmPrefs::numValues() const { return ui->ui_numValues->value(); }
 
 QString DmmPrefs::deviceListText() const { return metermodels::confirmedModelsText(); }
 
-void DmmPrefs::defaultsSLOT()
+void DmmPrefs::setValues(const PortSettings &v)
 {
-    setPortText(m_config->getString(key(keyDevice), QString()));
+    setPortText(v.device);
+    const PortSettings read;
     // A stored index that names no item (a damaged or hand-edited file) shows the read
     // default, so the page never offers a setting the meter cannot use.
-    setComboIndex(ui->baudRate, m_config->getInt(key(keyBaud), 0), 0);
-    setComboIndex(ui->bitsCombo, indexFrom(m_config->getInt(key(keyBits), 7), 5), 7 - 5);
-    setComboIndex(ui->stopBitsCombo, indexFrom(m_config->getInt(key(keyStopBits), 2), 1), 2 - 1);
+    setComboIndex(ui->baudRate, v.baudIndex, read.baudIndex);
+    setComboIndex(ui->bitsCombo, indexFrom(v.bits, 5), read.bits - 5);
+    setComboIndex(ui->stopBitsCombo, indexFrom(v.stopBits, 1), read.stopBits - 1);
 
-    switch (m_config->getInt(key(keyParity), 0)) {
-    case 0: ui->parityCombo->setCurrentIndex(0); break; // QSerialPort::NoParity
-    case 2: ui->parityCombo->setCurrentIndex(1); break; // QSerialPort::EvenParity
-    case 3: ui->parityCombo->setCurrentIndex(2); break; // QSerialPort::OddParity
-    default:
+    const int parityIndex = parityIndexForCode(v.parity);
+    if (parityIndex < 0)
         qWarning("Wrong parity value. Using None");
-        ui->parityCombo->setCurrentIndex(0);
-        break;
-    }
+    ui->parityCombo->setCurrentIndex(std::max(parityIndex, 0));
 
-    setComboIndex(ui->displayCombo, m_config->getInt(key(keyDisplay), 1), 1);
-    ui->ui_externalSetup->setChecked(m_config->getBool(key(keyExternalSetup), false));
-    setComboIndex(ui->protocolCombo, m_config->getInt(key(keyDataFormat), 0), 0);
-    ui->ui_numValues->setValue(m_config->getInt(key(keyNumValues), 1));
+    setComboIndex(ui->displayCombo, v.displayIndex, read.displayIndex);
+    ui->ui_externalSetup->setChecked(v.externalSetup);
+    setComboIndex(ui->protocolCombo, v.dataFormat, read.dataFormat);
+    ui->ui_numValues->setValue(v.numValues);
+    ui->uirts->setChecked(v.rts);
+    ui->uicts->setChecked(v.cts);
+    ui->uidsr->setChecked(v.dsr);
+    ui->uidtr->setChecked(v.dtr);
 
     ui->ui_model->setCurrentIndex(0);
-    const QString storedModel = m_config->getString(key(keyModel), QString());
     for (int row = 0; row < metermodels::count(); ++row) {
-        if (storedModel == QLatin1String(metermodels::at(row).name)) {
+        if (v.model == QLatin1String(metermodels::at(row).name)) {
             ui->ui_model->setCurrentIndex(row + 1);
             break;
         }
@@ -177,36 +188,39 @@ void DmmPrefs::defaultsSLOT()
     on_ui_model_activated(ui->ui_model->currentIndex());
 }
 
-void DmmPrefs::factoryDefaultsSLOT()
+PortSettings DmmPrefs::values() const
 {
-    ui->port->setCurrentIndex(0);
-    ui->baudRate->setCurrentIndex(0);      // 600 baud
-    ui->bitsCombo->setCurrentIndex(2);     // 7 bits
-    ui->stopBitsCombo->setCurrentIndex(1); // 2 stop bits
-    ui->parityCombo->setCurrentIndex(0);   // None
-    ui->displayCombo->setCurrentIndex(1);  // 4000 counts
-    ui->ui_externalSetup->setChecked(false);
-    ui->protocolCombo->setCurrentIndex(ReadEvent::Metex14Polling);
-    ui->ui_numValues->setValue(1);
-    ui->ui_model->setCurrentIndex(0);
-    on_ui_model_activated(0);
+    PortSettings v;
+    v.device = port();
+    v.baudIndex = ui->baudRate->currentIndex();
+    v.bits = bits();
+    v.stopBits = stopBits();
+    v.parity = parity();
+    v.displayIndex = display();
+    v.externalSetup = externalSetup();
+    v.dataFormat = ui->protocolCombo->currentIndex();
+    v.numValues = numValues();
+    v.rts = rts();
+    v.cts = cts();
+    v.dsr = dsr();
+    v.dtr = dtr();
+    const int position = ui->ui_model->currentIndex();
+    v.model = position <= 0 ? QLatin1String(manualModel) : QString::fromLatin1(metermodels::at(position - 1).name);
+    return v;
 }
 
-void DmmPrefs::applySLOT()
+void DmmPrefs::defaultsSLOT() { setValues(m_config->port()); }
+
+void DmmPrefs::factoryDefaultsSLOT()
 {
-    m_config->set(key(keyDevice), port());
-    m_config->set(key(keyBaud), ui->baudRate->currentIndex());
-    m_config->set(key(keyBits), bits());
-    m_config->set(key(keyStopBits), stopBits());
-    m_config->set(key(keyParity), parity());
-    m_config->set(key(keyDisplay), display());
-    m_config->set(key(keyExternalSetup), externalSetup());
-    m_config->set(key(keyDataFormat), ui->protocolCombo->currentIndex());
-    m_config->set(key(keyNumValues), numValues());
-    const int position = ui->ui_model->currentIndex();
-    m_config->set(key(keyModel), position <= 0 ? QStringLiteral("Manual")
-                                               : QString::fromLatin1(metermodels::at(position - 1).name));
+    PortSettings factory;
+    factory.device = ui->port->itemText(0); // the first port listed
+    factory.dataFormat = ReadEvent::Metex14Polling;
+    factory.model = QLatin1String(manualModel);
+    setValues(factory);
 }
+
+void DmmPrefs::applySLOT() { m_config->setPort(values()); }
 
 void DmmPrefs::on_ui_model_activated(int position)
 {

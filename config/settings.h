@@ -1,25 +1,31 @@
 #pragma once
 
+#include "config/settingsvalues.h"
+
 #include <QColor>
 #include <QMap>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QVariant>
-#include <QVector>
 
-class QMessageBox;
 class QSettings;
-class QWidget;
 
 // The program's one access point to its persistent configuration: typed reads with
 // defaults straight from the store, and writes that wait in a queue until flush().
 // The native per-user store of the application's organisation and name is used
-// (on Linux Ohmix/Ohmix.conf in the user's configuration directory).
+// (on Linux Ohmix/Ohmix.conf in the user's configuration directory). Reads and writes
+// the value structs of settingsvalues.h under their keys. Qt Core only.
 class Settings : public QObject
 {
     Q_OBJECT
 
 public:
+    // Configuration format written with every apply (0.8.4); the start-up check
+    // compares the stored pair with it.
+    static constexpr int ConfigVersion = 0;
+    static constexpr int ConfigRevision = 84;
+
     explicit Settings(QObject *parent = nullptr);
     // As above, then copies every key of an old-format INI file at oldFilePath into the
     // store and renames that file to oldFilePath + ".old".
@@ -33,6 +39,10 @@ public:
     // Missing key: the default. A colour value: that colour. Anything else is converted
     // (a colour name, "#rrggbb"); what does not convert gives an invalid colour.
     QColor getColor(const QString &key, const QColor &defaultValue) const;
+    // The colour a page shows for a colour key: the default during a run that has
+    // converted an old file (its colours cannot be converted) and for a stored value
+    // that is no colour, so that the next apply repairs the key.
+    QColor shownColor(const QString &key, const QColor &defaultValue) const;
 
     // Queue a value; a later set of the same key replaces it. Reads do not see it
     // until flush().
@@ -43,10 +53,43 @@ public:
     // Without this a string literal would silently pick the bool overload.
     void set(const QString &key, const char *value) { set(key, QString::fromUtf8(value)); }
 
+    // The value structs as stored (missing keys give the structs' read defaults). The
+    // setters queue every key of their struct.
+    PortSettings port() const;
+    void setPort(const PortSettings &s);
+    DisplaySettings display() const;
+    void setDisplay(const DisplaySettings &s);
+    RecorderSettings recorder() const;
+    void setRecorder(const RecorderSettings &s);
+    ScaleSettings scale() const;
+    void setScale(const ScaleSettings &s);
+    GraphStyle graph() const;
+    void setGraph(const GraphStyle &s);
+    IntegrationSettings integration() const;
+    void setIntegration(const IntegrationSettings &s);
+    ExternalSettings external() const;
+    void setExternal(const ExternalSettings &s);
+    GuiSettings gui() const;
+    void setGui(const GuiSettings &s);
+    ProgramSettings all() const;
+    // Queues the areas named (all keys of each), and the format version.
+    void setAreas(const ProgramSettings &s, SettingsAreas areas);
+
+    // The stored window rectangle: position of the frame, size of the window; a
+    // missing key gives 0, 0, 500 x 350.
+    QRect windowRect() const;
+    void setWindowRect(const QRect &rect);
+
+    // Queues the configuration format version.
+    void stampVersion();
+
     // Write every queued value to the store in key order, then empty the queue.
     void flush();
     // Drop every queued value.
     void discardPending();
+    // Flushes, stamps the format version and writes the file to disk now, so that it
+    // exists; false when it could not be written.
+    bool writeFile();
 
     // The settings file existed at construction, or an old file was converted.
     bool existed() const { return m_existed; }
@@ -63,15 +106,3 @@ private:
     QSettings *m_settings = nullptr;
     QMap<QString, QVariant> m_pending; // ordered by key, so flush writes in key order
 };
-
-// The welcome notices shown once at start-up, before any preference page exists.
-namespace welcome {
-enum Notice { FirstRun, Upgrade, Conversion };
-
-// Which notices to show for this store, in the order they are shown.
-QVector<Notice> notices(const Settings &settings);
-// The message box of one notice, not yet shown; the caller owns it.
-QMessageBox *createBox(Notice notice, const Settings &settings, QWidget *parent = nullptr);
-// Shows the notices of notices(settings) one after another, each modal.
-void show(const Settings &settings);
-} // namespace welcome

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 #include "meter/readevent.h"
 
 #include <QString>
@@ -20,6 +21,12 @@ class DmmPrefs : public PrefWidget
 public:
     explicit DmmPrefs(QWidget *parent = nullptr);
     ~DmmPrefs() override;
+
+    // The page's copy: shown (a model of the table then sets its line and protocol;
+    // an index that names no item shows the read default), and handed back as the
+    // widgets hold it now.
+    void setValues(const PortSettings &values);
+    PortSettings values() const;
 
     // The values the page offers, read from its widgets.
     QString port() const;     // the device the port field shows, typed or chosen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 #include "recorder/timeunit.h"
 
 namespace Ui {
@@ -30,6 +31,18 @@ public:
     explicit ScalePrefs(QWidget *parent = nullptr);
     ~ScalePrefs() override;
 
+    // The page's copy: shown, and handed back as the widgets hold it now. Spin boxes
+    // clamp into their ranges and unit indices are pulled into 0..3.
+    void setValues(const ScaleSettings &values);
+    ScaleSettings values() const;
+
+    // The window of s after one wheel step of the recorder, in or out by fac.
+    static ScaleSettings zoomedIn(ScaleSettings s, double fac);
+    static ScaleSettings zoomedOut(ScaleSettings s, double fac);
+    // s with window size and length in seconds from an imported file, each in its unit
+    // where that is exact, else in the largest unit that is.
+    static ScaleSettings withGraphSize(ScaleSettings s, int size, int length);
+
     bool autoScale() const;
     bool includeZero() const;
     double scaleMin() const;
@@ -51,10 +64,6 @@ public slots:
     void setGraphSizeSLOT(int size, int length);
 
 private:
-    timeunit::Span sizeSpan() const;
-    timeunit::Span lengthSpan() const;
-    void setSizeSpan(const timeunit::Span &span);
-
     Ui::UIScalePrefs *ui;
     EngNumberValidator *m_validator;
 };

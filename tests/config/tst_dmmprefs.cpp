@@ -1,6 +1,6 @@
-#include "meter/dmmprefs.h"
+#include "config/dmmprefs.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "meter/metermodels.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "recorder/scaleprefs.h"
+#include "config/settings.h"
+#include "config/scaleprefs.h"
 #include "tests/testconfig.h"
 
 #include <QCheckBox>

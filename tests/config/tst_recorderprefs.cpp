@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "recorder/recorderprefs.h"
+#include "config/settings.h"
+#include "config/recorderprefs.h"
 #include "tests/testconfig.h"
 
 #include <QComboBox>

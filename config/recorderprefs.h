@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/prefwidget.h"
+#include "config/settingsvalues.h"
 
 #include <QTime>
 
@@ -19,6 +20,12 @@ public:
     explicit RecorderPrefs(QWidget *parent = nullptr);
     ~RecorderPrefs() override;
 
+    // The page's copy: shown, and handed back as the widgets hold it now. Spin boxes
+    // clamp into their ranges and unit indices are pulled into 0..3, so a damaged
+    // configuration still shows (and hands back) a valid state.
+    void setValues(const RecorderSettings &values);
+    RecorderSettings values() const;
+
     // 0 manual, 1 at the start time, 2 raising threshold, 3 falling threshold.
     int startMode() const;
     // Sampling period in tenths of a second.
@@ -29,8 +36,10 @@ public:
     double fallingThreshold() const;
     QTime startTime() const;
 
+    // Whether the raising edge is selected (the field a dragged trigger line sets).
+    bool raisingSelected() const;
     // A start-trigger line dragged in the recorder: the value goes into the threshold
-    // field of the selected edge. Stored with the next apply.
+    // field of the selected edge.
     void setThreshold(double value);
 
 public slots:
@@ -40,6 +49,11 @@ public slots:
     // The sampling period, in seconds, of a file the recorder has imported. Shown in
     // the selected unit where that is exact, else in the largest unit that is.
     void setSampleTimeSLOT(int sampleTime);
+
+public:
+    // The same for a struct: s with the sampling period of sampleTime seconds, in s's
+    // unit where that is exact.
+    static RecorderSettings withSampleTime(RecorderSettings s, int sampleTime);
 
 private:
     void updateThresholdEnabling();
