@@ -198,10 +198,11 @@ void TestJournal::retiredWhenTheSamplesAreSafeOrGone()
         j.rec.retireJournal();
     else if (action == QLatin1String("import")) {
         Recorder other;
+        other.setTiming({10, 60, 360}, true); // a file counts whole seconds
         other.setConnected(true);
         other.start();
-        other.addValue(4);
-        other.addValue(5);
+        for (int i = 0; i <= 10; ++i)
+            other.addValue(4);
         QVERIFY2(other.exportToFile(file, &reason), qPrintable(reason));
         QVERIFY(j.rec.importFromFile(file));
     }
