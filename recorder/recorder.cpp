@@ -311,7 +311,7 @@ void Recorder::adoptTiming()
     if (dropped > 0)
         m_startDateTime = m_startDateTime.addMSecs(qint64(dropped) * m_period * 100);
     // The journal's ring is as large as the store.
-    if (m_store.capacity() != before)
+    if (m_store.capacity() != before && m_store.count() > 0)
         rejournal();
     updateWindow();
 }
