@@ -299,8 +299,10 @@ void Journal::close()
 {
     if (m_fd < 0)
         return;
+    // A failed sync here changes nothing: the file is removed or replaced next, or left for
+    // the next start, which restores whatever complete records reached the disk.
     if (m_dirty)
-        ::fdatasync(m_fd); // best effort on the way out; the file is retired or left for a restore
+        ::fdatasync(m_fd);
     ::close(m_fd);
     m_fd = -1;
     m_dirty = false;
