@@ -1,6 +1,8 @@
 // Ohmix: program entry.
 #include "app/mainwin.h"
+#include "app/mainwid.h"
 #include "app/messagehandler.h"
+#include "config/settings.h"
 #include "app/tipdlg.h"
 #include "app/translations.h"
 
@@ -11,6 +13,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -42,12 +45,32 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&appTranslator);
     }
 
-    MainWin window;
-
     QCommandLineParser parser;
     const QCommandLineOption console(QStringLiteral("console"),
                                      QApplication::translate("main", "Dump every received frame as hexadecimal bytes on standard output."));
     parser.addOption(console);
+    const QCommandLineOption profile(
+        QStringLiteral("profile"),
+        QApplication::translate("main", "Use the configuration file, journal and window title of profile NAME, so that "
+                                        "several meters record side by side."),
+        QStringLiteral("NAME"));
+    parser.addOption(profile);
+    // The profile names the configuration file that the window reads as it is built; the
+    // rest of the command line is judged once it is.
+    parser.parse(QApplication::arguments());
+    if (parser.isSet(profile)) {
+        const QString name = parser.value(profile);
+        if (!Settings::validProfileName(name)) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QApplication::translate("main", "Invalid profile name '%1': a plain file name is needed.")
+                                        .arg(name)));
+            return 1;
+        }
+        Settings::setProfile(name);
+    }
+
+    MainWin window;
+
     parser.process(app); // an unknown option ends the program with exit code 1
     if (parser.isSet(console))
         window.setConsoleLogging(true);
@@ -56,6 +79,7 @@ int main(int argc, char *argv[])
     // A fixed start position, unless the window has just been put where the user left it.
     if (!window.positionRestored())
         window.move(100, 100);
+    window.controller()->offerRestore();
 
     return app.exec();
 }

@@ -12,6 +12,8 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMessageBox>
@@ -120,6 +122,11 @@ MainWid::MainWid(QWidget *parent)
 
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
+
+    // The recording goes into a journal of this instance, named after the profile.
+    const QString profile = Settings::profile();
+    m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
+                                                          profile.isEmpty() ? QCoreApplication::applicationName() : profile));
 
     m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
 
@@ -312,6 +319,7 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
     if (portArea) {
         const PortSettings &port = s.port;
         m_dmm->setName(port.device);
+        m_graph->recorder()->setSource(port.model, port.device);
         m_dmm->setSpeed(metermodels::baudRateForIndex(port.baudIndex));
         m_dmm->setFormat(static_cast<ReadEvent::DataFormat>(port.dataFormat));
         m_dmm->setPortSettings(port.bits, port.stopBits, port.parity, port.externalSetup, port.rts, port.cts,
@@ -477,15 +485,60 @@ bool MainWid::closeWin()
     m_configDlg->storeWindowRect(QRect(window()->pos(), window()->size()));
     emit setConnect(false);
 
-    if (!m_graph->unsavedData())
-        return true;
-    if (!settings().gui.alertUnsavedData)
-        return true;
-
-    return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data "
+    const bool quit = !m_graph->unsavedData() || !settings().gui.alertUnsavedData
+        || exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data "
                                  "in memory. If you quit now it will be lost.<p>Do you want to export your "
                                  "unsaved data first?"),
                               tr("Quit without saving"));
+    // A clean end: nothing is offered back at the next start.
+    if (quit)
+        m_graph->recorder()->retireJournal();
+    return quit;
+}
+
+void MainWid::offerRestore()
+{
+    ohmix::Recorder *rec = m_graph->recorder();
+    ohmix::Journal *journal = rec->journal();
+    if (!journal) {
+        emit error(tr("No journal can be kept in %1: a crash would lose the recording.")
+                       .arg(ohmix::Journal::defaultFolder()));
+        return;
+    }
+    ohmix::Journal::Contents left;
+    QString reason;
+    if (!journal->leftover(&left, &reason)) {
+        if (QFile::exists(journal->path()))
+            qWarning("Nothing to restore from %s: %s", qPrintable(journal->path()), qPrintable(reason));
+        return;
+    }
+    const int n = left.values.size();
+    const QDateTime end = left.header.start.addMSecs(qint64(n - 1) * left.header.periodTicks * SamplingTickMs);
+    const QLocale locale;
+    QMessageBox box(QMessageBox::Question, tr("Ohmix: Restore"),
+                    tr("Ohmix was not closed properly. Restore the recording of %1 to %2 (%3 samples)?")
+                        .arg(locale.toString(left.header.start, QLocale::ShortFormat),
+                             locale.toString(end, QLocale::ShortFormat))
+                        .arg(n),
+                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard);
+    box.setIconPixmap(programIcon());
+    box.button(QMessageBox::Yes)->setText(tr("Restore"));
+    box.button(QMessageBox::Save)->setText(tr("Save to file..."));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.setDefaultButton(QMessageBox::Yes);
+    // Closing the box loses nothing: the recording comes back as unsaved data.
+    box.setEscapeButton(QMessageBox::Yes);
+    const int answer = ask(box);
+    if (answer == QMessageBox::Discard) {
+        journal->retire();
+        return;
+    }
+    rec->restore(left);
+    if (left.damaged)
+        emit error(tr("The journal was damaged: the %1 complete samples before the damage were restored.").arg(n));
+    // Written like an export; a cancelled file dialog leaves the samples restored and unsaved.
+    if (answer == QMessageBox::Save)
+        m_graph->exportDataSLOT();
 }
 
 void MainWid::timerEvent(QTimerEvent *event)

@@ -52,6 +52,10 @@ public:
     // end (asks first when unsaved recorder data would be lost).
     bool closeWin();
 
+    // After an unclean end of the last run with this journal: asks whether to restore its
+    // recording, save it to a file or discard it. Called once at start, after the asker.
+    void offerRestore();
+
     // Every modal question of the controller goes through this; it returns the button
     // the user chose (a QMessageBox::StandardButton). The default runs the box modally;
     // tests answer without a user.

@@ -1,6 +1,7 @@
 #include "app/mainwin.h"
 
 #include "app/mainwid.h"
+#include "config/settings.h"
 #include "display/displaywid.h"
 #include "recorder/dmmgraph.h"
 #include "meter/metermodels.h"
@@ -74,7 +75,8 @@ MainWin::MainWin(QWidget *parent)
     m_controller->setDisplay(m_display);
 
     // 4
-    setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(ProgramName), QLatin1String(ProgramVersion)));
+    const QString title = QStringLiteral("%1 %2").arg(QLatin1String(ProgramName), QLatin1String(ProgramVersion));
+    setWindowTitle(Settings::profile().isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, Settings::profile()));
 
     // 5
     connect(m_controller, &MainWid::running, this, &MainWin::runningSLOT);

@@ -1,13 +1,33 @@
 #include "config/settings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 
 #include <cstring>
 
+namespace {
+QString &profileName()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+void Settings::setProfile(const QString &name) { profileName() = name; }
+
+QString Settings::profile() { return profileName(); }
+
+bool Settings::validProfileName(const QString &name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\'));
+}
+
 Settings::Settings(QObject *parent)
     : QObject(parent)
-    , m_settings(new QSettings(this))
+    , m_settings(profile().isEmpty() ? new QSettings(this)
+                                     : new QSettings(QCoreApplication::organizationName(), profile(), this))
 {
     m_fileName = m_settings->fileName();
     m_existed = QFile::exists(m_fileName);

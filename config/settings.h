@@ -97,6 +97,13 @@ public:
     bool converted() const { return m_converted; }
     QString fileName() const { return m_fileName; }
 
+    // The profile of `ohmix --profile NAME`: its own file NAME.conf beside the default one.
+    // Set before the first Settings is made; empty for the default file.
+    static void setProfile(const QString &name);
+    static QString profile();
+    // A profile name is a plain file name: not empty, no folder separator, no leading dot.
+    static bool validProfileName(const QString &name);
+
 private:
     void convertOldFile(const QString &oldFilePath);
 

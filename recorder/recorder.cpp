@@ -35,6 +35,8 @@ Recorder::Recorder(QObject *parent)
     computePrefix();
 }
 
+Recorder::~Recorder() = default;
+
 // ---------------------------------------------------------------------------------------------
 // Sampling
 
@@ -121,6 +123,7 @@ void Recorder::sampleTick(bool valued)
         if (!isGap(v))
             integ = isGap(before) ? qMax(v, m_intThreshold) : m_lastInPeriod <= m_intThreshold ? 0.0 : before + v;
         m_store.append(v, integ);
+        journalSample(v);
         if (effectiveScale().automatic && !isGap(v) && autoScaleValue(v)) {
             computePrefix();
             emit layoutChanged();
@@ -136,6 +139,12 @@ void Recorder::sampleTick(bool valued)
 
     if (store || ++m_statusTicks >= kStatusTicks)
         emitStatus();
+
+    if (m_journal && !m_journalFailed) {
+        QString reason;
+        if (!m_journal->syncIfDue(&reason))
+            journalFailed(reason);
+    }
 
     if (m_remaining == 0 && m_duration != 0) {
         emit beep();
@@ -184,6 +193,12 @@ void Recorder::start()
 void Recorder::stop()
 {
     m_recording = false;
+    // No tick syncs a stopped recording: what it wrote goes to the disk now.
+    if (m_journal && !m_journalFailed) {
+        QString reason;
+        if (!m_journal->flush(&reason))
+            journalFailed(reason);
+    }
     emitStatus();
     emit running(false);
     emit stateChanged();
@@ -206,6 +221,9 @@ void Recorder::forgetSamples()
     m_startDateTime = QDateTime::currentDateTime();
     m_firstSample = true;
     m_unsaved = false;
+    if (m_journal)
+        m_journal->retire();
+    m_journalFailed = false;
     emit restarted();
 }
 
@@ -288,9 +306,13 @@ void Recorder::adoptTiming()
         m_sum = 0.0;
         m_valuedTicks = 0;
     }
+    const int before = m_store.capacity();
     const int dropped = m_store.resize(capacityFor(m_user, true));
     if (dropped > 0)
         m_startDateTime = m_startDateTime.addMSecs(qint64(dropped) * m_period * 100);
+    // The journal's ring is as large as the store.
+    if (m_store.capacity() != before && m_store.count() > 0)
+        rejournal();
     updateWindow();
 }
 
@@ -449,19 +471,33 @@ void Recorder::computePrefix()
 void Recorder::replaceSamples(const QVector<double> &values)
 {
     m_store.replace(values);
+    rejournal();
     emit restarted();
 }
 
-bool Recorder::exportToFile(const QString &path, QString *reason)
+void Recorder::markSaved()
 {
-    // The store is a ring; the file wants the samples oldest first in one piece.
+    m_unsaved = false;
+    if (m_journal)
+        m_journal->retire();
+}
+
+QVector<double> Recorder::sampleValues() const
+{
+    // The store is a ring; files want the samples oldest first in one piece.
     const int n = m_store.count();
     QVector<double> values(n);
     for (int i = 0; i < n; ++i)
         values[i] = m_store.value(i);
-    if (!exportDataFile(path, values.constData(), n, m_startDateTime, m_period, m_unit, reason))
+    return values;
+}
+
+bool Recorder::exportToFile(const QString &path, QString *reason)
+{
+    const QVector<double> values = sampleValues();
+    if (!exportDataFile(path, values.constData(), values.size(), m_startDateTime, m_period, m_unit, reason))
         return false;
-    m_unsaved = false;
+    markSaved();
     return true;
 }
 
@@ -501,7 +537,7 @@ bool Recorder::importFromFile(const QString &path)
     m_store.replace(file.values);
     m_startDateTime = file.start;
     m_unit = unitWithoutPrefix(file.unit);
-    m_unsaved = false;
+    markSaved();
     m_importScale = true;
     updateWindow();
     refitRange();
@@ -534,6 +570,88 @@ QString Recorder::saveRecording(QString *reason)
     if (!exportToFile(path, reason))
         return QString();
     return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Journal
+
+void Recorder::setJournal(std::unique_ptr<Journal> journal)
+{
+    m_journal = std::move(journal);
+    m_journalFailed = false;
+}
+
+void Recorder::setSource(const QString &meter, const QString &port)
+{
+    m_meter = meter;
+    m_port = port;
+}
+
+void Recorder::journalSample(double v)
+{
+    if (!m_journal || m_journalFailed)
+        return;
+    QString reason;
+    // The first sample of a recording writes the header, and the sample with it.
+    const bool ok = m_journal->isOpen() ? m_journal->append(v, &reason) : writeJournal(&reason);
+    if (!ok)
+        journalFailed(reason);
+}
+
+bool Recorder::writeJournal(QString *reason)
+{
+    const QVector<double> values = sampleValues();
+    const Journal::Header header{m_startDateTime, m_period, m_store.capacity(), m_unit, m_meter, m_port};
+    return m_journal->begin(header, values.constData(), values.size(), reason);
+}
+
+void Recorder::rejournal()
+{
+    if (!m_journal)
+        return;
+    if (!m_unsaved || m_store.count() == 0) {
+        m_journal->retire();
+        return;
+    }
+    QString reason;
+    if (!m_journalFailed && !writeJournal(&reason))
+        journalFailed(reason);
+}
+
+void Recorder::journalFailed(const QString &reason)
+{
+    m_journalFailed = true;
+    emit error(tr("The journal %1 cannot be written: %2. The recording goes on in memory only.")
+                   .arg(m_journal->path(), reason));
+}
+
+void Recorder::restore(const Journal::Contents &contents)
+{
+    if (m_recording)
+        stop();
+    const Journal::Header &h = contents.header;
+    // Like an import, the period and capacity belong to these samples alone.
+    m_period = qMax(h.periodTicks, 1);
+    m_adopted = false;
+    m_tickCounter = 0;
+    m_store.resize(qBound(contents.values.size(), h.ringSize, kMaxCapacity));
+    m_store.replace(contents.values);
+    m_startDateTime = h.start;
+    m_unit = unitWithoutPrefix(h.unit);
+    m_importScale = false;
+    m_unsaved = true;
+    m_journalFailed = false;
+    rejournal();
+    updateWindow();
+    refitRange();
+    emit restarted();
+    emitStatus();
+}
+
+void Recorder::retireJournal()
+{
+    if (m_journal)
+        m_journal->retire();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "recorder/journal.h"
 #include "recorder/samplestore.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTime>
+
+#include <memory>
 
 namespace ohmix {
 
@@ -62,6 +65,7 @@ public:
     };
 
     explicit Recorder(QObject *parent = nullptr);
+    ~Recorder() override;
 
     // --- Sampling (one call per 100 ms tick) ---
     // A tick with a fresh finite reading: it may start a recording or fire the external
@@ -142,7 +146,8 @@ public:
     // Replaces the samples by `values` (as many as fit) with a zero integral.
     void replaceSamples(const QVector<double> &values);
     bool unsaved() const { return m_unsaved; }
-    void markSaved() { m_unsaved = false; }
+    // The samples are safe elsewhere: the journal goes.
+    void markSaved();
 
     // --- Files ---
     // Writes every sample to path; false with the reason when it could not be written
@@ -160,6 +165,21 @@ public:
     // Saves the samples into a file of their own in the recordings folder, named by their
     // start time; the path, or an empty string with the reason.
     QString saveRecording(QString *reason);
+
+    // --- Journal ---
+    // While samples are unsaved, every stored one goes into the journal as well; saving
+    // (export, markSaved), forgetting (start, clear, a new unit) or importing retires it.
+    // A journal that cannot be written is reported once through error() and left alone
+    // until the next recording; the samples in memory are not touched.
+    void setJournal(std::unique_ptr<Journal> journal);
+    Journal *journal() const { return m_journal.get(); }
+    // The meter's name and port, for the journal's header.
+    void setSource(const QString &meter, const QString &port);
+    // Puts a journal's samples back as an unsaved recording: start, period, unit and
+    // every value and gap; a running recording stops. They are journaled anew.
+    void restore(const Journal::Contents &contents);
+    // The end of a clean run: the journal goes, whatever the samples.
+    void retireJournal();
 
     // The status line: samples/capacity - time left - Sampling or Stopped.
     QString statusText() const;
@@ -194,6 +214,12 @@ private:
     void computePrefix();
     void emitStatus();
     Scale effectiveScale() const;
+    QVector<double> sampleValues() const;
+    void journalSample(double v);
+    // The store changed other than by one more sample: the journal is written anew.
+    void rejournal();
+    bool writeJournal(QString *reason);
+    void journalFailed(const QString &reason);
 
     SampleStore m_store;
     Timing m_user;
@@ -232,6 +258,10 @@ private:
     double m_prefixFactor = 1.0;
     bool m_unsaved = false;
     QString m_recordingsFolder;
+    std::unique_ptr<Journal> m_journal;
+    bool m_journalFailed = false; // reported; no more writes until the next recording
+    QString m_meter;
+    QString m_port;
 };
 
 } // namespace ohmix

@@ -322,7 +322,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+62"/>
+        <location filename="../app/mainwid.cpp" line="+64"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -333,7 +333,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+153"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -343,7 +343,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+155"/>
+        <location line="+156"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -399,7 +399,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+12"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -408,11 +408,46 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <source>Quit without saving</source>
         <translation>Beenden ohne zu sichern</translation>
     </message>
+    <message>
+        <location line="+12"/>
+        <source>No journal can be kept in %1: a crash would lose the recording.</source>
+        <translation>In %1 kann kein Journal geführt werden: ein Absturz würde die Aufzeichnung verlieren.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Ohmix: Restore</source>
+        <translation>Ohmix: Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ohmix was not closed properly. Restore the recording of %1 to %2 (%3 samples)?</source>
+        <translation>Ohmix wurde nicht ordnungsgemäß beendet. Die Aufzeichnung von %1 bis %2 (%3 Messwerte) wiederherstellen?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save to file...</source>
+        <translation>In Datei speichern...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The journal was damaged: the %1 complete samples before the damage were restored.</source>
+        <translation>Das Journal war beschädigt: die %1 vollständigen Messwerte vor der Beschädigung wurden wiederhergestellt.</translation>
+    </message>
 </context>
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+194"/>
+        <location filename="../app/mainwin.cpp" line="+196"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -2113,15 +2148,25 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+49"/>
+        <location filename="../app/main.cpp" line="+50"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Use the configuration file, journal and window title of profile NAME, so that several meters record side by side.</source>
+        <translation>Konfigurationsdatei, Journal und Fenstertitel des Profils NAME verwenden, damit mehrere Messgeräte nebeneinander aufzeichnen.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Invalid profile name &apos;%1&apos;: a plain file name is needed.</source>
+        <translation>Ungültiger Profilname &apos;%1&apos;: ein einfacher Dateiname wird benötigt.</translation>
     </message>
 </context>
 <context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+155"/>
+        <location filename="../recorder/recorder.cpp" line="+164"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>
@@ -2131,12 +2176,12 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die vorige Aufzeichnung wurde in %1 gesichert</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+92"/>
         <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
         <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+124"/>
         <source>The unit changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
         <translation>Die Einheit wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
     </message>
@@ -2151,7 +2196,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+124"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
     </message>
@@ -2161,7 +2206,12 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>der Ordner lässt sich nicht anlegen</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+63"/>
+        <source>The journal %1 cannot be written: %2. The recording goes on in memory only.</source>
+        <translation>Das Journal %1 kann nicht geschrieben werden: %2. Die Aufzeichnung geht nur im Speicher weiter.</translation>
+    </message>
+    <message>
+        <location line="+44"/>
         <source>Sampling</source>
         <translation>Aufzeichnung</translation>
     </message>

@@ -37,6 +37,8 @@ private slots:
     void init();
     void unknownOptionExitsWithOne();
     void warningsPassThroughTheHandler();
+    void profileNameMustBeAPlainFileName_data();
+    void profileNameMustBeAPlainFileName();
     void consolePrintsOneHexLinePerFrame();
 
 private:
@@ -90,6 +92,28 @@ void TestOhmix::unknownOptionExitsWithOne()
     QVERIFY(p.readAllStandardOutput().isEmpty());
     // The configuration was read (and nothing asked) before the command line was looked at.
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("config/Ohmix/Ohmix.conf"))));
+}
+
+void TestOhmix::profileNameMustBeAPlainFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a folder above") << "../volts";
+    QTest::newRow("a hidden file") << ".volts";
+    QTest::newRow("empty") << "";
+}
+
+void TestOhmix::profileNameMustBeAPlainFileName()
+{
+    QFETCH(QString, name);
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(ohmixBinary, {QStringLiteral("--profile"), name});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(p.readAllStandardError().contains(QStringLiteral("Invalid profile name '%1'").arg(name).toUtf8()));
+    // Refused before any configuration file was made for it.
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestOhmix::warningsPassThroughTheHandler()

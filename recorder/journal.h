@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace ohmix {
+
+// A recording on disk while it is being taken, so that a crash, a kill or a power cut
+// loses at most the samples of the last few seconds. One file per running instance,
+// guarded by a lock file beside it:
+//
+//   "OHMIXJNL", quint32 header length, the header (QDataStream: version, start time of
+//   record 0, period in ticks, ring size, unit, meter name, port), quint16 checksum of
+//   the header; then one 16-byte record per sample: quint32 sample number (from the
+//   header's start), the value as a double (a gap is a quiet NaN), quint16 marker,
+//   quint16 checksum of the first 12 bytes; all little-endian.
+//
+// Records go into a ring of `ringSize` places (the recorder's capacity, at most
+// Recorder::kMaxCapacity), so the file never holds more samples than the recorder does.
+// Each record is written as soon as it is stored; the file is synced at least every
+// kSyncIntervalMs while records wait (syncIfDue is called on every sampling tick).
+class Journal
+{
+public:
+    static constexpr qint64 kSyncIntervalMs = 10000;
+
+    struct Header {
+        QDateTime start; // of sample number 0
+        int periodTicks = 1;
+        int ringSize = 1;
+        QString unit;
+        QString meter;
+        QString port;
+    };
+
+    // What a journal left behind holds: every complete sample from the oldest one on, up
+    // to the first missing or damaged record.
+    struct Contents {
+        Header header;       // start is that of values[0]
+        QVector<double> values;
+        bool damaged = false; // records after the kept ones were missing or unreadable
+    };
+
+    // The folder of the journals: $XDG_STATE_HOME/Ohmix, by default ~/.local/state/Ohmix.
+    static QString defaultFolder();
+
+    // Takes the first journal of `name` in `folder` that no running instance holds:
+    // name.journal, then name-2.journal, ... The lock lasts as long as the object.
+    // Null when the folder cannot be made or no lock can be had.
+    static std::unique_ptr<Journal> claim(const QString &folder, const QString &name);
+
+    ~Journal();
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    QString path() const { return m_path; }
+
+    // Reads a journal file; false with the reason when there is nothing to restore (no
+    // file, no readable header, no complete record).
+    static bool read(const QString &path, Contents *contents, QString *reason);
+    // What a previous, unclean end of this journal left behind (see read).
+    bool leftover(Contents *contents, QString *reason) const { return read(m_path, contents, reason); }
+
+    // Writes a new journal holding `values` (oldest first, numbered from 0), replacing the
+    // old one only once it is complete and synced. False with the reason.
+    bool begin(const Header &header, const double *values, int count, QString *reason);
+    // The next sample; false with the reason (the journal is closed then).
+    bool append(double value, QString *reason);
+    // Syncs written records once kSyncIntervalMs have passed since the last sync.
+    bool syncIfDue(QString *reason);
+    // Syncs every record written so far.
+    bool flush(QString *reason) { return m_fd < 0 || !m_dirty || sync(reason); }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes and removes the file: the samples are saved or forgotten.
+    void retire();
+
+private:
+    Journal(const QString &path, std::unique_ptr<QLockFile> lock);
+    bool sync(QString *reason);
+    void close();
+
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
+    qint64 m_recordsAt = 0; // file offset of the first ring slot
+    int m_ringSize = 1;
+    quint32 m_next = 0; // number of the next sample
+    bool m_dirty = false;
+    QElapsedTimer m_sinceSync;
+};
+
+} // namespace ohmix

@@ -1,0 +1,338 @@
+// A window recording from a simulated meter in a child process is killed with SIGKILL;
+// the next start offers its journal back. Two profiles record side by side.
+//
+// The child is this program started again with --record-child: an offscreen window that
+// connects, starts the recorder and prints one line per stored sample.
+#include "app/mainwid.h"
+#include "app/mainwin.h"
+#include "config/settings.h"
+#include "recorder/dmmgraph.h"
+#include "recorder/journal.h"
+#include "tests/support/simmeter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+using ohmix::Journal;
+using ohmix::Recorder;
+
+namespace {
+
+const char *const ChildOption = "--record-child";
+
+// One line per stored sample: count, newest value, start of the recording (ms since the
+// epoch), window title.
+int recordChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ohmix"));
+    QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    const int at = QApplication::arguments().indexOf(QStringLiteral("--profile"));
+    if (at > 0)
+        Settings::setProfile(QApplication::arguments().value(at + 1));
+    MainWin window;
+    window.controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+    window.show();
+    Recorder *rec = window.controller()->graph()->recorder();
+    QObject::connect(rec, &Recorder::sampleAdded, [&] {
+        std::printf("%d %.17g %lld %s\n", rec->count(), rec->value(rec->count() - 1),
+                    static_cast<long long>(rec->startDateTime().toMSecsSinceEpoch()),
+                    qPrintable(window.windowTitle()));
+        std::fflush(stdout);
+    });
+    window.action("action_Connect")->trigger();
+    window.controller()->startSLOT();
+    return app.exec();
+}
+
+struct ChildLine {
+    int count = 0;
+    double value = 0;
+    qint64 startMs = 0;
+    QString title;
+};
+
+// The recording child of one profile (empty: the default) on the meter at link.
+class RecordingChild
+{
+public:
+    bool start(const QString &profile)
+    {
+        QStringList args{QLatin1String(ChildOption)};
+        if (!profile.isEmpty())
+            args << QStringLiteral("--profile") << profile;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), args);
+        return m_process.waitForStarted(10000);
+    }
+    // Reads lines until `count` samples have been stored.
+    bool waitForSamples(int count)
+    {
+        while (lines.size() < count) {
+            while (!m_process.canReadLine())
+                if (!m_process.waitForReadyRead(15000))
+                    return false;
+            const QStringList f = QString::fromUtf8(m_process.readLine().trimmed()).split(QLatin1Char(' '));
+            if (f.size() < 4)
+                return false;
+            lines.append({f.at(0).toInt(), f.at(1).toDouble(), f.at(2).toLongLong(), f.mid(3).join(QLatin1Char(' '))});
+        }
+        return true;
+    }
+    void kill()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(10000);
+    }
+    ~RecordingChild()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            kill();
+    }
+
+    QVector<ChildLine> lines;
+
+private:
+    QProcess m_process;
+};
+
+QString stateFolder() { return Journal::defaultFolder(); }
+
+QString configFile(const QString &name)
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ohmix/%1.conf").arg(name);
+}
+
+// A current configuration for the simulated meter at link, in the given file.
+void writeConfig(const QString &file, const QString &link)
+{
+    QSettings s(file, QSettings::IniFormat);
+    s.clear();
+    s.setValue(QStringLiteral("Ohmix/version"), 0);
+    s.setValue(QStringLiteral("Ohmix/revision"), 84);
+    s.setValue(QStringLiteral("Ohmix/show-tip"), false);
+    s.setValue(QStringLiteral("Port settings/device"), link);
+    s.setValue(QStringLiteral("DMM/model"), QStringLiteral("Manual"));
+    s.setValue(QStringLiteral("DMM/data-format"), int(ReadEvent::VC820));
+    s.setValue(QStringLiteral("DMM/external-setup"), true);
+    s.setValue(QStringLiteral("Sample/rate"), 1);
+    s.setValue(QStringLiteral("Sample/rate-unit"), 0);
+    s.sync();
+}
+
+} // namespace
+
+class TestCrashRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedRecordingIsOfferedBack_data();
+    void killedRecordingIsOfferedBack();
+    void discardForgetsTheJournal();
+    void twoProfilesRecordSideBySide();
+
+private:
+    // The window of a new start with the journal holding `bytes`; the restore question is
+    // answered with `answer` and its text kept in m_question.
+    std::unique_ptr<MainWin> restart(const QByteArray &bytes, int answer);
+
+    QTemporaryDir m_dir;
+    QByteArray m_killedJournal; // as the killed child left it
+    QVector<ChildLine> m_childLines;
+    QString m_question;
+};
+
+void TestCrashRestore::initTestCase()
+{
+    // Several samples from a meter showing 1.5 V, then the child dies without a word.
+    const QString link = m_dir.filePath(QStringLiteral("meter"));
+    SimMeter sim;
+    QVERIFY(sim.start(link, {QStringLiteral("--protocol"), QStringLiteral("VC820"), QStringLiteral("--value"),
+                             QStringLiteral("1.5"), QStringLiteral("--rate"), QStringLiteral("10")}));
+    writeConfig(configFile(QStringLiteral("Ohmix")), link);
+    RecordingChild child;
+    QVERIFY(child.start(QString()));
+    QVERIFY(child.waitForSamples(4));
+    child.kill();
+    m_childLines = child.lines;
+
+    QFile f(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal")));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    m_killedJournal = f.readAll();
+}
+
+std::unique_ptr<MainWin> TestCrashRestore::restart(const QByteArray &bytes, int answer)
+{
+    QFile f(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    f.close();
+    std::unique_ptr<MainWin> w(new MainWin);
+    m_question.clear();
+    w->controller()->setAsker([this, answer](QMessageBox &box) {
+        m_question = box.text();
+        return answer;
+    });
+    w->controller()->offerRestore();
+    return w;
+}
+
+void TestCrashRestore::killedRecordingIsOfferedBack_data()
+{
+    QTest::addColumn<int>("chop");
+    QTest::addColumn<int>("lost"); // samples of the journal that cannot come back
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("as the kill left it") << 0 << 0 << false;
+    QTest::newRow("cut inside its last record") << 5 << 1 << true;
+}
+
+void TestCrashRestore::killedRecordingIsOfferedBack()
+{
+    QFETCH(int, chop);
+    QFETCH(int, lost);
+    QFETCH(bool, damaged);
+    QByteArray bytes = m_killedJournal;
+    bytes.chop(chop);
+    Journal::Contents journal;
+    QString reason;
+    {
+        QTemporaryDir copy;
+        QFile f(copy.filePath(QStringLiteral("j")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(m_killedJournal) == m_killedJournal.size());
+        f.close();
+        QVERIFY2(Journal::read(f.fileName(), &journal, &reason), qPrintable(reason));
+    }
+    const int n = journal.values.size() - lost;
+    // At most the last 10 s (one sample a second) of what the child had stored are missing.
+    const ChildLine &last = m_childLines.constLast();
+    QVERIFY2(journal.values.size() >= last.count - 10 && journal.values.size() <= last.count + 1,
+             qPrintable(QStringLiteral("%1 in the journal, %2 stored").arg(journal.values.size()).arg(last.count)));
+
+    std::unique_ptr<MainWin> w = restart(bytes, QMessageBox::Yes);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Ohmix was not closed properly\\. Restore the recording of .+ to .+ "
+                                               "\\(%1 samples\\)\\?$")
+                                    .arg(n))
+                 .match(m_question)
+                 .hasMatch(),
+             qPrintable(m_question));
+
+    const Recorder *rec = w->controller()->graph()->recorder();
+    QCOMPARE(rec->count(), n);
+    for (int i = 0; i < n && i < m_childLines.size(); ++i)
+        QCOMPARE(rec->value(i), m_childLines.at(i).value);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(rec->value(i), journal.values.at(i));
+    QCOMPARE(rec->startDateTime().toMSecsSinceEpoch(), m_childLines.first().startMs);
+    QCOMPARE(rec->periodTicks(), 10);
+    QCOMPARE(rec->unit(), QStringLiteral("V"));
+    QVERIFY(rec->unsaved());
+    QVERIFY(!rec->isRunning());
+    const QString note = QStringLiteral("The journal was damaged: the %1 complete samples before the damage were restored.").arg(n);
+    QCOMPARE(w->messageField()->text() == note, damaged);
+
+    // The restored samples are journaled again; a clean quit then retires them.
+    Journal::Contents again;
+    QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
+    QCOMPARE(again.values.size(), n);
+    w->controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+    QVERIFY(w->controller()->closeWin());
+    QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
+}
+
+void TestCrashRestore::discardForgetsTheJournal()
+{
+    std::unique_ptr<MainWin> w = restart(m_killedJournal, QMessageBox::Discard);
+    QVERIFY(!m_question.isEmpty());
+    QCOMPARE(w->controller()->graph()->recorder()->count(), 0);
+    QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
+    // Nothing is asked at the start after that.
+    w.reset();
+    w.reset(new MainWin);
+    m_question.clear();
+    w->controller()->setAsker([this](QMessageBox &box) {
+        m_question = box.text();
+        return int(QMessageBox::Yes);
+    });
+    w->controller()->offerRestore();
+    QVERIFY(m_question.isEmpty());
+}
+
+void TestCrashRestore::twoProfilesRecordSideBySide()
+{
+    struct Side {
+        QString profile, mode, value, unit;
+    };
+    const QVector<Side> sides{{QStringLiteral("volts"), QStringLiteral("dc-volts"), QStringLiteral("1.25"), QStringLiteral("V")},
+                              {QStringLiteral("amps"), QStringLiteral("current"), QStringLiteral("0.125"), QStringLiteral("A")}};
+    const QByteArray defaultConfig = [] {
+        QFile f(configFile(QStringLiteral("Ohmix")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    SimMeter sims[2];
+    RecordingChild children[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString link = m_dir.filePath(sides[k].profile + QStringLiteral("-meter"));
+        QVERIFY(sims[k].start(link, {QStringLiteral("--protocol"), QStringLiteral("VC820"), QStringLiteral("--mode"),
+                                     sides[k].mode, QStringLiteral("--value"), sides[k].value, QStringLiteral("--rate"),
+                                     QStringLiteral("10")}));
+        writeConfig(configFile(sides[k].profile), link);
+        QVERIFY(children[k].start(sides[k].profile));
+    }
+    for (int k = 0; k < 2; ++k)
+        QVERIFY(children[k].waitForSamples(3));
+    for (int k = 0; k < 2; ++k) {
+        children[k].kill();
+        const ChildLine &line = children[k].lines.constLast();
+        QCOMPARE(line.title, QStringLiteral("Ohmix " OHMIX_VERSION " - ") + sides[k].profile);
+        QCOMPARE(line.value, sides[k].value.toDouble());
+
+        Journal::Contents c;
+        QString reason;
+        QVERIFY2(Journal::read(QDir(stateFolder()).filePath(sides[k].profile + QStringLiteral(".journal")), &c, &reason),
+                 qPrintable(reason));
+        QCOMPARE(c.header.unit, sides[k].unit);
+        QCOMPARE(c.header.port, m_dir.filePath(sides[k].profile + QStringLiteral("-meter")));
+        QVERIFY(c.values.size() >= 3);
+        for (double v : c.values)
+            QCOMPARE(v, sides[k].value.toDouble());
+    }
+    // The default configuration is not touched by either.
+    QFile f(configFile(QStringLiteral("Ohmix")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), defaultConfig);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildOption) == 0)
+        return recordChild(argc, argv);
+    // Never the user's files: configuration, state, data and home are private to this run,
+    // and the children inherit them.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ohmix"));
+    QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    TestCrashRestore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crashrestore.moc"
