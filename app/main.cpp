@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -33,7 +32,7 @@ int main(int argc, char *argv[])
     QTranslator qtTranslator;
     QTranslator appTranslator;
     const bool qtLoaded = qtTranslator.load(QStringLiteral("qt_%1").arg(locale),
-                                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+                                            ohmix::frameworkTranslationsDir());
     // "./" first, then the installed translations of the program.
     const bool appLoaded = ohmix::loadProgramTranslation(appTranslator, locale);
     // Half a translation would mix languages: either both or neither.

@@ -294,7 +294,7 @@ void DMMGraph::setUnit(const QString &u)
 void DMMGraph::setGraphSize(int size, int length)
 {
     const qint64 rate = period();
-    windowCount = int(qBound<qint64>(1, qint64(size) * 10 / rate, INT_MAX));
+    windowCount = int(qBound(qint64(1), qint64(size) * 10 / rate, qint64(INT_MAX)));
     qint64 cap = qint64(length) * 10 / rate + 1;
     if (cap > kMaxCapacity) {
         cap = kMaxCapacity;
@@ -812,7 +812,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
         if (cursorMode != NoCursor)
             return; // a threshold line drag begins
         pointerPos = event->pos();
-        readout->move(event->globalPos() + QPoint(4, 4));
+        readout->move(mapToGlobal(event->pos()) + QPoint(4, 4));
         showReadout(pointerPos.x(), pointerPos.y());
         readout->show();
         update();
@@ -844,7 +844,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
             add(tr("Export data..."), 7);
             add(tr("Import data..."), 8);
         }
-        menu->popup(event->globalPos());
+        menu->popup(mapToGlobal(event->pos()));
         break;
     }
     default:
@@ -892,7 +892,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
             break;
         case NoCursor:
             pointerPos = QPoint(qMax(x, r.left()), y);
-            readout->move(event->globalPos() + QPoint(4, 4));
+            readout->move(mapToGlobal(event->pos()) + QPoint(4, 4));
             showReadout(pointerPos.x(), pointerPos.y());
             break;
         }
@@ -902,7 +902,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
         const double d = (pointerPos.x() - x) * plotLayout.samplesPerPixel;
         if (std::fabs(d) >= 1) {
             const qint64 v = scrollBar->value() + qRound64(d);
-            scrollBar->setValue(int(qBound<qint64>(INT_MIN, qMin<qint64>(scrollBar->maximum(), v), INT_MAX)));
+            scrollBar->setValue(int(qBound(qint64(INT_MIN), qMin<qint64>(scrollBar->maximum(), v), qint64(INT_MAX))));
             pointerPos = QPoint(x, y);
         }
     } else {
