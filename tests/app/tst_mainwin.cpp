@@ -79,6 +79,7 @@ private slots:
     void geometryRestore_data();
     void geometryRestore();
     void tipDialogStoresTheTipToShowNext();
+    void aboutBoxNamesTheLicence();
 
 private:
     QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
@@ -574,6 +575,14 @@ void TestMainWin::tipDialogStoresTheTipToShowNext()
     win.action("action_Tip_of_the_day")->trigger();
     QCOMPARE(win.controller()->tipDlg(), tips);
     QCOMPARE(tips->currentTipIndex(), 3);
+}
+
+void TestMainWin::aboutBoxNamesTheLicence()
+{
+    MainWin win;
+    const QString text = win.aboutText();
+    QVERIFY2(text.contains(QLatin1String("GNU General Public License, version 3 or (at your option) any later version")),
+             qPrintable(text));
 }
 
 int main(int argc, char **argv)
