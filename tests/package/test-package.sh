@@ -3,7 +3,7 @@
 # they declare against what their programs link, runs lintian on them when it is installed
 # (an error or a warning fails), unpacks both into a temporary root with dpkg-deb -x and runs
 # the programs from there, as on a machine that has only the packages and their dependencies.
-# Exit 77 (skipped) when cpack, dpkg-deb, dpkg or objdump are missing.
+# Exit 77 (skipped) when cpack, dpkg-deb, dpkg or objdump are missing, or dpkg knows no libc6.
 # Usage: test-package.sh BUILD_DIR QT_MAJOR
 set -u
 build=$1
@@ -11,6 +11,9 @@ qt_major=$2
 for tool in cpack dpkg-deb dpkg objdump; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
 done
+# The libraries' packages are asked of dpkg: on a system that does not install with it there
+# is nothing to ask.
+dpkg-query -W libc6 >/dev/null 2>&1 || { echo "skipped: this system's libraries are not dpkg packages"; exit 77; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ohmix-package.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT INT TERM
 fail() { echo "FAIL: $*"; exit 1; }
@@ -68,9 +71,12 @@ check_dependencies() {
         fail "$program needs $lib from $pkg, which $pkgname does not depend on"
     done
   done
-  for dep in $(grep '^lib' "$tmp/$pkgname.depends"); do
-    grep -qx "$dep" "$tmp/$pkgname.needed" || fail "$pkgname depends on $dep, which none of its programs links"
-  done
+  # One clause a line; a clause of alternatives (libqt5gui5 | libqt5gui5-gles) needs one linked.
+  dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/([^)]*)//g; s/ //g' | grep '^lib' |
+    while read -r clause; do
+      echo "$clause" | tr '|' '\n' | grep -qxFf "$tmp/$pkgname.needed" ||
+        { echo "FAIL: $pkgname depends on $clause, which none of its programs links"; exit 1; }
+    done || exit 1
 }
 check_dependencies "$tools" ohmix-log ohmix-sim
 check_dependencies "$gui" ohmix
@@ -147,4 +153,24 @@ run_window C.UTF-8 "Unknown option 'no-such-option'"
 # German: the framework's text only appears when the program's translation was found in the
 # unpacked tree too (both or neither are installed).
 run_window de_DE.UTF-8 "Unbekannte Option 'no-such-option'"
+
+# On an X server the window's class is the one its desktop entry names, so the desktop shows
+# it under its launcher.
+if command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.ohmix.Ohmix.desktop")
+  [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+  cat >"$tmp/wmclass.sh" <<SCRIPT
+#!/bin/sh
+"$root/usr/bin/ohmix" >/dev/null 2>&1 &
+pid=\$!
+window=\$(xdotool search --sync --name '^Ohmix $version\$' | head -n 1)
+xprop -id "\$window" WM_CLASS
+kill \$pid
+SCRIPT
+  seen=$(QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a sh "$tmp/wmclass.sh" 2>&1)
+  echo "$seen" | grep -q "^WM_CLASS(STRING) = \"ohmix\", \"$wm_class\"\$" ||
+    fail "the window's class is not $wm_class: $seen"
+else
+  echo "xvfb-run, xprop or xdotool is missing: the window's class was not checked"
+fi
 echo "package ok"
