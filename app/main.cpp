@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -24,10 +23,18 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 scales by the screen's device pixel ratio by itself; Qt 5 only when asked, so that
+    // icons, the LCD digits and the graph grow with the text on a high-density screen.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ohmix"));
     QApplication::setApplicationVersion(QStringLiteral(OHMIX_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Ohmix"));
+    // The window belongs to its launcher (desktop entry org.ohmix.Ohmix.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ohmix.Ohmix"));
 
     // The tips keep their source language: they are built before any translator exists.
     TipDlg::tips();
@@ -36,7 +43,7 @@ int main(int argc, char *argv[])
     QTranslator qtTranslator;
     QTranslator appTranslator;
     const bool qtLoaded = qtTranslator.load(QStringLiteral("qt_%1").arg(locale),
-                                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+                                            ohmix::frameworkTranslationsDir());
     // "./" first, then the installed translations of the program.
     const bool appLoaded = ohmix::loadProgramTranslation(appTranslator, locale);
     // Half a translation would mix languages: either both or neither.

@@ -203,7 +203,8 @@ QString MainWin::aboutText() const
               "reached.</p>"
               "<p align=justify>Ohmix is written using the platform independent toolkit Qt from The Qt "
               "Company in version %3.</p>")
-        .arg(QLatin1String(ProgramVersion), metermodels::confirmedModelsText(), QLatin1String(qVersion()));
+        .arg(QLatin1String(ProgramVersion), metermodels::confirmedModelsText(), QLatin1String(qVersion()))
+        + tr("<p>Ohmix is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. It comes with NO WARRANTY.</p>");
 }
 
 void MainWin::on_action_On_version_triggered() { QMessageBox::about(this, tr("Ohmix: Welcome!"), aboutText()); }

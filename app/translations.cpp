@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace ohmix {
@@ -12,6 +13,15 @@ QString installedTranslationsDir()
     // translations directory, the same in the build tree and in an installed tree.
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                            + QLatin1String(OHMIX_TRANSLATIONS_FROM_BIN));
+}
+
+QString frameworkTranslationsDir()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
 }
 
 bool loadProgramTranslation(QTranslator &translator, const QString &locale)

@@ -11,6 +11,9 @@ namespace ohmix {
 // and the build tree (bin/ next to share/) all find their own files. Needs the application object.
 QString installedTranslationsDir();
 
+// The directory of the framework's own translations (qt_<locale>.qm) of the Qt in use.
+QString frameworkTranslationsDir();
+
 // Loads the program's translation "ohmix_<locale>" into translator. The working directory
 // "./" comes first, so a translation there (a translator's work in progress) wins; when none
 // loads from there, the installed directory is tried. Returns whether a translation loaded.

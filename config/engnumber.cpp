@@ -12,7 +12,10 @@ namespace {
 // a null character otherwise.
 QChar localeSeparator()
 {
-    const QChar point = QLocale().decimalPoint();
+    // Qt 6 gives the separator as a text (it may be more than one code unit); one character
+    // is all a number field takes.
+    const QString text = QLocale().decimalPoint();
+    const QChar point = text.size() == 1 ? text.at(0) : QLatin1Char('.');
     return point == QLatin1Char('.') ? QChar() : point;
 }
 

@@ -99,7 +99,12 @@ QColor Settings::getColor(const QString &key, const QColor &defaultValue) const
         return hasKnownColorModel(value) ? value.value<QColor>() : QColor();
     // A stored brush converts to its colour, which the framework read just as unchecked.
     QVariant converted = value;
-    if (!converted.convert(QMetaType::QColor) || !hasKnownColorModel(converted))
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const bool convertible = converted.convert(QMetaType(QMetaType::QColor));
+#else
+    const bool convertible = converted.convert(QMetaType::QColor);
+#endif
+    if (!convertible || !hasKnownColorModel(converted))
         return QColor();
     return converted.value<QColor>();
 }

@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -481,8 +481,10 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, i
     if (e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
         b += 3;
     const QString first = QString::fromLocal8Bit(b, int(e - b));
-    const QRegExp firstLine(FirstLinePattern, Qt::CaseSensitive, QRegExp::RegExp);
-    if (!firstLine.exactMatch(first)) {
+    // The whole line must match; "." takes any character, as in the unit field before.
+    static const QRegularExpression firstLine(QRegularExpression::anchoredPattern(FirstLinePattern),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (!firstLine.match(first).hasMatch()) {
         *problem = QStringLiteral("line 1 is not date, time, value and unit");
         return false;
     }

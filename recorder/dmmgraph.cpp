@@ -611,7 +611,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
         if (cursorMode != NoCursor)
             return; // a threshold line drag begins
         pointerPos = event->pos();
-        readout->move(event->globalPos() + QPoint(4, 4));
+        readout->move(mapToGlobal(event->pos()) + QPoint(4, 4));
         showReadout(pointerPos.x(), pointerPos.y());
         readout->show();
         update();
@@ -647,7 +647,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
             add(tr("Export data..."), 7, rec->actionEnabled(Action::Export));
             add(tr("Import data..."), 8, rec->actionEnabled(Action::Import));
         }
-        menu->popup(event->globalPos());
+        menu->popup(mapToGlobal(event->pos()));
         break;
     }
     default:
@@ -692,7 +692,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
             break;
         case NoCursor:
             pointerPos = QPoint(qMax(x, r.left()), y);
-            readout->move(event->globalPos() + QPoint(4, 4));
+            readout->move(mapToGlobal(event->pos()) + QPoint(4, 4));
             showReadout(pointerPos.x(), pointerPos.y());
             break;
         }
@@ -702,7 +702,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
         const double d = (pointerPos.x() - x) * plotLayout.samplesPerPixel;
         if (std::fabs(d) >= 1) {
             const qint64 v = scrollBar->value() + qRound64(d);
-            scrollBar->setValue(int(qBound<qint64>(INT_MIN, qMin<qint64>(scrollBar->maximum(), v), INT_MAX)));
+            scrollBar->setValue(int(qBound(qint64(INT_MIN), qMin<qint64>(scrollBar->maximum(), v), qint64(INT_MAX))));
             pointerPos = QPoint(x, y);
         }
     } else {

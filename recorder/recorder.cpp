@@ -318,7 +318,7 @@ void Recorder::adoptTiming()
 
 void Recorder::updateWindow()
 {
-    m_window = int(qBound<qint64>(1, qint64(m_user.windowSeconds) * 10 / m_period, INT_MAX));
+    m_window = int(qBound(qint64(1), qint64(m_user.windowSeconds) * 10 / m_period, qint64(INT_MAX)));
     emit layoutChanged();
 }
 

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Ohmix against a simulated meter: installs what is missing, builds if needed, starts
-# ohmix-sim on a pseudo-terminal and Ohmix with a configuration of its own (a fresh
-# temporary directory, never yours) that points at that device. Press Connect, then Start.
-# Closing Ohmix stops the simulator and removes the temporary directory.
+# Ohmix against a simulated meter: installs what is missing, builds if needed (in build-demo/,
+# Qt 6 where it is found, else Qt 5), starts ohmix-sim on a pseudo-terminal and Ohmix with a
+# configuration of its own (a fresh temporary directory, never yours) that points at that
+# device. Press Connect, then Start. Closing Ohmix stops the simulator and removes the
+# temporary directory.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-build="$top/build"
+# A build of its own with only the programs it runs: no tests, no benchmarks.
+build="$top/build-demo"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "demo.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
@@ -14,8 +16,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-"$top/scripts/deps.sh"
-"$top/scripts/build.sh" "$build" >/dev/null
+"$top/scripts/deps.sh" build
+cmake -S "$top" -B "$build" -G Ninja -DOHMIX_BUILD_TESTS=OFF -DOHMIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "${OHMIX_JOBS:-$(nproc)}" --target ohmix ohmix-sim ohmix_translations >/dev/null
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/ohmix-demo.XXXXXX")
 sim_pid=""

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang++ (OHMIX_FUZZ=ON, only what they need), replays
+# Builds the libFuzzer targets with clang++ and Qt 6 (OHMIX_FUZZ=ON, only what they need), replays
 # every saved input as a test, then fuzzes each target for a bounded time on a copy of
 # its corpus. A crash, a sanitizer report, a time-out or a run past the memory limit
 # fails the script; libFuzzer leaves the input that did it in the artefact folder.
@@ -18,7 +18,7 @@ seed_option=""
 [ -n "$seed" ] && seed_option="-seed=$seed"
 
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOHMIX_FUZZ=ON -DOHMIX_BUILD_TESTS=OFF -DOHMIX_BUILD_BENCH=OFF
+  -DOHMIX_QT_MAJOR=6 -DOHMIX_FUZZ=ON -DOHMIX_BUILD_TESTS=OFF -DOHMIX_BUILD_BENCH=OFF
 cmake --build "$dir" --target fuzz_all --parallel "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:leak_check_at_exit=0}

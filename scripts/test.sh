@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs the whole test suite, then the
-# hardening runs: the suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/test-sanitized.sh) and the fuzz targets (scripts/fuzz.sh).
-# OHMIX_SKIP_HARDENING=1 stops after the normal suite; OHMIX_JOBS sets the parallelism.
+# Installs what is missing, builds everything and runs the whole test suite twice: with Qt 6
+# in build/ and with Qt 5 in build-qt5/ (benchmarks are built with Qt 6 only). Then the
+# hardening runs, with Qt 6: the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/test-sanitized.sh) and the fuzz targets (scripts/fuzz.sh).
+# OHMIX_SKIP_HARDENING=1 stops after the two suites; OHMIX_JOBS sets the parallelism.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -15,11 +16,15 @@ phase() {
 
 "$top/scripts/deps.sh"
 phase deps
-dir="$top/build"
-"$top/scripts/build.sh" "$dir"
-phase build
-(cd "$dir" && ctest --output-on-failure --parallel "${OHMIX_JOBS:-$(nproc)}")
-phase tests
+jobs=${OHMIX_JOBS:-$(nproc)}
+"$top/scripts/build.sh" "$top/build" -DOHMIX_QT_MAJOR=6
+phase "build with Qt 6"
+(cd "$top/build" && ctest --output-on-failure --parallel "$jobs")
+phase "tests with Qt 6"
+"$top/scripts/build.sh" "$top/build-qt5" -DOHMIX_QT_MAJOR=5 -DOHMIX_BUILD_BENCH=OFF
+phase "build with Qt 5"
+(cd "$top/build-qt5" && ctest --output-on-failure --parallel "$jobs")
+phase "tests with Qt 5"
 [ "${OHMIX_SKIP_HARDENING:-0}" = 1 ] && exit 0
 "$top/scripts/test-sanitized.sh"
 phase "sanitizer build and tests"

@@ -72,6 +72,7 @@ int parseArguments(const QCoreApplication &app, Options *o)
         "overload), sine (amplitude the value), steps (the middle of each range, then an overload).\n"
         "Exit codes: 0 success, 1 bad arguments, 2 output or pseudo-terminal error."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("protocol"),
          QStringLiteral("Wire protocol: enumerator name (e.g. VC820) or number 0..%1.").arg(ReadEvent::FormatCount - 1),
@@ -97,6 +98,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::printf("%s", parser.helpText().toLocal8Bit().constData());
+        return ExitOk;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
         return ExitOk;
     }
     if (!parser.positionalArguments().isEmpty()) {

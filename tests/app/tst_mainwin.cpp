@@ -99,6 +99,7 @@ private slots:
     void applyStoresTheWindowGeometry();
     void noTipsSurvivesCancel();
     void refusedImportShowsItsReason();
+    void aboutBoxNamesTheLicence();
 
 private:
     // A stopped recording of `ticks` sampling ticks of `value`, never exported.
@@ -877,6 +878,14 @@ void TestMainWin::refusedImportShowsItsReason()
     QVERIFY(!win.controller()->graph()->importFromFile(path));
     QCOMPARE(win.messageField()->text(), QStringLiteral("Oops! Seems not to be a valid file\n") + reason);
     QVERIFY(reason.contains(QLatin1String("line 2")));
+}
+
+void TestMainWin::aboutBoxNamesTheLicence()
+{
+    MainWin win;
+    const QString text = win.aboutText();
+    QVERIFY2(text.contains(QLatin1String("GNU General Public License, version 3 or (at your option) any later version")),
+             qPrintable(text));
 }
 
 int main(int argc, char **argv)

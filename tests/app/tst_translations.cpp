@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -56,7 +55,7 @@ bool readTs(const QString &path, QVector<Message> *messages)
         } else if (xml.name() == QLatin1String("source")) {
             m.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
-            const QStringRef type = xml.attributes().value(QLatin1String("type"));
+            const auto type = xml.attributes().value(QLatin1String("type"));
             m.unfinished = type == QLatin1String("unfinished");
             // Obsolete entries are texts the code no longer has; they do not count.
             const bool obsolete = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
@@ -256,8 +255,8 @@ void TestTranslations::mainWindowSpeaksGermanUnderAGermanLocale()
     // As the program entry does it: the framework's translation and the program's.
     QTranslator qt;
     QTranslator program;
-    QVERIFY2(qt.load(QStringLiteral("qt_%1").arg(locale), QLibraryInfo::location(QLibraryInfo::TranslationsPath)),
-             "qt_de.qm is missing (Debian package qttranslations5-l10n)");
+    QVERIFY2(qt.load(QStringLiteral("qt_%1").arg(locale), ohmix::frameworkTranslationsDir()),
+             "qt_de.qm is missing (Debian package qt6-translations-l10n or qttranslations5-l10n)");
     QVERIFY(ohmix::loadProgramTranslation(program, locale));
     QVERIFY(QApplication::installTranslator(&qt));
     QVERIFY(QApplication::installTranslator(&program));

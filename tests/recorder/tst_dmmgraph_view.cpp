@@ -707,8 +707,9 @@ private slots:
         connect(&g, &DMMGraph::configure, [&] { fired << QStringLiteral("configure"); });
         connect(&g, &DMMGraph::exportData, [&] { fired << QStringLiteral("exportData"); });
         connect(&g, &DMMGraph::importData, [&] { fired << QStringLiteral("importData"); });
-        // Rebuild with the entry we want (connected chooses between 1 and 2).
-        if (id == 2) {
+        // Rebuild with the entry we want (connected chooses between 1 and 2, and Start needs a
+        // meter: without one its entry is disabled).
+        if (id == 2 || id == 4) {
             g.connectSLOT(true);
             g.press(300, 100, Qt::RightButton);
         }

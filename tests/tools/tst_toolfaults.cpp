@@ -149,6 +149,23 @@ private slots:
         QVERIFY2(err.contains("cannot write to standard output: No space left on device"), err.constData());
     }
 
+    // --version answers alone, before any other option is asked for (ohmix-sim's --protocol).
+    void versionLine_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("ohmix-log") << QStringLiteral("ohmix-log");
+        QTest::newRow("ohmix-sim") << QStringLiteral("ohmix-sim");
+    }
+
+    void versionLine()
+    {
+        QFETCH(QString, tool);
+        const Run r = run(tool, {"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromLocal8Bit(r.out), tool + QStringLiteral(" " OHMIX_VERSION "\n"));
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+    }
+
     // The largest, the smallest and tiny values in every protocol and wave encode without
     // fault; beyond the top range the meter shows its overload frame.
     void extremeValuesEncode_data()
