@@ -144,6 +144,14 @@ std::string flagsOf(const Reading &r)
     return std::string();
 }
 
+// A column that JSON writes as a literal: TSV and CSV text, JSON spelling.
+void setLiteral(Field &field, const char *value, const char *json)
+{
+    field.text = false;
+    field.value = value;
+    field.json = json;
+}
+
 void appendRecord(std::string &out, Format format, const Field *fields)
 {
     switch (format) {
@@ -318,6 +326,17 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     fields[Display].value = utf8(r.display);
     fields[DisplayUnit].value = utf8(r.displayUnit);
     fields[Flags].value = flagsOf(r);
+    appendRecord(out, m_format, fields);
+}
+
+void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
+{
+    Field fields[ColumnCount];
+    m_time.append(fields[Time].value, wallMs);
+    setLiteral(fields[Id], "0", "0");
+    setLiteral(fields[Value], "", "null");
+    setLiteral(fields[Bar], "0", "false");
+    fields[Flags].value = "gap";
     appendRecord(out, m_format, fields);
 }
 

@@ -42,7 +42,8 @@ private:
     std::string m_offset;   // "Z" or "+hh:mm" of m_second
 };
 
-// The flags column holds comma-separated words, empty when none: "overload", "logic". TSV
+// The flags column holds comma-separated words, empty when none: "overload", "logic", and
+// "gap" for the record that marks a lost connection (no value, no texts). TSV
 // and CSV carry the meter's texts with control characters made visible ("\t", "\n", "\r",
 // "\xHH", a backslash as "\\"); JSON Lines carries them as they are, escaped per JSON.
 class RecordFormatter
@@ -54,6 +55,8 @@ public:
     std::string header() const;
     // One reading as one line, ending in a line feed, appended to out.
     void append(std::string &out, const Reading &reading);
+    // The record of an outage that began at wallMs: id 0, an empty value, the flag "gap".
+    void appendGap(std::string &out, std::int64_t wallMs);
 
 private:
     Format m_format;
