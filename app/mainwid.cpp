@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -24,10 +23,6 @@
 namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
 constexpr int SamplingTickMs = 100;
-// A killed external command gets this long to end before it is started again.
-constexpr int KillWaitMs = 3000;
-
-QPixmap programIcon() { return QPixmap(QStringLiteral(":/Symbols/icon.xpm")); }
 } // namespace
 
 MainWid::MainWid(QWidget *parent)
@@ -69,6 +64,11 @@ MainWid::MainWid(QWidget *parent)
 
     m_dmm = new DMM(this);
     m_process = new QProcess(this);
+    // Unattended, nobody reads what the command writes nor types anything for it: its output
+    // goes nowhere (a pipe nobody reads would grow without bound) and its input is empty.
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
     m_configDlg = new ConfigDlg(this);
     m_configDlg->hide();
     m_printDlg = new ohmix::PrintDlg(this);
@@ -88,6 +88,7 @@ MainWid::MainWid(QWidget *parent)
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
     connect(m_process, &QProcess::errorOccurred, this, &MainWid::processErrorSLOT);
+    connect(m_process, &QProcess::started, this, &MainWid::launchedSLOT);
     connect(m_graph, &DMMGraph::configure, this, &MainWid::configSLOT);
     connect(m_graph, &DMMGraph::exportData, this, &MainWid::exportSLOT);
     connect(m_graph, &DMMGraph::importData, this, &MainWid::importSLOT);
@@ -124,16 +125,7 @@ QString MainWid::deviceListText() const { return m_configDlg->deviceListText(); 
 
 void MainWid::setAsker(Asker asker)
 {
-    m_asker = std::move(asker);
-    m_graph->setAsker(m_asker);
-}
-
-int MainWid::ask(QMessageBox &box)
-{
-    if (m_asker)
-        return m_asker(box);
-    // With standard buttons exec() returns the button chosen (the escape button on Escape).
-    return box.exec();
+    m_graph->setAsker(std::move(asker));
 }
 
 void MainWid::valueSLOT(const Reading &reading)
@@ -226,7 +218,12 @@ void MainWid::connectSLOT(bool on)
 
 void MainWid::connectionLostSLOT()
 {
-    // The meter has closed the port and shown why.
+    // The meter has closed the port and shown why. While it tries to open the device again
+    // the connection and a running recording go on: the ticks without readings are the gap.
+    if (m_dmm->isReconnecting()) {
+        blankReadings();
+        return;
+    }
     meterGone();
 }
 
@@ -284,6 +281,8 @@ void MainWid::applySLOT()
     const bool reopen = m_connected && m_dmm->isOpen();
     if (reopen)
         m_dmm->close();
+    // A lost meter being retried takes the new settings at its next try.
+    const bool retrying = m_dmm->isReconnecting();
 
     // 2-5: the meter
     m_dmm->setName(m_configDlg->port());
@@ -292,6 +291,7 @@ void MainWid::applySLOT()
     m_dmm->setPortSettings(m_configDlg->bits(), m_configDlg->stopBits(), m_configDlg->parity(),
                            m_configDlg->externalSetup(), m_configDlg->rts(), m_configDlg->cts(),
                            m_configDlg->dsr(), m_configDlg->dtr());
+    m_dmm->setReconnect(m_configDlg->reconnect());
 
     // 6-16: the recorder. Period, window and length go in together; a change that would
     // discard unsaved samples asks first.
@@ -353,8 +353,9 @@ void MainWid::applySLOT()
                            m_configDlg->showGraphToolbar(), m_configDlg->showFileToolbar(),
                            m_configDlg->showHelpToolbar());
 
-    // 25: a port that does not open again ends the connection, as a lost one does
-    if (reopen && !m_dmm->open())
+    // 25: a port that does not open again ends the connection, as a lost one does, and so
+    // does turning reconnecting off while the meter is away
+    if ((reopen && !m_dmm->open()) || (retrying && !m_dmm->isReconnecting()))
         meterGone();
 }
 
@@ -376,21 +377,14 @@ void MainWid::startExternalSLOT()
 {
     const QString command = m_configDlg->externalCommand();
 
-    if (m_process->state() == QProcess::Running) {
-        QMessageBox box(QMessageBox::Information, tr("Ohmix: Launch error"),
-                        tr("<font size=+2><b>Launch error</b></font><p>Application %1 is still running!<p>"
-                           "Do you want to kill it now")
-                            .arg(command),
-                        QMessageBox::Yes | QMessageBox::No);
-        box.setIconPixmap(programIcon());
-        box.setDefaultButton(QMessageBox::Yes);
-        box.button(QMessageBox::Yes)->setText(tr("Yes, kill it!"));
-        box.button(QMessageBox::No)->setText(tr("No, keep running"));
-        if (ask(box) != QMessageBox::Yes)
-            return;
-        m_process->kill();
-        // Let it end, so that the new start is not refused for a process still running.
-        m_process->waitForFinished(KillWaitMs);
+    // Nobody may be asked on the sampling path: a command still running is left alone and
+    // this launch skipped.
+    if (m_process->state() != QProcess::NotRunning) {
+        ++m_skippedLaunches;
+        emit error(tr("%1 is still running: launch skipped (%2 skipped so far).")
+                       .arg(m_process->program())
+                       .arg(m_skippedLaunches));
+        return;
     }
 
     if (m_configDlg->disconnectExternal())
@@ -401,13 +395,18 @@ void MainWid::startExternalSLOT()
     m_process->setProgram(command);
     m_process->setArguments(QStringList());
     m_starting = true;
-    m_process->start(QIODevice::ReadWrite);
+    m_process->start(QIODevice::ReadOnly);
     m_starting = false;
 
-    if (m_process->state() == QProcess::Starting)
-        emit error(tr("Launched %1").arg(command));
-    else
+    // A start refused at once; otherwise started or errorOccurred follows.
+    if (m_process->state() == QProcess::NotRunning)
         reportLaunchFailure(command);
+}
+
+void MainWid::launchedSLOT()
+{
+    m_launchFailure.clear(); // it ran: a later failure is news again
+    emit error(tr("Launched %1").arg(m_process->program()));
 }
 
 void MainWid::processErrorSLOT(QProcess::ProcessError processError)
@@ -420,13 +419,12 @@ void MainWid::processErrorSLOT(QProcess::ProcessError processError)
 
 void MainWid::reportLaunchFailure(const QString &command)
 {
-    QMessageBox box(QMessageBox::Information, tr("Ohmix: Launch error"),
-                    tr("<font size=+2><b>Launch error</b></font><p>Couldn't launch %1").arg(command),
-                    QMessageBox::Yes);
-    box.setIconPixmap(programIcon());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.button(QMessageBox::Yes)->setText(tr("Bummer!"));
-    ask(box);
+    // Once per cause: a trigger that fails again the same way adds nothing to the status bar.
+    const QString text = tr("Couldn't launch %1: %2").arg(command, m_process->errorString());
+    if (text == m_launchFailure)
+        return;
+    m_launchFailure = text;
+    emit error(text);
 }
 
 void MainWid::exitedSLOT()

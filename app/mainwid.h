@@ -69,6 +69,8 @@ public:
     const Reading &mainReading() const { return m_main; }
     const RecorderFeed &recorderFeed() const { return m_feed; }
     bool isConnected() const { return m_connected; }
+    // Launches of the external command skipped because it was still running.
+    int skippedLaunches() const { return m_skippedLaunches; }
 
 signals:
     void running(bool on);
@@ -116,14 +118,15 @@ private slots:
     void connectionLostSLOT();
     void noDataSLOT();
     void processErrorSLOT(QProcess::ProcessError processError);
+    void launchedSLOT();
 
 private:
-    int ask(QMessageBox &box);
     // No meter speaks: the display and the recorder's feed lose their reading; the min/max
     // memory stays until Reset or the next connect.
     void blankReadings();
     // The connection ended without the user (lost, or the port would not open again).
     void meterGone();
+    // A launch that failed goes to the status bar, once for each cause.
     void reportLaunchFailure(const QString &command);
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
@@ -149,5 +152,6 @@ private:
     bool m_connected = false; // the user (or a path acting for the user) connected the meter
     bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller
     int m_timerId = 0;
-    Asker m_asker;
+    int m_skippedLaunches = 0;
+    QString m_launchFailure; // the last launch failure shown
 };

@@ -304,6 +304,7 @@ bool ConfigDlg::cts() const { return m_dmm->cts(); }
 bool ConfigDlg::dsr() const { return m_dmm->dsr(); }
 bool ConfigDlg::dtr() const { return m_dmm->dtr(); }
 bool ConfigDlg::externalSetup() const { return m_dmm->externalSetup(); }
+bool ConfigDlg::reconnect() const { return m_dmm->reconnect(); }
 ReadEvent::DataFormat ConfigDlg::format() const { return m_dmm->format(); }
 int ConfigDlg::display() const { return m_dmm->display(); }
 int ConfigDlg::numValues() const { return m_dmm->numValues(); }

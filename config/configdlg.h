@@ -92,6 +92,7 @@ public:
     bool dsr() const;
     bool dtr() const;
     bool externalSetup() const;
+    bool reconnect() const;
     ReadEvent::DataFormat format() const;
     int display() const;
     int numValues() const;

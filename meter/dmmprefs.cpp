@@ -6,6 +6,7 @@
 #include "resources/resources.h"
 #include "ui_UIDmmPrefs.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ const char keyExternalSetup[] = "DMM/external-setup";
 const char keyDataFormat[] = "DMM/data-format";
 const char keyNumValues[] = "DMM/number-of-values";
 const char keyModel[] = "DMM/model";
+const char keyReconnect[] = "DMM/reconnect";
 // Only in description files.
 const char keyRts[] = "DMM/rts";
 const char keyCts[] = "DMM/cts";
@@ -73,6 +75,14 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     for (int row = 0; row < metermodels::count(); ++row)
         ui->ui_model->addItem(QString::fromLatin1(metermodels::at(row).name));
     ui->message2->hide();
+
+    // Not a property of the meter: it stays out of the description files and the model table.
+    m_reconnect = new QCheckBox(tr("Reconnect automatically"), this);
+    m_reconnect->setObjectName(QStringLiteral("ui_reconnect"));
+    m_reconnect->setToolTip(tr("When the connection to the meter is lost (a cable pulled out), open the same "
+                               "device again every 2 seconds. A running recording goes on, the outage stays a gap."));
+    m_reconnect->setChecked(true);
+    ui->ui_portLayout->addWidget(m_reconnect, ui->ui_portLayout->rowCount(), 0, 1, 4);
 }
 
 DmmPrefs::~DmmPrefs()
@@ -131,6 +141,8 @@ bool DmmPrefs::dtr() const { return ui->uidtr->isChecked(); }
 
 bool DmmPrefs::externalSetup() const { return ui->ui_externalSetup->isChecked(); }
 
+bool DmmPrefs::reconnect() const { return m_reconnect->isChecked(); }
+
 ReadEvent::DataFormat DmmPrefs::format() const
 {
     return static_cast<ReadEvent::DataFormat>(ui->protocolCombo->currentIndex());
@@ -163,6 +175,7 @@ void DmmPrefs::defaultsSLOT()
 
     setComboIndex(ui->displayCombo, m_config->getInt(key(keyDisplay), 1), 1);
     ui->ui_externalSetup->setChecked(m_config->getBool(key(keyExternalSetup), false));
+    m_reconnect->setChecked(m_config->getBool(key(keyReconnect), true));
     setComboIndex(ui->protocolCombo, m_config->getInt(key(keyDataFormat), 0), 0);
     ui->ui_numValues->setValue(m_config->getInt(key(keyNumValues), 1));
 
@@ -186,6 +199,7 @@ void DmmPrefs::factoryDefaultsSLOT()
     ui->parityCombo->setCurrentIndex(0);   // None
     ui->displayCombo->setCurrentIndex(1);  // 4000 counts
     ui->ui_externalSetup->setChecked(false);
+    m_reconnect->setChecked(true);
     ui->protocolCombo->setCurrentIndex(ReadEvent::Metex14Polling);
     ui->ui_numValues->setValue(1);
     ui->ui_model->setCurrentIndex(0);
@@ -201,6 +215,7 @@ void DmmPrefs::applySLOT()
     m_config->set(key(keyParity), parity());
     m_config->set(key(keyDisplay), display());
     m_config->set(key(keyExternalSetup), externalSetup());
+    m_config->set(key(keyReconnect), reconnect());
     m_config->set(key(keyDataFormat), ui->protocolCombo->currentIndex());
     m_config->set(key(keyNumValues), numValues());
     const int position = ui->ui_model->currentIndex();
