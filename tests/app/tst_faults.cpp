@@ -81,6 +81,15 @@ qint64 bytesWritten(qint64 pid)
     return -1;
 }
 
+// Every question the window would ask lands in *boxes, answered No.
+void collectBoxes(MainWid *c, QStringList *boxes)
+{
+    c->setAsker([boxes](QMessageBox &box) {
+        *boxes << box.text();
+        return int(QMessageBox::No);
+    });
+}
+
 enum class OpenFailure { MissingAtConnect, MissingAtApply, ConfigurationAtApply };
 
 } // namespace
@@ -175,10 +184,7 @@ private slots:
         MainWin win;
         MainWid *c = win.controller();
         QStringList boxes;
-        c->setAsker([&](QMessageBox &box) {
-            boxes << box.text();
-            return int(QMessageBox::No);
-        });
+        collectBoxes(c, &boxes);
         win.action("action_Connect")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
         win.action("action_Start")->trigger();
@@ -310,6 +316,8 @@ private slots:
         qInfo("memory grew by %lld kB", grown / 1024);
         QVERIFY2(grown < 30 * 1024 * 1024, qPrintable(QString::number(grown)));
         QVERIFY(c->graph()->isRunning());
+        c->process()->kill();
+        QVERIFY(c->process()->waitForFinished(10000));
     }
 
     void triggersWhileTheCommandCannotRun_data()
@@ -339,10 +347,7 @@ private slots:
         MainWin win;
         MainWid *c = win.controller();
         QStringList boxes;
-        c->setAsker([&](QMessageBox &box) {
-            boxes << box.text();
-            return int(QMessageBox::Yes);
-        });
+        collectBoxes(c, &boxes);
         QSignalSpy status(c, &MainWid::error);
         c->graph()->startSLOT();
         const int triggers = 4;
@@ -367,6 +372,8 @@ private slots:
             QCOMPARE(texts, expected);
             QCOMPARE(c->skippedLaunches(), triggers - 1);
             QCOMPARE(c->process()->state(), QProcess::Running);
+            c->process()->kill();
+            QVERIFY(c->process()->waitForFinished(10000));
         } else {
             QCOMPARE(texts.size(), 1);
             QVERIFY2(texts.at(0).startsWith(QStringLiteral("Couldn't launch %1: ").arg(command)),
