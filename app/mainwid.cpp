@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -28,8 +27,6 @@
 namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
 constexpr int SamplingTickMs = 100;
-// A killed external command gets this long to end before it is started again.
-constexpr int KillWaitMs = 3000;
 
 QPixmap programIcon() { return QPixmap(QStringLiteral(":/Symbols/icon.xpm")); }
 } // namespace
@@ -73,6 +70,11 @@ MainWid::MainWid(QWidget *parent)
 
     m_dmm = new DMM(this);
     m_process = new QProcess(this);
+    // Unattended, nobody reads what the command writes nor types anything for it: its output
+    // goes nowhere (a pipe nobody reads would grow without bound) and its input is empty.
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
     m_configDlg = new ConfigDlg(this, [](Settings &settings) { welcome::show(settings); });
     m_configDlg->hide();
     m_printDlg = new ohmix::PrintDlg(this);
@@ -97,6 +99,7 @@ MainWid::MainWid(QWidget *parent)
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
     connect(m_process, &QProcess::errorOccurred, this, &MainWid::processErrorSLOT);
+    connect(m_process, &QProcess::started, this, &MainWid::launchedSLOT);
     connect(m_graph, &DMMGraph::configure, this, &MainWid::configSLOT);
     connect(m_graph, &DMMGraph::exportData, this, &MainWid::exportSLOT);
     connect(m_graph, &DMMGraph::importData, this, &MainWid::importSLOT);
@@ -149,8 +152,8 @@ void MainWid::setToolbarVisibility(bool display, bool dmm, bool graph, bool file
 
 void MainWid::setAsker(Asker asker)
 {
-    m_asker = std::move(asker);
-    m_graph->setAsker(m_asker);
+    m_asker = asker;
+    m_graph->setAsker(std::move(asker));
 }
 
 int MainWid::ask(QMessageBox &box)
@@ -251,7 +254,12 @@ void MainWid::connectSLOT(bool on)
 
 void MainWid::connectionLostSLOT()
 {
-    // The meter has closed the port and shown why.
+    // The meter has closed the port and shown why. While it tries to open the device again
+    // the connection and a running recording go on: the ticks without readings are the gap.
+    if (m_dmm->isReconnecting()) {
+        blankReadings();
+        return;
+    }
     meterGone();
 }
 
@@ -315,6 +323,8 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
     const bool reopen = newConnection && m_connected && m_dmm->isOpen();
     if (reopen)
         m_dmm->close();
+    // A lost meter being retried takes the new settings at its next try.
+    const bool retrying = m_dmm->isReconnecting();
 
     if (portArea) {
         const PortSettings &port = s.port;
@@ -325,6 +335,7 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
         m_dmm->setPortSettings(port.bits, port.stopBits, port.parity, port.externalSetup, port.rts, port.cts,
                                port.dsr, port.dtr);
         m_dmm->setNumValues(port.numValues);
+        m_dmm->setReconnect(port.reconnect);
         m_appliedPort = port;
         m_portApplied = true;
     }
@@ -343,8 +354,9 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
                                s.gui.helpToolbar);
     }
 
-    // A port that does not open again ends the connection, as a lost one does.
-    if (reopen && !m_dmm->open())
+    // A port that does not open again ends the connection, as a lost one does, and so does
+    // turning reconnecting off while the meter is away.
+    if ((reopen && !m_dmm->open()) || (retrying && !m_dmm->isReconnecting()))
         meterGone();
 }
 
@@ -419,21 +431,14 @@ void MainWid::startExternalSLOT()
 {
     const QString command = settings().external.command;
 
-    if (m_process->state() == QProcess::Running) {
-        QMessageBox box(QMessageBox::Information, tr("Ohmix: Launch error"),
-                        tr("<font size=+2><b>Launch error</b></font><p>Application %1 is still running!<p>"
-                           "Do you want to kill it now")
-                            .arg(command),
-                        QMessageBox::Yes | QMessageBox::No);
-        box.setIconPixmap(programIcon());
-        box.setDefaultButton(QMessageBox::Yes);
-        box.button(QMessageBox::Yes)->setText(tr("Yes, kill it!"));
-        box.button(QMessageBox::No)->setText(tr("No, keep running"));
-        if (ask(box) != QMessageBox::Yes)
-            return;
-        m_process->kill();
-        // Let it end, so that the new start is not refused for a process still running.
-        m_process->waitForFinished(KillWaitMs);
+    // Nobody may be asked on the sampling path: a command still running is left alone and
+    // this launch skipped.
+    if (m_process->state() != QProcess::NotRunning) {
+        ++m_skippedLaunches;
+        emit error(tr("%1 is still running: launch skipped (%2 skipped so far).")
+                       .arg(m_process->program())
+                       .arg(m_skippedLaunches));
+        return;
     }
 
     if (settings().external.disconnect)
@@ -444,13 +449,18 @@ void MainWid::startExternalSLOT()
     m_process->setProgram(command);
     m_process->setArguments(QStringList());
     m_starting = true;
-    m_process->start(QIODevice::ReadWrite);
+    m_process->start(QIODevice::ReadOnly);
     m_starting = false;
 
-    if (m_process->state() == QProcess::Starting)
-        emit error(tr("Launched %1").arg(command));
-    else
+    // A start refused at once; otherwise started or errorOccurred follows.
+    if (m_process->state() == QProcess::NotRunning)
         reportLaunchFailure(command);
+}
+
+void MainWid::launchedSLOT()
+{
+    m_launchFailure.clear(); // it ran: a later failure is news again
+    emit error(tr("Launched %1").arg(m_process->program()));
 }
 
 void MainWid::processErrorSLOT(QProcess::ProcessError processError)
@@ -463,13 +473,12 @@ void MainWid::processErrorSLOT(QProcess::ProcessError processError)
 
 void MainWid::reportLaunchFailure(const QString &command)
 {
-    QMessageBox box(QMessageBox::Information, tr("Ohmix: Launch error"),
-                    tr("<font size=+2><b>Launch error</b></font><p>Couldn't launch %1").arg(command),
-                    QMessageBox::Yes);
-    box.setIconPixmap(programIcon());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.button(QMessageBox::Yes)->setText(tr("Bummer!"));
-    ask(box);
+    // Once per cause: a trigger that fails again the same way adds nothing to the status bar.
+    const QString text = tr("Couldn't launch %1: %2").arg(command, m_process->errorString());
+    if (text == m_launchFailure)
+        return;
+    m_launchFailure = text;
+    emit error(text);
 }
 
 void MainWid::exitedSLOT()

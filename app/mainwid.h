@@ -73,6 +73,8 @@ public:
     const Reading &mainReading() const { return m_main; }
     const RecorderFeed &recorderFeed() const { return m_feed; }
     bool isConnected() const { return m_connected; }
+    // Launches of the external command skipped because it was still running.
+    int skippedLaunches() const { return m_skippedLaunches; }
 
 signals:
     void running(bool on);
@@ -124,6 +126,7 @@ private slots:
     void connectionLostSLOT();
     void noDataSLOT();
     void processErrorSLOT(QProcess::ProcessError processError);
+    void launchedSLOT();
 
 private:
     // The recorder's part of an apply: every DMMGraph setter, in the order they depend on.
@@ -137,6 +140,7 @@ private:
     void blankReadings();
     // The connection ended without the user (lost, or the port would not open again).
     void meterGone();
+    // A launch that failed goes to the status bar, once for each cause.
     void reportLaunchFailure(const QString &command);
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
@@ -164,5 +168,7 @@ private:
     bool m_connected = false; // the user (or a path acting for the user) connected the meter
     bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller
     int m_timerId = 0;
+    int m_skippedLaunches = 0;
+    QString m_launchFailure; // the last launch failure shown
     Asker m_asker;
 };

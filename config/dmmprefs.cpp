@@ -6,6 +6,7 @@
 #include "resources/resources.h"
 #include "ui_UIDmmPrefs.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -85,6 +86,14 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     for (int row = 0; row < metermodels::count(); ++row)
         ui->ui_model->addItem(QString::fromLatin1(metermodels::at(row).name));
     ui->message2->hide();
+
+    // Not a property of the meter: it stays out of the description files and the model table.
+    m_reconnect = new QCheckBox(tr("Reconnect automatically"), this);
+    m_reconnect->setObjectName(QStringLiteral("ui_reconnect"));
+    m_reconnect->setToolTip(tr("When the connection to the meter is lost (a cable pulled out), open the same "
+                               "device again every 2 seconds. A running recording goes on, the outage stays a gap."));
+    m_reconnect->setChecked(true);
+    ui->ui_portLayout->addWidget(m_reconnect, ui->ui_portLayout->rowCount(), 0, 1, 4);
 }
 
 DmmPrefs::~DmmPrefs()
@@ -143,6 +152,8 @@ bool DmmPrefs::dtr() const { return ui->uidtr->isChecked(); }
 
 bool DmmPrefs::externalSetup() const { return ui->ui_externalSetup->isChecked(); }
 
+bool DmmPrefs::reconnect() const { return m_reconnect->isChecked(); }
+
 ReadEvent::DataFormat DmmPrefs::format() const
 {
     return static_cast<ReadEvent::DataFormat>(ui->protocolCombo->currentIndex());
@@ -177,6 +188,7 @@ void DmmPrefs::setValues(const PortSettings &v)
     ui->uicts->setChecked(v.cts);
     ui->uidsr->setChecked(v.dsr);
     ui->uidtr->setChecked(v.dtr);
+    m_reconnect->setChecked(v.reconnect);
 
     ui->ui_model->setCurrentIndex(0);
     for (int row = 0; row < metermodels::count(); ++row) {
@@ -204,6 +216,7 @@ PortSettings DmmPrefs::values() const
     v.cts = cts();
     v.dsr = dsr();
     v.dtr = dtr();
+    v.reconnect = reconnect();
     const int position = ui->ui_model->currentIndex();
     v.model = position <= 0 ? QLatin1String(manualModel) : QString::fromLatin1(metermodels::at(position - 1).name);
     return v;

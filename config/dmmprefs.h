@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QStringListModel;
 namespace Ui {
 class UIDmmPrefs;
@@ -40,6 +41,7 @@ public:
     bool dsr() const;
     bool dtr() const;
     bool externalSetup() const;
+    bool reconnect() const;   // open a lost meter again by itself
     ReadEvent::DataFormat format() const;
     int display() const;      // display combo index
     int numValues() const;
@@ -73,5 +75,6 @@ private:
 
     Ui::UIDmmPrefs *ui;
     QStringListModel *m_ports;
+    QCheckBox *m_reconnect;
     QString m_lastDir;
 };

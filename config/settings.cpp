@@ -165,6 +165,7 @@ const QString externalSetup = QStringLiteral("DMM/external-setup");
 const QString dataFormat = QStringLiteral("DMM/data-format");
 const QString numValues = QStringLiteral("DMM/number-of-values");
 const QString model = QStringLiteral("DMM/model");
+const QString reconnect = QStringLiteral("DMM/reconnect");
 
 const QString showBar = QStringLiteral("Display/display-bar");
 const QString showMinMax = QStringLiteral("Display/display-min-max");
@@ -255,6 +256,7 @@ PortSettings Settings::port() const
     s.dataFormat = getInt(key::dataFormat, d.dataFormat);
     s.numValues = getInt(key::numValues, d.numValues);
     s.model = getString(key::model, d.model);
+    s.reconnect = getBool(key::reconnect, d.reconnect);
     return s;
 }
 
@@ -274,6 +276,7 @@ void Settings::setPort(const PortSettings &s)
     set(key::dataFormat, s.dataFormat);
     set(key::numValues, s.numValues);
     set(key::model, s.model);
+    set(key::reconnect, s.reconnect);
 }
 
 DisplaySettings Settings::display() const

@@ -33,9 +33,11 @@ struct PortSettings
     bool cts = false;
     bool dsr = false;
     bool dtr = false;
+    bool reconnect = true;     // open a lost meter again by itself
 
     // Whether two settings open the port the same way: device, line, modem lines and
-    // protocol. Model name, display and number of values need no new connection.
+    // protocol. Model name, display, number of values and reconnecting need no new
+    // connection.
     bool sameConnection(const PortSettings &o) const
     {
         return device == o.device && baudIndex == o.baudIndex && bits == o.bits && stopBits == o.stopBits
@@ -44,7 +46,8 @@ struct PortSettings
     }
     bool operator==(const PortSettings &o) const
     {
-        return sameConnection(o) && model == o.model && displayIndex == o.displayIndex && numValues == o.numValues;
+        return sameConnection(o) && model == o.model && displayIndex == o.displayIndex && numValues == o.numValues
+            && reconnect == o.reconnect;
     }
     bool operator!=(const PortSettings &o) const { return !(*this == o); }
 };

@@ -4,7 +4,9 @@
 #include "meter/readerthread.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -29,6 +31,23 @@ DMM::DMM(QObject *parent)
     m_watchdog->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(m_watchdog, &QTimer::timeout, this, &DMM::noDataSLOT);
     connect(this, &DMM::reading, this, &DMM::readingArrivedSLOT);
+    m_retry = new QTimer(this);
+    m_retry->setInterval(ReconnectIntervalMs);
+    connect(m_retry, &QTimer::timeout, this, &DMM::retrySLOT);
+}
+
+void DMM::setName(const QString &name)
+{
+    if (name != m_device)
+        m_link.clear();
+    m_device = name;
+}
+
+void DMM::setReconnect(bool on)
+{
+    m_reconnect = on;
+    if (!on)
+        m_retry->stop();
 }
 
 void DMM::setFormat(ReadEvent::DataFormat format)
@@ -62,6 +81,7 @@ void DMM::setDiagnosticStream(std::FILE *stream)
 
 bool DMM::open()
 {
+    m_retry->stop();
     // Opening again while connected must not leave a second request timer behind.
     if (m_timerId) {
         killTimer(m_timerId);
@@ -70,6 +90,21 @@ bool DMM::open()
     }
     m_watchdog->stop();
 
+    QString failure;
+    if (!openPort(m_device, &failure)) {
+        setMessage(failure);
+        emit error(m_message);
+        return false;
+    }
+    m_link = findStableLink();
+    setMessage(tr("Connecting ..."));
+    emit error(m_message);
+    startReading();
+    return true;
+}
+
+bool DMM::openPort(const QString &path, QString *failure)
+{
     // A port kept open by closing with external setup is reused for the same device:
     // a second port object on the same device would find it busy.
     if (m_port && (m_portDevice != m_device || !m_port->isOpen()))
@@ -77,13 +112,12 @@ bool DMM::open()
 
     if (!m_port) {
         m_port = new QSerialPort(this);
-        m_port->setPortName(m_device);
+        m_port->setPortName(path);
         m_portDevice = m_device;
         if (!m_port->open(QIODevice::ReadWrite)) {
-            setMessage(openFailureText(m_port->error()));
+            *failure = openFailureText(m_port->error());
             delete m_port;
             m_port = nullptr;
-            emit error(m_message);
             return false;
         }
         connect(m_port, &QSerialPort::errorOccurred, this, &DMM::portErrorSLOT);
@@ -103,19 +137,60 @@ bool DMM::open()
             QSerialPort *port = m_port;
             m_port = nullptr;
             delete port;
-            setMessage(tr("Error configuring serial port %1.").arg(m_device));
-            emit error(m_message);
+            *failure = tr("Error configuring serial port %1.").arg(m_device);
             return false;
         }
     }
+    return true;
+}
 
-    setMessage(tr("Connecting ..."));
-    emit error(m_message);
+void DMM::startReading()
+{
     m_reader->setHandle(m_port);
     m_reader->requestValue();
     m_timerId = startTimer(RequestIntervalMs);
     m_watchdog->start(noDataTimeoutMs());
-    return true;
+}
+
+QString DMM::findStableLink() const
+{
+    if (m_linkFolder.isEmpty())
+        return QString();
+    const QDir folder(m_linkFolder);
+    const QFileInfo device(m_device);
+    // A device named by such a link finds its way back by that name.
+    if (device.absoluteDir().canonicalPath() == folder.canonicalPath())
+        return QString();
+    const QString target = device.canonicalFilePath();
+    if (target.isEmpty())
+        return QString();
+    const QFileInfoList links = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &link : links)
+        if (link.isSymLink() && link.canonicalFilePath() == target)
+            return link.absoluteFilePath();
+    return QString();
+}
+
+void DMM::retrySLOT()
+{
+    const QString path = m_link.isEmpty() ? m_device : m_link;
+    // Until the device node (or its link) is back there is nothing to open.
+    if (!QFileInfo::exists(path))
+        return;
+    QString failure;
+    if (!openPort(path, &failure)) {
+        // Present but not usable yet (rights not set, held by another program): say so
+        // once and try again.
+        reportStatus(failure);
+        return;
+    }
+    m_retry->stop();
+    const qint64 outageMs = m_lostSince.elapsed();
+    setMessage(tr("Reconnected %1 after %2 s").arg(m_device).arg(qRound(double(outageMs) / 1000.0)));
+    m_reconnectedShown = true;
+    emit error(m_message);
+    startReading();
+    emit reconnected(outageMs);
 }
 
 QString DMM::openFailureText(QSerialPort::SerialPortError portError) const
@@ -137,6 +212,7 @@ QString DMM::openFailureText(QSerialPort::SerialPortError portError) const
 
 void DMM::close()
 {
+    m_retry->stop();
     if (m_timerId) {
         killTimer(m_timerId);
         m_timerId = 0;
@@ -183,7 +259,9 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
 
     switch (result.status) {
     case decoders::Status::Connected:
-        reportStatus(tr("Connected %1").arg(m_device));
+        // After an outage the status keeps saying how long it was.
+        if (!m_reconnectedShown)
+            reportStatus(tr("Connected %1").arg(m_device));
         break;
     case decoders::Status::ParserErrors:
         reportStatus(tr("Parser errors on %1").arg(m_device));
@@ -240,17 +318,26 @@ void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
     if (connected) {
         setMessage(tr("Connection to %1 lost.").arg(m_device));
         emit error(m_message);
+        // Retrying is under way before anyone hears of the loss.
+        if (m_reconnect) {
+            m_lostSince.start();
+            m_retry->start();
+        }
         emit connectionLost();
     }
 }
 
-void DMM::setMessage(const QString &message) { m_message = message; }
+void DMM::setMessage(const QString &message)
+{
+    m_message = message;
+    m_reconnectedShown = false;
+}
 
 void DMM::reportStatus(const QString &text)
 {
     if (text == m_message)
         return;
-    m_message = text;
+    setMessage(text);
     emit error(m_message);
 }
 

@@ -4,6 +4,7 @@
 #include "meter/readevent.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -17,13 +18,16 @@ class ReaderThread;
 // the port, asks for a value once a second, decodes each frame and publishes every reading
 // through `reading`. Status texts for the status line go out through `error`, each time the
 // text changes. While connected, a watchdog notices a meter that sends nothing any more.
+// With reconnecting on, a lost device is opened again by a timer until it is back or the
+// connection is closed.
 class DMM : public QObject
 {
     Q_OBJECT
 public:
     explicit DMM(QObject *parent = nullptr);
 
-    void setName(const QString &name) { m_device = name; }
+    // Another device forgets the stable link found for the old one.
+    void setName(const QString &name);
     void setSpeed(int baudRate) { m_baudRate = baudRate; }
     void setFormat(ReadEvent::DataFormat format);
     void setNumValues(int numValues);
@@ -35,6 +39,22 @@ public:
     // diagnostics go (standard error unless changed).
     void setConsoleStream(std::FILE *stream) { m_console = stream; }
     void setDiagnosticStream(std::FILE *stream);
+
+    // Whether a lost connection is retried (off unless set): every ReconnectIntervalMs the
+    // device is opened again, through the stable link it was found under at open() when
+    // there is one, so that it may come back under another tty name. A retry that opens
+    // reports "Reconnected %1 after %2 s" and `reconnected`; close() ends the retrying,
+    // and so does turning it off.
+    void setReconnect(bool on);
+    bool reconnects() const { return m_reconnect; }
+    bool isReconnecting() const { return m_retry->isActive(); }
+    static constexpr int ReconnectIntervalMs = 2000;
+    // The folder of stable links to serial devices, /dev/serial/by-id unless changed; empty
+    // for none.
+    void setLinkFolder(const QString &folder) { m_linkFolder = folder; }
+    // The link of that folder that led to the device at the last open(); empty when the
+    // device has none or is named by such a link itself.
+    QString stableLink() const { return m_link; }
 
     bool open();
     void close();
@@ -64,6 +84,8 @@ signals:
     // The port is open but no reading came for noDataTimeoutMs() ("No data from %1"); the next
     // reading reports "Connected %1" again.
     void noData();
+    // A lost device opened again after outageMs milliseconds; readings follow.
+    void reconnected(qint64 outageMs);
 
 public slots:
     void readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df);
@@ -75,8 +97,15 @@ private slots:
     void portErrorSLOT(QSerialPort::SerialPortError error);
     void readingArrivedSLOT();
     void noDataSLOT();
+    void retrySLOT();
 
 private:
+    // Opens and configures the port on path (the device or its stable link); on failure
+    // the port is gone and *failure says why.
+    bool openPort(const QString &path, QString *failure);
+    // The open port starts delivering: reader, value requests, watchdog.
+    void startReading();
+    QString findStableLink() const;
     void setMessage(const QString &message);
     // Shows text in the status line unless it shows it already.
     void reportStatus(const QString &text);
@@ -96,6 +125,12 @@ private:
     ReaderThread *m_reader = nullptr;
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
     QTimer *m_watchdog = nullptr;
+    QTimer *m_retry = nullptr;
+    QElapsedTimer m_lostSince;
+    bool m_reconnect = false;
+    bool m_reconnectedShown = false; // the status shows "Reconnected ..." until something else
+    QString m_linkFolder = QStringLiteral("/dev/serial/by-id");
+    QString m_link;
     bool m_consoleLogging = false;
     bool m_externalSetup = false;
     bool m_dtr = false;

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,7 +30,7 @@ namespace {
 enum ExitCode {
     ExitOk = 0,
     ExitBadArguments = 1,
-    ExitInputOutput = 2, // port or input cannot be opened, device lost, output cannot be written
+    ExitInputOutput = 2, // port or input cannot be opened, device lost (unless reconnecting), output cannot be written
     ExitTimeout = 3,
 };
 
@@ -53,6 +54,7 @@ struct Options {
     recordformat::Format format = recordformat::Format::Tsv;
     bool header = false;
     bool utc = false;
+    bool reconnect = false;
 };
 
 void printError(const QString &text)
@@ -162,12 +164,13 @@ int parseArguments(const QCoreApplication &app, Options *o)
             "  bar           1 when the bar graph applies, else 0\n"
             "  display       the meter's display text\n"
             "  display_unit  the unit as the meter shows it, prefix included (kOhm for 4700 Ohm)\n"
-            "  flags         comma-separated: overload, logic; empty when none\n"
+            "  flags         comma-separated: overload, logic; empty when none; gap for the\n"
+            "                record of a lost connection (with --reconnect), which has no value\n"
             "TSV and CSV write control characters in texts as \\t, \\n, \\r or \\xHH and a backslash\n"
             "as \\\\; JSON Lines escapes them per JSON.\n"
             "Status texts and errors go to standard error.\n"
-            "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost, or\n"
-            "standard output cannot be written, 3 no record within the timeout.")
+            "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost\n"
+            "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.")
             .arg(unitSymbols()));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -188,6 +191,10 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("stop-bits"), QStringLiteral("Stop bits 1 or 2 (default 1)."), QStringLiteral("N")},
         {QStringLiteral("values"), QStringLiteral("Values per measurement 1..4 (default 1)."), QStringLiteral("N")},
         {QStringLiteral("external-setup"), QStringLiteral("Leave the port's line settings alone.")},
+        {QStringLiteral("reconnect"),
+         QStringLiteral("When the port's device is lost, keep running: write a gap record and open it again "
+                        "every %1 s (also through its /dev/serial/by-id link) until it is back.")
+             .arg(DMM::ReconnectIntervalMs / 1000)},
         {QStringLiteral("count"), QStringLiteral("Exit after N records."), QStringLiteral("N")},
         {QStringLiteral("timeout"),
          QStringLiteral("Exit with code 3 when no record arrives for this long (at least 0.001)."),
@@ -322,6 +329,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     o->header = parser.isSet(QStringLiteral("header"));
     o->utc = parser.isSet(QStringLiteral("utc"));
+    o->reconnect = parser.isSet(QStringLiteral("reconnect"));
+    if (o->reconnect && !port) {
+        printError(QStringLiteral("--reconnect needs --port"));
+        return ExitBadArguments;
+    }
     o->console = parser.isSet(QStringLiteral("console"));
     return -1;
 }
@@ -539,7 +551,17 @@ int main(int argc, char *argv[])
     }
 
     dmm.setName(o.port);
-    QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] { finish(ExitInputOutput); });
+    dmm.setReconnect(o.reconnect);
+    QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] {
+        if (!dmm.isReconnecting()) {
+            finish(ExitInputOutput);
+            return;
+        }
+        // The outage is one record, written when it begins; it is no reading, so it counts
+        // neither for --count nor for --timeout.
+        formatter.appendGap(pending, QDateTime::currentMSecsSinceEpoch());
+        flushOutput();
+    });
     if (!dmm.open())
         return ExitInputOutput;
     if (!writeHeader()) {

@@ -278,22 +278,32 @@ void RecordFormatter::appendText(std::string &out, const QString &text)
     appendText(out, m_utf8);
 }
 
+void RecordFormatter::beginColumn(std::string &out, int column) const
+{
+    const bool json = m_format == Format::JsonLines;
+    if (column > 0)
+        out += m_format == Format::Tsv ? '\t' : ',';
+    else if (json)
+        out += '{';
+    if (json) {
+        out += '"';
+        out += columnTable[column];
+        out += "\":";
+    }
+}
+
+void RecordFormatter::endRecord(std::string &out) const
+{
+    if (m_format == Format::JsonLines)
+        out += '}';
+    out += '\n';
+}
+
 void RecordFormatter::append(std::string &out, const Reading &r)
 {
     // Straight into out, column by column: a record allocates nothing once the buffers grew.
     const bool json = m_format == Format::JsonLines;
-    const char separator = m_format == Format::Tsv ? '\t' : ',';
-    auto column = [&](Column c) {
-        if (c > 0)
-            out += separator;
-        if (json) {
-            out += '"';
-            out += columnTable[c];
-            out += "\":";
-        }
-    };
-    if (json)
-        out += '{';
+    auto column = [&](Column c) { beginColumn(out, c); };
 
     column(Time);
     m_utf8.clear();
@@ -324,9 +334,36 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     m_utf8 = flagsOf(r);
     appendText(out, m_utf8);
 
+    endRecord(out);
+}
+
+void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
+{
+    // A record of its own kind: id 0, no value, no bar, the flag "gap"; the texts are empty.
+    const bool json = m_format == Format::JsonLines;
+    auto column = [&](Column c) { beginColumn(out, c); };
+    column(Time);
+    m_utf8.clear();
+    m_time.append(m_utf8, wallMs);
+    appendText(out, m_utf8);
+    column(Id);
+    out += '0';
+    column(Value);
     if (json)
-        out += '}';
-    out += '\n';
+        out += "null";
+    for (const Column c : {Unit, Mode}) {
+        column(c);
+        appendText(out, std::string());
+    }
+    column(Bar);
+    out += json ? "false" : "0";
+    for (const Column c : {Display, DisplayUnit}) {
+        column(c);
+        appendText(out, std::string());
+    }
+    column(Flags);
+    appendText(out, std::string("gap"));
+    endRecord(out);
 }
 
 } // namespace recordformat

@@ -42,7 +42,8 @@ private:
     std::string m_offset;   // "Z" or "+hh:mm" of m_second
 };
 
-// The flags column holds comma-separated words, empty when none: "overload", "logic". TSV
+// The flags column holds comma-separated words, empty when none: "overload", "logic", and
+// "gap" for the record that marks a lost connection (no value, no texts). TSV
 // and CSV carry the meter's texts with control characters made visible ("\t", "\n", "\r",
 // "\xHH", a backslash as "\\"); JSON Lines carries them as they are, escaped per JSON.
 class RecordFormatter
@@ -54,11 +55,18 @@ public:
     std::string header() const;
     // One reading as one line, ending in a line feed, appended to out.
     void append(std::string &out, const Reading &reading);
+    // The record of an outage that began at wallMs: id 0, an empty value, the flag "gap".
+    void appendGap(std::string &out, std::int64_t wallMs);
 
 private:
     // One text column in the record format, from UTF-8 or from a QString.
     void appendText(std::string &out, const std::string &utf8);
     void appendText(std::string &out, const QString &text);
+    // What goes before column number `column` of a record: the separator, and in JSON the
+    // opening brace or the key.
+    void beginColumn(std::string &out, int column) const;
+    // What ends a record: the closing brace in JSON, the line feed.
+    void endRecord(std::string &out) const;
 
     Format m_format;
     TimeFormatter m_time;

@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+125"/>
+        <location filename="../meter/dmm.cpp" line="+200"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -21,27 +21,32 @@ DMM connected and switched on?</source>
 Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="-69"/>
         <source>Error configuring serial port %1.</source>
         <translation>Fehler beim Einstellen der seriellen Schnittstelle %1.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-40"/>
         <source>Connecting ...</source>
         <translation>Verbinde ...</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+89"/>
+        <source>Reconnected %1 after %2 s</source>
+        <translation>Wieder verbunden mit %1 nach %2 s</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>%1 is in use by another program.</source>
         <translation>%1 wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <location line="+16"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
@@ -217,7 +222,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../config/dmmprefs.cpp" line="+53"/>
+        <location filename="../config/dmmprefs.cpp" line="+54"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -237,7 +242,17 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Manuelle Einstellungen</translation>
     </message>
     <message>
-        <location line="+253"/>
+        <location line="+6"/>
+        <source>Reconnect automatically</source>
+        <translation>Automatisch neu verbinden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When the connection to the meter is lost (a cable pulled out), open the same device again every 2 seconds. A running recording goes on, the outage stays a gap.</source>
+        <translation>Geht die Verbindung zum Multimeter verloren (Kabel herausgezogen), wird dasselbe Gerät alle 2 Sekunden wieder geöffnet. Eine laufende Aufzeichnung geht weiter, der Ausfall bleibt eine Lücke.</translation>
+    </message>
+    <message>
+        <location line="+257"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -322,7 +337,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+64"/>
+        <location filename="../app/mainwid.cpp" line="+61"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -333,7 +348,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+153"/>
+        <location line="+159"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -343,7 +358,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+156"/>
+        <location line="+165"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -358,43 +373,22 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Fallende Schwelle %1</translation>
     </message>
     <message>
-        <location line="+41"/>
-        <location line="+43"/>
-        <source>Ohmix: Launch error</source>
-        <translation>Ohmix: Startfehler</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Launch error&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Application %1 is still running!&lt;p&gt;Do you want to kill it now</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Startfehler&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Programm %1 läuft noch!&lt;p&gt;Möchten Sie es jetzt beenden?</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yes, kill it!</source>
-        <translation>Ja, beenden!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>No, keep running</source>
-        <translation>Nein, weiterlaufen lassen</translation>
-    </message>
-    <message>
-        <location line="+20"/>
+        <location line="+69"/>
         <source>Launched %1</source>
         <translation>%1 gestartet</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Launch error&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Couldn&apos;t launch %1</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Startfehler&lt;/b&gt;&lt;/font&gt;&lt;p&gt;%1 konnte nicht gestartet werden</translation>
+        <location line="-25"/>
+        <source>%1 is still running: launch skipped (%2 skipped so far).</source>
+        <translation>%1 läuft noch: Start ausgelassen (bisher %2 ausgelassen).</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Bummer!</source>
-        <translation>Schade!</translation>
+        <location line="+39"/>
+        <source>Couldn&apos;t launch %1: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>%1 terminated with exit code %2.</source>
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
@@ -2153,7 +2147,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+50"/>
+        <location filename="../app/main.cpp" line="+57"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
     </message>

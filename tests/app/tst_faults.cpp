@@ -24,13 +24,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
 
 
 #include <memory>
@@ -52,6 +60,37 @@ int lineCount(const QString &path)
     return f.readAll().count('\n');
 }
 
+// This process's resident memory.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// What a process has written so far, from the kernel's count; -1 when it cannot be read.
+qint64 bytesWritten(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Every question the window would ask lands in *boxes, answered No.
+void collectBoxes(MainWid *c, QStringList *boxes)
+{
+    c->setAsker([boxes](QMessageBox &box) {
+        *boxes << box.text();
+        return int(QMessageBox::No);
+    });
+}
+
 enum class OpenFailure { MissingAtConnect, MissingAtApply, ConfigurationAtApply };
 
 } // namespace
@@ -70,11 +109,12 @@ private slots:
         writeSimMeterConfig(link(QStringLiteral("meter")));
     }
 
-    // The meter is unplugged while recording: no busy loop, the status names the device,
-    // Connect is unchecked, the samples stay and can be exported, and another meter can
-    // be connected afterwards.
+    // The meter is unplugged while recording without reconnecting: no busy loop, the
+    // status names the device, Connect is unchecked, the samples stay and can be exported,
+    // and another meter can be connected afterwards.
     void deviceLostMidRecordingLosesNothing()
     {
+        writeSimMeterConfig(link(QStringLiteral("meter")), {{QStringLiteral("DMM/reconnect"), false}});
         const QString first = link(QStringLiteral("meter"));
         SimMeter sim;
         QVERIFY(sim.start(first, {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
@@ -130,6 +170,217 @@ private slots:
         // Connecting clears the recorder (it says so in its help); the rescued file keeps
         // the recording.
         QCOMPARE(lineCount(file), samples);
+    }
+
+    // The cable drops out for five seconds in the middle of a recording and the meter comes
+    // back on the same link: the recording goes on, the outage is one gap of its length,
+    // the maximum sampling time counts on through it, and waiting costs no processor time.
+    void lostMeterComesBackIntoTheRecording()
+    {
+        const QString meter = link(QStringLiteral("meter"));
+        writeSimMeterConfig(meter, {{QStringLiteral("Sample/time"), 3600}});
+        SimMeter sim;
+        QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
+        // Not shown: painting would be measured with the waiting.
+        MainWin win;
+        MainWid *c = win.controller();
+        QStringList boxes;
+        collectBoxes(c, &boxes);
+        win.action("action_Connect")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
+        win.action("action_Start")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+
+        sim.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connection to %1 lost.").arg(meter),
+                                  10000);
+        QVERIFY(c->dmm()->isReconnecting());
+        QVERIFY(win.action("action_Connect")->isChecked());
+        QVERIFY(c->isConnected());
+        QVERIFY(c->graph()->isRunning());
+        QVERIFY(win.display()->value(0).isEmpty());
+        const int remainingBefore = c->graph()->recorder()->remainingTicks();
+
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer outage;
+        outage.start();
+        // The outage itself, and the span whose processor time is measured: a plain event
+        // loop, since QTest::qWait wakes every few milliseconds by itself.
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double used = processCpuSeconds() - cpuBefore;
+        qInfo("CPU time in %lld ms of outage: %.3f s", outage.elapsed(), used);
+        QVERIFY2(used < 0.01 * outage.elapsed() / 1000.0, qPrintable(QStringLiteral("%1 s of CPU").arg(used)));
+        // Wall-clock time, not only time with a meter, counts against the sampling time.
+        QVERIFY2(remainingBefore - c->graph()->recorder()->remainingTicks() >= 45,
+                 qPrintable(QString::number(remainingBefore - c->graph()->recorder()->remainingTicks())));
+
+        QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
+        const QRegularExpression reconnected(
+            QStringLiteral("^Reconnected %1 after (\\d+) s$").arg(QRegularExpression::escape(meter)));
+        QTRY_VERIFY_WITH_TIMEOUT(reconnected.match(win.messageField()->text()).hasMatch(), 10000);
+        const int seconds = reconnected.match(win.messageField()->text()).captured(1).toInt();
+        QVERIFY2(seconds >= 5 && seconds <= 5 + DMM::ReconnectIntervalMs / 1000 + 2, qPrintable(QString::number(seconds)));
+        QVERIFY(!c->dmm()->isReconnecting());
+        QTRY_VERIFY_WITH_TIMEOUT(!win.display()->value(0).isEmpty(), 10000);
+        const int afterReturn = c->graph()->sampleCount();
+        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= afterReturn + 3, 15000);
+        QVERIFY(c->graph()->isRunning());
+        // The readings that follow leave the outage in the status line.
+        QVERIFY(reconnected.match(win.messageField()->text()).hasMatch());
+        win.action("action_Stop")->trigger();
+
+        // Values, one run of gaps as long as the outage, values again.
+        const int count = c->graph()->sampleCount();
+        int firstGap = -1;
+        int gaps = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!ohmix::isGap(c->graph()->sampleValue(i)))
+                continue;
+            if (firstGap < 0)
+                firstGap = i;
+            QVERIFY2(i == firstGap + gaps, "the outage is more than one gap");
+            ++gaps;
+        }
+        QVERIFY(firstGap >= 3);
+        QVERIFY(firstGap + gaps <= count - 3);
+        const double gapSeconds = gaps * c->graph()->recorder()->periodTicks() / 10.0;
+        QVERIFY2(gapSeconds >= 4 && gapSeconds <= seconds + 2, qPrintable(QString::number(gapSeconds)));
+        for (int i = 0; i < count; ++i)
+            if (!ohmix::isGap(c->graph()->sampleValue(i)))
+                QCOMPARE(c->graph()->sampleValue(i), 2.5);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void retryingEndsWithConnectOrTheSetting_data()
+    {
+        QTest::addColumn<bool>("byConnect");
+        QTest::newRow("Connect pressed") << true;
+        QTest::newRow("reconnecting turned off") << false;
+    }
+
+    // While the meter is away, pressing Connect or turning reconnecting off ends the
+    // connection: Connect unchecked, the recording stopped with its samples.
+    void retryingEndsWithConnectOrTheSetting()
+    {
+        QFETCH(bool, byConnect);
+        const QString meter = link(QStringLiteral("meter"));
+        SimMeter sim;
+        QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
+        MainWin win;
+        MainWid *c = win.controller();
+        win.action("action_Connect")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
+        win.action("action_Start")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+        sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(c->dmm()->isReconnecting(), 10000);
+        if (byConnect) {
+            win.action("action_Connect")->trigger();
+            QCOMPARE(win.messageField()->text(), QStringLiteral("Not connected"));
+        } else {
+            DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
+            QVERIFY(page);
+            page->findChild<QCheckBox *>(QStringLiteral("ui_reconnect"))->setChecked(false);
+            c->configDlg()->on_ui_buttonBox_accepted();
+            QCOMPARE(stored("DMM/reconnect").toBool(), false);
+            QCOMPARE(win.messageField()->text(), QStringLiteral("Connection to %1 lost.").arg(meter));
+        }
+        QVERIFY(!c->dmm()->isReconnecting());
+        QVERIFY(!win.action("action_Connect")->isChecked());
+        QVERIFY(!c->isConnected());
+        QVERIFY(!c->graph()->isRunning());
+        QVERIFY(c->graph()->sampleCount() >= 2);
+    }
+
+    // A command that writes without end: its output goes nowhere, so memory stays flat, and
+    // it reads nothing.
+    void chattyCommandLeavesMemoryFlat()
+    {
+        const QString yes = QStandardPaths::findExecutable(QStringLiteral("yes"));
+        QVERIFY(!yes.isEmpty());
+        writeSimMeterConfig(link(QStringLiteral("meter")),
+                            {{QStringLiteral("External/exec"), true}, {QStringLiteral("External/command"), yes}});
+        MainWin win;
+        MainWid *c = win.controller();
+        c->graph()->startSLOT();
+        const qint64 before = residentBytes();
+        emit c->graph()->externalTriggered();
+        QTRY_VERIFY_WITH_TIMEOUT(c->process()->state() == QProcess::Running, 10000);
+        const qint64 pid = c->process()->processId();
+        for (int fd = 0; fd <= 2; ++fd)
+            QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd)), QStringLiteral("/dev/null"));
+        // Some hundred megabytes written: a pipe nobody reads would hold them in this process.
+        QTRY_VERIFY_WITH_TIMEOUT(bytesWritten(pid) > 300 * 1000 * 1000, 30000);
+        const qint64 grown = residentBytes() - before;
+        qInfo("memory grew by %lld kB", grown / 1024);
+        QVERIFY2(grown < 30 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY(c->graph()->isRunning());
+        c->process()->kill();
+        QVERIFY(c->process()->waitForFinished(10000));
+    }
+
+    void triggersWhileTheCommandCannotRun_data()
+    {
+        QTest::addColumn<bool>("slow");
+        QTest::newRow("previous command still running") << true;
+        QTest::newRow("command cannot be launched") << false;
+    }
+
+    // Triggers in quick succession while the command runs on or cannot start: no box, the
+    // recorder keeps sampling, the status bar says what was skipped or why the launch failed
+    // (once, not for every trigger).
+    void triggersWhileTheCommandCannotRun()
+    {
+        QFETCH(bool, slow);
+        QString command = m_dir->filePath(QStringLiteral("no-such-command"));
+        if (slow) {
+            command = m_dir->filePath(QStringLiteral("slow.sh"));
+            QFile f(command);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexec sleep 60\n");
+            f.close();
+            QFile::setPermissions(command, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        writeSimMeterConfig(link(QStringLiteral("meter")),
+                            {{QStringLiteral("External/exec"), true}, {QStringLiteral("External/command"), command}});
+        MainWin win;
+        MainWid *c = win.controller();
+        QStringList boxes;
+        collectBoxes(c, &boxes);
+        QSignalSpy status(c, &MainWid::error);
+        c->graph()->startSLOT();
+        const int triggers = 4;
+        for (int t = 0; t < triggers; ++t) {
+            emit c->graph()->externalTriggered();
+            if (t == 0 && slow)
+                QTRY_COMPARE_WITH_TIMEOUT(c->process()->state(), QProcess::Running, 10000);
+            const int samples = c->graph()->sampleCount();
+            QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > samples, 5000);
+        }
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(c->graph()->isRunning());
+        QStringList texts;
+        for (const QList<QVariant> &args : status)
+            texts << args.at(0).toString();
+        if (slow) {
+            QStringList expected{QStringLiteral("Launched %1").arg(command)};
+            for (int skipped = 1; skipped < triggers; ++skipped)
+                expected << QStringLiteral("%1 is still running: launch skipped (%2 skipped so far).")
+                                .arg(command)
+                                .arg(skipped);
+            QCOMPARE(texts, expected);
+            QCOMPARE(c->skippedLaunches(), triggers - 1);
+            QCOMPARE(c->process()->state(), QProcess::Running);
+            c->process()->kill();
+            QVERIFY(c->process()->waitForFinished(10000));
+        } else {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts.at(0).startsWith(QStringLiteral("Couldn't launch %1: ").arg(command)),
+                     qPrintable(texts.at(0)));
+            QCOMPARE(c->skippedLaunches(), 0);
+        }
     }
 
     void failedOpenConnectsNothing_data()

@@ -124,6 +124,8 @@ void TestMainWin::init()
 
 void TestMainWin::liveReadingsAreShownRecordedAndExported()
 {
+    // Without reconnecting, a lost meter ends the connection.
+    writeSimMeterConfig(link(), {{QStringLiteral("DMM/reconnect"), false}});
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--wave", "sine", "--value", "3",
                                "--rate", "10"}));
@@ -315,6 +317,7 @@ void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory_data()
 void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory()
 {
     QFETCH(bool, lost);
+    writeSimMeterConfig(link(), {{QStringLiteral("DMM/reconnect"), false}});
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
     MainWin win;
@@ -522,8 +525,9 @@ void TestMainWin::externalCommandIsNoShellLine()
     c->graph()->startSLOT();
     c->graph()->addValue(0.0);
     c->graph()->addValue(2.0);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
-    QCOMPARE(boxes.at(0), QStringLiteral("<font size=+2><b>Launch error</b></font><p>Couldn't launch %1").arg(command));
+    QTRY_VERIFY_WITH_TIMEOUT(win.messageField()->text().startsWith(QStringLiteral("Couldn't launch %1: ").arg(command)),
+                             10000);
+    QVERIFY(boxes.isEmpty());
     QVERIFY(!QFile::exists(marker));
 }
 

@@ -124,8 +124,37 @@ private slots:
         QCOMPARE(m_page->format(), ReadEvent::Metex14Polling);
         QCOMPARE(m_page->numValues(), 1);
         QCOMPARE(m_page->model(), QStringLiteral("Manual settings"));
+        QVERIFY(m_page->reconnect());
         QVERIFY(shown("message"));
         QVERIFY(!shown("message2"));
+    }
+
+    // Reconnecting is the user's choice, not the meter's: any model leaves it alone, it is
+    // stored in the configuration and no description file carries it.
+    void reconnectIsTheUsersChoice()
+    {
+        m_page->defaultsSLOT();
+        QCheckBox *reconnect = w<QCheckBox>("ui_reconnect");
+        QCOMPARE(reconnect->text(), QStringLiteral("Reconnect automatically"));
+        reconnect->setChecked(false);
+        chooseModel(QStringLiteral("Voltcraft VC 870"));
+        QVERIFY(reconnect->isEnabled());
+        QVERIFY(!m_page->reconnect());
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(m_settings->getBool(QStringLiteral("DMM/reconnect"), true), false);
+
+        const QString path = m_dir->path() + QLatin1String("/meter.ini");
+        QVERIFY(m_page->saveDescription(path));
+        QVERIFY(!QSettings(path, QSettings::IniFormat).contains(QStringLiteral("DMM/reconnect")));
+        reconnect->setChecked(true);
+        QVERIFY(m_page->loadDescription(path));
+        QVERIFY(m_page->reconnect());
+
+        m_page->defaultsSLOT();
+        QVERIFY(!m_page->reconnect());
+        m_page->factoryDefaultsSLOT();
+        QVERIFY(m_page->reconnect());
     }
 
     void offeredLineValues_data()

@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +80,10 @@ private slots:
     void silentMeterReportsNoData();
     void refusedOpenNamesTheCause_data();
     void refusedOpenNamesTheCause();
+    void lostDeviceIsOpenedAgain_data();
+    void lostDeviceIsOpenedAgain();
+    void retryingEnds_data();
+    void retryingEnds();
 };
 
 void TestDMM::openMissingDevice()
@@ -462,6 +467,126 @@ void TestDMM::refusedOpenNamesTheCause()
     QCOMPARE(texts(errors), QStringList{text.arg(device)});
     QVERIFY(!dmm.isOpen());
     QVERIFY(!dmm.watchingForData());
+}
+
+// Points link at target, replacing whatever it pointed to.
+static bool pointLink(const QString &link, const QString &target)
+{
+    QFile::remove(link);
+    return QFile::link(target, link);
+}
+
+void TestDMM::lostDeviceIsOpenedAgain_data()
+{
+    QTest::addColumn<bool>("byStableLink");
+    // The configured name is a link that comes back pointing at the new pseudo-terminal.
+    QTest::newRow("same name") << false;
+    // The configured name is the tty; a link of the stable-link folder led to it, and the
+    // device comes back there under another tty name.
+    QTest::newRow("stable link, other tty") << true;
+}
+
+// After "Connection to %1 lost." the device is tried again by a timer, without keeping the
+// processor busy, until it is back; then it reads on and says how long it was away.
+void TestDMM::lostDeviceIsOpenedAgain()
+{
+    QFETCH(bool, byStableLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("usb-Meter_Cable-if00-port0"));
+    auto first = std::make_unique<Pty>();
+    QVERIFY(first->isValid());
+    QVERIFY(pointLink(link, first->slaveName()));
+
+    DMM dmm;
+    setUp(dmm, *first, ReadEvent::Voltcraft14);
+    const QString name = byStableLink ? first->slaveName() : link;
+    dmm.setName(name);
+    dmm.setLinkFolder(dir.path());
+    dmm.setReconnect(true);
+    QSignalSpy values(&dmm, &DMM::reading);
+    QSignalSpy lost(&dmm, &DMM::connectionLost);
+    QSignalSpy back(&dmm, &DMM::reconnected);
+    QVERIFY(dmm.open());
+    QCOMPARE(dmm.stableLink(), byStableLink ? link : QString());
+    QVERIFY(first->write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+
+    // The adapter comes back as another tty: the new one exists before the old one goes,
+    // so the two cannot share a number.
+    Pty second;
+    QVERIFY(second.isValid());
+    QVERIFY(second.slaveName() != first->slaveName());
+    QSignalSpy errors(&dmm, &DMM::error);
+    first.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+    QVERIFY(dmm.isReconnecting());
+    QVERIFY(!dmm.isOpen());
+
+    // Waiting for the device costs next to nothing.
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runEventLoopFor(DMM::ReconnectIntervalMs + 500);
+    const double share = (processCpuSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
+    qInfo("CPU share while the device is away: %.2f %%", share * 100.0);
+    QVERIFY2(share < 0.01, "retrying keeps the processor busy");
+    QVERIFY(back.isEmpty());
+    QVERIFY(dmm.isReconnecting());
+
+    QVERIFY(pointLink(link, second.slaveName()));
+    QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, DMM::ReconnectIntervalMs + 3000);
+    QVERIFY(!dmm.isReconnecting());
+    QVERIFY(dmm.isOpen());
+    const qint64 outageMs = back.first().at(0).toLongLong();
+    QVERIFY2(outageMs >= DMM::ReconnectIntervalMs, qPrintable(QString::number(outageMs)));
+    QVERIFY(second.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
+    QCOMPARE(values.last().at(0).value<Reading>().value, 12.34e-3);
+    // The readings that follow keep the outage in the status line.
+    const QString reconnected =
+        QStringLiteral("Reconnected %1 after %2 s").arg(name).arg(qRound(double(outageMs) / 1000.0));
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connection to %1 lost.").arg(name), reconnected}));
+    QVERIFY(dmm.watchingForData());
+    QCOMPARE(lost.size(), 1);
+}
+
+void TestDMM::retryingEnds_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("close") << true;
+    QTest::newRow("reconnecting turned off") << false;
+}
+
+// Retrying lasts only as long as it is wanted: a device that comes back afterwards stays
+// closed.
+void TestDMM::retryingEnds()
+{
+    QFETCH(bool, byClose);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    auto pty = std::make_unique<Pty>();
+    QVERIFY(pty->isValid());
+    QVERIFY(pointLink(link, pty->slaveName()));
+    DMM dmm;
+    setUp(dmm, *pty, ReadEvent::Voltcraft14);
+    dmm.setName(link);
+    dmm.setReconnect(true);
+    QSignalSpy lost(&dmm, &DMM::connectionLost);
+    QVERIFY(dmm.open());
+    pty.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+    QVERIFY(dmm.isReconnecting());
+    if (byClose) {
+        dmm.close();
+        QCOMPARE(dmm.message(), QStringLiteral("Not connected"));
+    } else {
+        dmm.setReconnect(false);
+        QCOMPARE(dmm.message(), QStringLiteral("Connection to %1 lost.").arg(link));
+    }
+    QVERIFY(!dmm.isReconnecting());
+    QVERIFY(!dmm.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestDMM)

@@ -113,6 +113,7 @@ private slots:
     void portConfigurationFailure();
     void portTimeout();
     void portLost();
+    void portLostAndBackWithReconnect();
     void stopSignalClosesPort_data();
     void stopSignalClosesPort();
 };
@@ -259,6 +260,8 @@ void TestOhmixLog::badArguments_data()
     QTest::newRow("unknown format") << QStringList{"--protocol", "0", "--input", "-", "--format", "xml"} << "--format";
     QTest::newRow("unknown option") << QStringList{"--protocol", "0", "--input", "-", "--frobnicate"} << "frobnicate";
     QTest::newRow("missing option value") << QStringList{"--input", "-", "--protocol"} << "protocol";
+    QTest::newRow("reconnect without a port") << QStringList{"--protocol", "0", "--input", "-", "--reconnect"}
+                                              << "--reconnect";
     QTest::newRow("unknown model") << QStringList{"--model", "No Such Meter 3000", "--input", "-"} << "--model";
 }
 
@@ -546,9 +549,9 @@ void TestOhmixLog::missingDevice()
 }
 
 // Starts the tool on a pseudo-terminal and waits until it has opened the port.
-static bool startOnPort(QProcess &p, const Pty &pty, const QStringList &args)
+static bool startOnPort(QProcess &p, const QString &port, const QStringList &args)
 {
-    p.start(tool(), args + QStringList{"--port", pty.slaveName()});
+    p.start(tool(), args + QStringList{"--port", port});
     if (!p.waitForStarted(10000))
         return false;
     QByteArray err;
@@ -560,6 +563,11 @@ static bool startOnPort(QProcess &p, const Pty &pty, const QStringList &args)
     }
     p.setReadChannel(QProcess::StandardOutput);
     return true;
+}
+
+static bool startOnPort(QProcess &p, const Pty &pty, const QStringList &args)
+{
+    return startOnPort(p, pty.slaveName(), args);
 }
 
 void TestOhmixLog::portRecordsAndCount()
@@ -630,6 +638,49 @@ void TestOhmixLog::portLost()
     const QByteArray err = p.readAllStandardError();
     QVERIFY2(err.contains("Connection to " + name.toLocal8Bit() + " lost."), err.constData());
     QCOMPARE(recordsWithoutTime(out + p.readAllStandardOutput()), QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t"});
+}
+
+// With --reconnect the tool outlives the outage: one gap record when the device goes, the
+// readings of the device that comes back under the same name, and a normal exit at the end.
+void TestOhmixLog::portLostAndBackWithReconnect()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    auto pty = std::make_unique<Pty>();
+    QVERIFY(pty->isValid());
+    QVERIFY(QFile::link(pty->slaveName(), link));
+    QProcess p;
+    QVERIFY(startOnPort(p, link, {"--protocol", "Voltcraft14", "--external-setup", "--reconnect"}));
+    QByteArray out;
+    QByteArray err;
+    QVERIFY(pty->write("DC  1.000  V \r"));
+    QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).count('\n') == 1, 10000);
+
+    pty.reset(); // the far end goes away
+    const QByteArray lost = "Connection to " + link.toLocal8Bit() + " lost.";
+    QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains(lost), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).count('\n') == 2, 10000);
+    QCOMPARE(p.state(), QProcess::Running);
+
+    Pty again;
+    QVERIFY(again.isValid());
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(again.slaveName(), link));
+    const QRegularExpression reconnected(QStringLiteral("Reconnected %1 after \\d+ s\n").arg(QRegularExpression::escape(link)));
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromLocal8Bit(err += p.readAllStandardError()).contains(reconnected), 10000);
+    QVERIFY(again.write("DC  2.000  V \r"));
+    QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).count('\n') == 3, 10000);
+
+    QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    QCOMPARE(recordsWithoutTime(out),
+             (QStringList{"0\t1\tV\tDC\t1\t  1.000\tV\t", "0\t\t\t\t0\t\t\tgap", "0\t2\tV\tDC\t1\t  2.000\tV\t"}));
+    // The gap lies between the readings around it.
+    const QList<QByteArray> lines = out.split('\n');
+    QVERIFY(lines.at(0).left(23) <= lines.at(1).left(23) && lines.at(1).left(23) <= lines.at(2).left(23));
 }
 
 // The serial lock file of a port the tool holds, in whichever folder the serial port code

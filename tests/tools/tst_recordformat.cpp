@@ -73,6 +73,8 @@ private slots:
     void record();
     void jsonIsValid_data();
     void jsonIsValid();
+    void gapRecord_data();
+    void gapRecord();
     void header_data();
     void header();
     void timeStamp_data();
@@ -211,6 +213,29 @@ void TestRecordFormat::jsonIsValid()
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QCOMPARE(doc.object().value(QStringLiteral("display")).toString(), display);
     QCOMPARE(doc.object().value(QStringLiteral("value")).toDouble(), 4700.0);
+}
+
+void TestRecordFormat::gapRecord_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("tsv") << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t0\t\t\t\t0\t\t\tgap\n");
+    QTest::newRow("csv") << Format::Csv << QByteArray("2026-12-20T10:49:51.716Z,0,,,,0,,,gap\n");
+    QTest::newRow("jsonl: value null, bar false")
+        << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":null,\"unit\":\"\",\"mode\":\"\","
+                      "\"bar\":false,\"display\":\"\",\"display_unit\":\"\",\"flags\":\"gap\"}\n");
+}
+
+// The outage of a lost connection: its time, no value, no texts, the flag.
+void TestRecordFormat::gapRecord()
+{
+    QFETCH(Format, format);
+    QFETCH(QByteArray, line);
+    recordformat::RecordFormatter formatter(format, true);
+    std::string out;
+    formatter.appendGap(out, Dec20_104951_716Z);
+    QCOMPARE(QByteArray::fromStdString(out), line);
 }
 
 void TestRecordFormat::header_data()
