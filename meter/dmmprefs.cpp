@@ -1,6 +1,7 @@
 #include "meter/dmmprefs.h"
 
 #include "app/settings.h"
+#include "config/detectdialog.h"
 #include "config/comboindex.h"
 #include "meter/metermodels.h"
 #include "resources/resources.h"
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QStringListModel>
@@ -73,6 +75,19 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     for (int row = 0; row < metermodels::count(); ++row)
         ui->ui_model->addItem(QString::fromLatin1(metermodels::at(row).name));
     ui->message2->hide();
+
+    auto *detect = new QPushButton(tr("Detect"), this);
+    detect->setObjectName(QStringLiteral("ui_detect"));
+    detect->setToolTip(tr("Listen on the port and find out which meter talks there."));
+    ui->ui_portLayout->addWidget(detect, 1, 4);
+    connect(detect, &QPushButton::clicked, this, &DmmPrefs::detectSLOT);
+}
+
+void DmmPrefs::detectSLOT()
+{
+    DetectDialog dialog(port(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.fillPage(this);
 }
 
 DmmPrefs::~DmmPrefs()
