@@ -34,10 +34,11 @@ public:
 
 public slots:
     void start();
+    // Cancel: stops the search first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     void progressed(int step, int steps, const QString &text);

@@ -207,9 +207,32 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
 </context>
 <context>
+    <name>DetectDialog</name>
+    <message>
+        <location filename="../config/detectdialog.cpp" line="+28"/>
+        <source>Detect meter</source>
+        <translation>Messgerät erkennen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listening on %1 ...</source>
+        <translation>Lausche an %1 ...</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Found %1 at %2 baud, %3 data bits, parity %4, %5 stop bits, values per measurement: %6. Pick your meter:</source>
+        <translation>Gefunden: %1 mit %2 Baud, %3 Datenbits, Parität %4, %5 Stoppbits, Werte je Messung: %6. Wählen Sie Ihr Messgerät:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>None of these: the found settings by hand</source>
+        <translation>Keines davon: die gefundenen Einstellungen von Hand</translation>
+    </message>
+</context>
+<context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../meter/dmmprefs.cpp" line="+41"/>
+        <location filename="../meter/dmmprefs.cpp" line="+43"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -229,7 +252,17 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Manuelle Einstellungen</translation>
     </message>
     <message>
-        <location line="+251"/>
+        <location line="+5"/>
+        <source>Detect</source>
+        <translation>Erkennen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listen on the port and find out which meter talks there.</source>
+        <translation>Am Anschluss lauschen und herausfinden, welches Messgerät dort sendet.</translation>
+    </message>
+    <message>
+        <location line="+257"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -425,9 +458,42 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
     </message>
 </context>
 <context>
+    <name>MeterDetector</name>
+    <message>
+        <location filename="../meter/detector.cpp" line="+196"/>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>No serial port found.</source>
+        <translation>Keine serielle Schnittstelle gefunden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No data. Is the meter&apos;s interface switched on, and is the cable plugged into the meter? Optical cables need DTR or RTS to power them.</source>
+        <translation>Keine Daten. Ist die Schnittstelle des Messgeräts eingeschaltet und steckt das Kabel im Messgerät? Optische Kabel brauchen DTR oder RTS als Stromversorgung.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Frames of %1 arrive at %2 baud, but they do not decode steadily: check the cable and the meter&apos;s mode, or try this protocol by hand.</source>
+        <translation>Bei %2 Baud kommen Rahmen von %1 an, lassen sich aber nicht stetig auswerten: Prüfen Sie das Kabel und die Betriebsart des Messgeräts oder versuchen Sie dieses Protokoll von Hand.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Data arrive, but in no known format: the meter may use a protocol Ohmix does not know.</source>
+        <translation>Es kommen Daten an, aber in keinem bekannten Format: Das Messgerät verwendet vielleicht ein Protokoll, das Ohmix nicht kennt.</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Listening on %1 at %2 ...</source>
+        <translation>Lausche an %1 mit %2 ...</translation>
+    </message>
+</context>
+<context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/textdecoder.cpp" line="+145"/>
+        <location filename="../meter/textdecoder.cpp" line="+188"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -452,17 +518,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+453"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+477"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../meter/isotech22decoder.cpp" line="+152"/>
+        <location filename="../meter/isotech22decoder.cpp" line="+157"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../meter/vc940decoder.cpp" line="+177"/>
+        <location filename="../meter/vc940decoder.cpp" line="+180"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
@@ -472,12 +538,12 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+3"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+4"/>
         <source>9 bytes binary, continuous (RS 22-812)</source>
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../meter/vc870decoder.cpp" line="+207"/>
+        <location filename="../meter/vc870decoder.cpp" line="+281"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -2115,7 +2181,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+42"/>
+        <location filename="../app/main.cpp" line="+49"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
     </message>
