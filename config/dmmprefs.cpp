@@ -1,6 +1,7 @@
 #include "config/dmmprefs.h"
 
 #include "config/settings.h"
+#include "config/detectdialog.h"
 #include "config/comboindex.h"
 #include "meter/metermodels.h"
 #include "resources/resources.h"
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QStringListModel>
@@ -94,6 +96,19 @@ DmmPrefs::DmmPrefs(QWidget *parent)
                                "device again every 2 seconds. A running recording goes on, the outage stays a gap."));
     m_reconnect->setChecked(true);
     ui->ui_portLayout->addWidget(m_reconnect, ui->ui_portLayout->rowCount(), 0, 1, 4);
+
+    auto *detect = new QPushButton(tr("Detect"), this);
+    detect->setObjectName(QStringLiteral("ui_detect"));
+    detect->setToolTip(tr("Listen on the port and find out which meter talks there."));
+    ui->ui_portLayout->addWidget(detect, 1, 4);
+    connect(detect, &QPushButton::clicked, this, &DmmPrefs::detectSLOT);
+}
+
+void DmmPrefs::detectSLOT()
+{
+    DetectDialog dialog(port(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.fillPage(this);
 }
 
 DmmPrefs::~DmmPrefs()

@@ -68,6 +68,8 @@ private slots:
     void on_ui_load_clicked();
     void on_ui_save_clicked();
     void on_ui_externalSetup_toggled();
+    // Listens on the port field's device and, on a pick, fills the page from what it found.
+    void detectSLOT();
 
 private:
     void setPortText(const QString &device);

@@ -2,6 +2,7 @@
 // reader and decoders as the program, and writes one record per reading on standard output
 // (tools/recordformat.h): time, id, value, unit, mode, bar, display, display_unit, flags.
 
+#include "meter/detector.h"
 #include "meter/dmm.h"
 #include "meter/metermodels.h"
 #include "meter/readerthread.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSerialPortInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -55,6 +57,7 @@ struct Options {
     bool header = false;
     bool utc = false;
     bool reconnect = false;
+    bool detect = false;
 };
 
 void printError(const QString &text)
@@ -170,7 +173,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
             "as \\\\; JSON Lines escapes them per JSON.\n"
             "Status texts and errors go to standard error.\n"
             "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost\n"
-            "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.")
+            "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.\n"
+            "With --detect it listens on --port (or on every serial port) at each line setting of the\n"
+            "model table and prints the options of the meter it found, e.g. \"--protocol VC820 --baud 2400\n"
+            "--bits 8 --parity none --stop-bits 1\"; exit codes then: 0 found, 2 port cannot be opened,\n"
+            "3 no meter found (standard error says what to check).")
             .arg(unitSymbols()));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -184,6 +191,7 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("model"), QStringLiteral("Take port and protocol settings from this meter model."),
          QStringLiteral("NAME")},
         {QStringLiteral("list-models"), QStringLiteral("Print the meter model table and exit.")},
+        {QStringLiteral("detect"), QStringLiteral("Find out which meter talks on --port (or on any serial port).")},
         {QStringLiteral("baud"), QStringLiteral("Baud rate (default 600)."), QStringLiteral("N")},
         {QStringLiteral("bits"), QStringLiteral("Data bits 5..8 (default 7)."), QStringLiteral("N")},
         {QStringLiteral("parity"), QStringLiteral("Parity: none, even or odd (default none)."),
@@ -223,6 +231,21 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     if (parser.isSet(QStringLiteral("list-models")))
         return listModels();
+    if (parser.isSet(QStringLiteral("detect"))) {
+        for (const char *other : {"protocol", "model", "input"}) {
+            if (parser.isSet(QLatin1String(other))) {
+                printError(QStringLiteral("--detect finds the settings itself; it excludes --%1").arg(QLatin1String(other)));
+                return ExitBadArguments;
+            }
+        }
+        o->detect = true;
+        o->port = parser.value(QStringLiteral("port"));
+        if (parser.isSet(QStringLiteral("port")) && o->port.isEmpty()) {
+            printError(QStringLiteral("bad value for --port: empty"));
+            return ExitBadArguments;
+        }
+        return -1;
+    }
 
     bool haveProtocol = false;
     if (parser.isSet(QStringLiteral("model"))) {
@@ -384,6 +407,55 @@ int openInput(const QString &name, QString *error)
     return -1;
 }
 
+// Listens on the port (or every serial port) until a meter is found; its options go to standard
+// output, progress and the answer to standard error.
+int detect(const Options &o)
+{
+    QStringList ports;
+    if (!o.port.isEmpty()) {
+        ports << o.port;
+    } else {
+        const QList<QSerialPortInfo> present = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo &info : present)
+            ports << info.systemLocation();
+    }
+    MeterDetector detector;
+    detector.setPorts(ports);
+    QObject::connect(&detector, &MeterDetector::progress, &detector, [](int step, int steps, const QString &text) {
+        printStatus(QStringLiteral("[%1/%2] %3").arg(step + 1).arg(steps).arg(text));
+    });
+    int exitCode = ExitTimeout;
+    QObject::connect(&detector, &MeterDetector::finished, &detector, [&exitCode](const detection::Result &r) {
+        switch (r.outcome) {
+        case detection::Result::Found: {
+            QStringList models;
+            for (int row : r.models)
+                models << QString::fromLatin1(metermodels::at(row).name);
+            printStatus(QStringLiteral("Found %1 on %2; models: %3")
+                            .arg(ReadEvent::formatText(r.protocol), r.port,
+                                 models.isEmpty() ? QStringLiteral("none in the table") : models.join(QStringLiteral(", "))));
+            exitCode = writeOutput(detection::optionLine(r) + QLatin1Char('\n'));
+            break;
+        }
+        case detection::Result::PortFailed:
+            printStatus(r.text);
+            exitCode = ExitInputOutput;
+            break;
+        default:
+            if (!r.text.isEmpty())
+                printStatus(r.text);
+            exitCode = ExitTimeout;
+        }
+        QCoreApplication::exit(exitCode);
+    });
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &detector, [&detector] { detector.cancel(); });
+    detector.start();
+    if (detector.isRunning())
+        QCoreApplication::exec();
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -407,6 +479,8 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("cannot catch SIGINT and SIGTERM: %1").arg(errnoText(errno)));
         return ExitInputOutput;
     }
+    if (o.detect)
+        return detect(o);
 
     recordformat::RecordFormatter formatter(o.format, o.utc);
     // The column names once the input or port is open: a run that cannot start writes nothing.

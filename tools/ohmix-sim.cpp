@@ -2,8 +2,10 @@
 // of one of the protocols and sends them like the meter would: over a pseudo-terminal
 // whose far end it prints (and links), or into a file or standard output.
 
+#include "meter/detector.h"
 #include "meter/encoders.h"
 #include "meter/readevent.h"
+#include "meter/uartline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -39,6 +43,8 @@ struct Options {
     encoders::Wave wave = encoders::Wave::Const;
     double value = 0.0; // 0: the wave's default
     double rate = 2.0;  // frames per second; 0: as fast as the output takes them
+    bool strictLine = false; // the reader's baud rate decides what it reads
+    bool silent = false;     // a meter whose interface is off
     QString link;
     QString output; // empty: pseudo-terminal
     qint64 count = 0; // 0: no limit
@@ -58,6 +64,14 @@ QStringList modeNames(ReadEvent::DataFormat f)
     return names;
 }
 
+constexpr double MinRate = 1e-6; // one frame in 1e9 ms
+constexpr double MaxRate = 1000.0; // one frame a millisecond
+
+int intervalMs(double rate) { return int(std::lround(1000.0 / rate)); }
+
+// How often the pseudo-terminal's far end is looked at, open or not.
+constexpr int FarEndWatchMs = 20;
+
 // Returns -1 when the arguments are fine, else the exit code.
 int parseArguments(const QCoreApplication &app, Options *o)
 {
@@ -65,7 +79,10 @@ int parseArguments(const QCoreApplication &app, Options *o)
     parser.setApplicationDescription(QStringLiteral(
         "Simulates a digital multimeter of one of the eleven protocols.\n"
         "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
-        "first line of standard output and streams frames there (Metex14Polling answers each \"D\\n\").\n"
+        "first line of standard output and streams frames there (Metex14Polling answers each \"D\\n\")\n"
+        "while the far end is open; what falls in between is lost, as on a serial line.\n"
+        "The meter's line is the one most model table rows of its protocol use. With --strict-line a\n"
+        "reader at another baud rate gets what a UART at its rate reads from that line.\n"
         "Modes: dc-volts, ac-volts, ohms, capacitance, frequency, current, diode, temperature,\n"
         "duty-cycle (as far as the protocol has them). Values are in V, Ohm, F, Hz, A, C and %.\n"
         "Waves: const (the value), ramp (rises across all ranges, alternately negative, then an\n"
@@ -84,8 +101,12 @@ int parseArguments(const QCoreApplication &app, Options *o)
          QStringLiteral("Value of const, amplitude of sine, top of ramp (default: a typical value / 95 % of the "
                         "top range)."),
          QStringLiteral("X")},
-        {QStringLiteral("rate"), QStringLiteral("Frames per second (default 2; 0: as fast as possible)."),
+        {QStringLiteral("rate"),
+         QStringLiteral("Frames per second, 0.000001 to 1000 (default 2; 0: as fast as the reader takes them)."),
          QStringLiteral("FRAMES_PER_SECOND")},
+        {QStringLiteral("strict-line"),
+         QStringLiteral("Send what a UART at the reader's baud rate reads from the meter's line.")},
+        {QStringLiteral("silent"), QStringLiteral("Send nothing, like a meter whose interface is off.")},
         {QStringLiteral("link"), QStringLiteral("Make a symbolic link PATH to the pseudo-terminal."),
          QStringLiteral("PATH")},
         {QStringLiteral("output"), QStringLiteral("Write the frames to FILE (- for standard output) instead."),
@@ -154,8 +175,9 @@ int parseArguments(const QCoreApplication &app, Options *o)
         bool ok = false;
         const QString text = parser.value(QStringLiteral("rate"));
         o->rate = text.toDouble(&ok);
-        if (!ok || !(o->rate >= 0.0) || o->rate > 10000.0) {
-            printError(QStringLiteral("bad value for --rate: '%1' (0 to 10000 frames per second)").arg(text));
+        // The timer counts whole milliseconds in an int: the interval must be 1 ms or more and fit.
+        if (!ok || !(o->rate == 0.0 || (o->rate >= MinRate && o->rate <= MaxRate))) {
+            printError(QStringLiteral("bad value for --rate: '%1' (0, or 0.000001 to 1000 frames per second)").arg(text));
             return ExitBadArguments;
         }
     }
@@ -168,6 +190,8 @@ int parseArguments(const QCoreApplication &app, Options *o)
             return ExitBadArguments;
         }
     }
+    o->strictLine = parser.isSet(QStringLiteral("strict-line"));
+    o->silent = parser.isSet(QStringLiteral("silent"));
     o->output = parser.value(QStringLiteral("output"));
     o->link = parser.value(QStringLiteral("link"));
     if (parser.isSet(QStringLiteral("output")) && o->output.isEmpty()) {
@@ -176,6 +200,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     if (!o->output.isEmpty() && !o->link.isEmpty()) {
         printError(QStringLiteral("--link needs the pseudo-terminal; it excludes --output"));
+        return ExitBadArguments;
+    }
+    if (!o->output.isEmpty() && (o->strictLine || o->silent)) {
+        printError(QStringLiteral("--%1 needs the pseudo-terminal; it excludes --output")
+                       .arg(o->strictLine ? QStringLiteral("strict-line") : QStringLiteral("silent")));
         return ExitBadArguments;
     }
     return -1;
@@ -220,11 +249,35 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Speed of a termios baud constant; 0 for one not in the table.
+int baudOf(speed_t speed)
+{
+    static const struct {
+        speed_t code;
+        int baud;
+    } speeds[] = {{B50, 50},     {B75, 75},     {B110, 110},     {B134, 134},       {B150, 150},
+                  {B200, 200},   {B300, 300},   {B600, 600},     {B1200, 1200},     {B1800, 1800},
+                  {B2400, 2400}, {B4800, 4800}, {B9600, 9600},   {B19200, 19200},   {B38400, 38400},
+                  {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+    for (const auto &s : speeds)
+        if (s.code == speed)
+            return s.baud;
+    return 0;
+}
+
+speed_t speedOf(int baud)
+{
+    for (speed_t code : {B600, B1200, B1800, B2400, B4800, B9600, B19200})
+        if (baudOf(code) == baud)
+            return code;
+    return B9600;
+}
+
 // The simulated meter: makes readings of the wave and sends their frames.
 class Simulator : public QObject
 {
 public:
-    explicit Simulator(const Options &o) : m_o(o) {}
+    explicit Simulator(const Options &o);
     ~Simulator() override { closeAll(); }
 
     int run();
@@ -234,8 +287,13 @@ private:
     int runOnPty();
     bool openPty();
     bool makeLink();
+    bool ownsLink() const;
     QByteArray nextFrame();
+    bool farEndOpen() const;
+    void watchFarEnd();
+    int readerBaud() const;
     void sendToPty(const QByteArray &frame);
+    void writePending();
     void tick();
     void requestsArrived();
     void finishPty();
@@ -243,15 +301,33 @@ private:
     bool countReached() const { return m_o.count > 0 && m_sent >= m_o.count; }
 
     Options m_o;
+    detection::LineSetting m_line; // the meter's own line
+    uart::Format m_format;
     qint64 m_sent = 0;
     int m_master = -1;
-    int m_slave = -1; // kept open: it holds the raw line settings and keeps the far end alive
+    int m_slave = -1; // only while waiting for the last frame to be read
     QString m_device;
     bool m_linked = false;
+    bool m_open = false;   // the far end is open
+    bool m_finishing = false;
+    QByteArray m_pending;  // the rest of a frame the terminal did not take at once
     QByteArray m_requests; // bytes received while waiting for "D\n"
+    QSocketNotifier *m_input = nullptr;
+    QSocketNotifier *m_output = nullptr;
     int m_exitCode = ExitOk;
     int m_drainTicks = 0;
 };
+
+Simulator::Simulator(const Options &o)
+    : m_o(o)
+    , m_line(detection::usualSetting(o.protocol))
+{
+    m_format.dataBits = m_line.dataBits;
+    m_format.parity = m_line.parityIndex == 1 ? uart::Parity::Even
+                      : m_line.parityIndex == 2 ? uart::Parity::Odd
+                                                : uart::Parity::None;
+    m_format.stopBits = m_line.stopBits;
+}
 
 QByteArray Simulator::nextFrame()
 {
@@ -295,7 +371,7 @@ int Simulator::runToOutput()
                 QCoreApplication::processEvents(); // lets a signal stop an endless stream
     } else {
         QTimer timer;
-        timer.setInterval(int(1000.0 / m_o.rate));
+        timer.setInterval(intervalMs(m_o.rate));
         QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
             if (!writeOne() || countReached())
                 QCoreApplication::quit();
@@ -324,20 +400,32 @@ bool Simulator::openPty()
         return false;
     }
     m_device = QString::fromLocal8Bit(name);
-    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_slave < 0) {
+    // Opened once to set raw bytes both ways (no echo, no CR/LF translation) at the meter's baud
+    // rate, as on a serial line; the settings stay with the terminal. Closed again so that the
+    // master side shows a hang-up whenever no reader has the far end open.
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
         printError(QStringLiteral("cannot open %1: %2").arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    // Raw bytes both ways, as on a serial line: no echo, no CR/LF translation.
     struct termios t;
-    if (::tcgetattr(m_slave, &t) == 0) {
+    if (::tcgetattr(slave, &t) == 0) {
         ::cfmakeraw(&t);
-        ::tcsetattr(m_slave, TCSANOW, &t);
+        ::cfsetspeed(&t, speedOf(m_line.baud()));
+        ::tcsetattr(slave, TCSANOW, &t);
     }
+    ::close(slave);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     return true;
+}
+
+// The link's target, as written in it; empty when path is no symbolic link.
+QByteArray linkTarget(const QByteArray &path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
+    return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
 }
 
 bool Simulator::makeLink()
@@ -345,14 +433,31 @@ bool Simulator::makeLink()
     if (m_o.link.isEmpty())
         return true;
     const QByteArray path = QFile::encodeName(m_o.link);
+    const QByteArray device = QFile::encodeName(m_device);
     const QFileInfo info(m_o.link);
     if (info.isSymLink()) {
-        ::unlink(path.constData()); // a stale link, from an earlier run
+        // A dangling link (an earlier run's) or one to a pseudo-terminal (a simulator's) is ours
+        // to replace; one to anything else belongs to someone else.
+        const QByteArray target = linkTarget(path);
+        if (info.exists() && !target.startsWith("/dev/pts/")) {
+            printError(QStringLiteral("%1 links to %2, no pseudo-terminal; not replaced")
+                           .arg(m_o.link, QFile::decodeName(target)));
+            return false;
+        }
+        // Replaced in one step: the path never is missing for a reader of the other simulator.
+        const QByteArray temporary = path + ".ohmix-sim-" + QByteArray::number(qint64(::getpid()));
+        ::unlink(temporary.constData());
+        if (::symlink(device.constData(), temporary.constData()) != 0
+            || ::rename(temporary.constData(), path.constData()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.constData());
+            printError(QStringLiteral("cannot link %1: %2").arg(m_o.link, QString::fromLocal8Bit(std::strerror(error))));
+            return false;
+        }
     } else if (info.exists()) {
         printError(QStringLiteral("%1 exists and is no symbolic link; not replaced").arg(m_o.link));
         return false;
-    }
-    if (::symlink(QFile::encodeName(m_device).constData(), path.constData()) != 0) {
+    } else if (::symlink(device.constData(), path.constData()) != 0) {
         printError(QStringLiteral("cannot link %1: %2").arg(m_o.link, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
@@ -360,24 +465,93 @@ bool Simulator::makeLink()
     return true;
 }
 
-void Simulator::sendToPty(const QByteArray &frame)
+// Another simulator may have taken the link over since.
+bool Simulator::ownsLink() const
 {
-    ssize_t n = ::write(m_master, frame.constData(), size_t(frame.size()));
-    if (n < 0 && errno == EAGAIN) {
-        // Nobody reads: the oldest bytes are lost, as on a serial line with no listener.
-        ::tcflush(m_slave, TCIFLUSH);
-        n = ::write(m_master, frame.constData(), size_t(frame.size()));
-    }
-    if (n < 0 && errno != EAGAIN) {
-        printError(QStringLiteral("write to %1 failed: %2").arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
-        m_exitCode = ExitIoError;
-        QCoreApplication::quit();
+    return m_linked && linkTarget(QFile::encodeName(m_o.link)) == QFile::encodeName(m_device);
+}
+
+// The master side reports a hang-up while no process has the far end open.
+bool Simulator::farEndOpen() const
+{
+    struct pollfd p = {m_master, POLLOUT, 0};
+    return ::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
+}
+
+// Follows the far end: bytes only while a reader has it open. When the reader closes, what it
+// left unread is thrown away, as the meter's bytes on a line nobody listens to are.
+void Simulator::watchFarEnd()
+{
+    const bool open = farEndOpen();
+    if (open == m_open || m_finishing)
+        return;
+    m_open = open;
+    m_input->setEnabled(open); // a hung-up master is always readable: no notifier then
+    if (!open) {
+        m_pending.clear();
+        m_requests.clear();
+        m_output->setEnabled(false);
+        const int slave = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (slave >= 0) {
+            ::tcflush(slave, TCIFLUSH);
+            ::close(slave);
+        }
+    } else if (m_o.rate == 0.0 && m_o.protocol != ReadEvent::Metex14Polling) {
+        m_output->setEnabled(true); // as fast as the reader takes them
     }
 }
 
+// The baud rate the reader set on its end; the master side sees it.
+int Simulator::readerBaud() const
+{
+    struct termios t;
+    return ::tcgetattr(m_master, &t) == 0 ? baudOf(::cfgetospeed(&t)) : 0;
+}
+
+void Simulator::sendToPty(const QByteArray &frame)
+{
+    if (!m_open || m_o.silent)
+        return;
+    const int reader = readerBaud();
+    m_pending = m_o.strictLine && reader > 0 ? uart::resample(frame, m_line.baud(), reader, m_format) : frame;
+    writePending();
+}
+
+// Writes what is pending; the rest waits for the terminal to take more. Never throws away bytes
+// of a frame the reader has begun to get.
+void Simulator::writePending()
+{
+    while (!m_pending.isEmpty()) {
+        const ssize_t n = ::write(m_master, m_pending.constData(), size_t(m_pending.size()));
+        if (n > 0) {
+            m_pending.remove(0, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            m_output->setEnabled(true);
+            return;
+        }
+        if (n < 0 && errno == EIO) { // the reader just closed its end
+            m_pending.clear();
+            return;
+        }
+        printError(QStringLiteral("write to %1 failed: %2").arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+        m_exitCode = ExitIoError;
+        QCoreApplication::quit();
+        return;
+    }
+    if (!(m_o.rate == 0.0 && m_o.protocol != ReadEvent::Metex14Polling && m_open && !m_finishing))
+        m_output->setEnabled(false);
+}
+
+// One frame, when a reader listens and the last frame is out; a meter whose line is busy or
+// unheard loses the reading, and the count goes on with the frames that were sent.
 void Simulator::tick()
 {
-    if (countReached())
+    watchFarEnd();
+    if (countReached() || m_finishing || !m_open || !m_pending.isEmpty())
         return;
     sendToPty(nextFrame());
     if (countReached())
@@ -391,7 +565,10 @@ void Simulator::requestsArrived()
     while ((n = ::read(m_master, buffer, sizeof buffer)) > 0) {
         if (m_o.protocol != ReadEvent::Metex14Polling)
             continue; // the continuous meters ignore what they receive
-        m_requests.append(buffer, int(n));
+        const QByteArray bytes(buffer, int(n));
+        const int reader = readerBaud();
+        // The request reaches the meter at its own rate.
+        m_requests.append(m_o.strictLine && reader > 0 ? uart::resample(bytes, reader, m_line.baud(), m_format) : bytes);
         int at;
         while ((at = m_requests.indexOf("D\n")) >= 0) {
             m_requests.remove(0, at + 2);
@@ -400,16 +577,22 @@ void Simulator::requestsArrived()
         if (m_requests.size() > 64)
             m_requests = m_requests.right(1); // garbage; keep a possible "D"
     }
+    if (n == 0 || (n < 0 && errno == EIO))
+        watchFarEnd();
 }
 
 // After the last frame: wait until the far end has read it (at most three seconds), then quit.
 void Simulator::finishPty()
 {
+    m_finishing = true;
+    m_slave = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     auto *drain = new QTimer(this);
     drain->setInterval(20);
     QObject::connect(drain, &QTimer::timeout, this, [this, drain] {
+        writePending();
         int pending = 0;
-        if (::ioctl(m_slave, FIONREAD, &pending) != 0 || pending == 0 || ++m_drainTicks > 150) {
+        if (m_slave < 0 || (m_pending.isEmpty() && (::ioctl(m_slave, FIONREAD, &pending) != 0 || pending == 0))
+            || ++m_drainTicks > 150) {
             drain->stop();
             QCoreApplication::quit();
         }
@@ -425,12 +608,27 @@ int Simulator::runOnPty()
     std::fflush(stdout);
 
     QSocketNotifier input(m_master, QSocketNotifier::Read);
+    QSocketNotifier output(m_master, QSocketNotifier::Write);
+    m_input = &input;
+    m_output = &output;
+    input.setEnabled(false);
+    output.setEnabled(false);
     QObject::connect(&input, &QSocketNotifier::activated, this, [this] { requestsArrived(); });
+    QObject::connect(&output, &QSocketNotifier::activated, this, [this] {
+        if (!m_pending.isEmpty())
+            writePending();
+        else
+            tick();
+    });
     QSocketNotifier stop(signalFds[1], QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, this, [] { QCoreApplication::quit(); });
+    QTimer watch;
+    watch.setInterval(FarEndWatchMs);
+    QObject::connect(&watch, &QTimer::timeout, this, [this] { watchFarEnd(); });
+    watch.start();
     QTimer timer;
-    if (m_o.protocol != ReadEvent::Metex14Polling) {
-        timer.setInterval(m_o.rate > 0.0 ? int(1000.0 / m_o.rate) : 0);
+    if (m_o.protocol != ReadEvent::Metex14Polling && m_o.rate > 0.0) {
+        timer.setInterval(intervalMs(m_o.rate));
         QObject::connect(&timer, &QTimer::timeout, this, [this, &timer] {
             tick();
             if (countReached())
@@ -439,16 +637,16 @@ int Simulator::runOnPty()
         timer.start();
     }
     QCoreApplication::exec();
+    m_input = m_output = nullptr;
     closeAll();
     return m_exitCode;
 }
 
 void Simulator::closeAll()
 {
-    if (m_linked) {
+    if (ownsLink())
         ::unlink(QFile::encodeName(m_o.link).constData());
-        m_linked = false;
-    }
+    m_linked = false;
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)

@@ -220,9 +220,32 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
 </context>
 <context>
+    <name>DetectDialog</name>
+    <message>
+        <location filename="../config/detectdialog.cpp" line="+28"/>
+        <source>Detect meter</source>
+        <translation>Messgerät erkennen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listening on %1 ...</source>
+        <translation>Lausche an %1 ...</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Found %1 at %2 baud, %3 data bits, parity %4, %5 stop bits, values per measurement: %6. Pick your meter:</source>
+        <translation>Gefunden: %1 mit %2 Baud, %3 Datenbits, Parität %4, %5 Stoppbits, Werte je Messung: %6. Wählen Sie Ihr Messgerät:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>None of these: the found settings by hand</source>
+        <translation>Keines davon: die gefundenen Einstellungen von Hand</translation>
+    </message>
+</context>
+<context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../config/dmmprefs.cpp" line="+54"/>
+        <location filename="../config/dmmprefs.cpp" line="+56"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -252,7 +275,17 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Geht die Verbindung zum Multimeter verloren (Kabel herausgezogen), wird dasselbe Gerät alle 2 Sekunden wieder geöffnet. Eine laufende Aufzeichnung geht weiter, der Ausfall bleibt eine Lücke.</translation>
     </message>
     <message>
-        <location line="+257"/>
+        <location line="+5"/>
+        <source>Detect</source>
+        <translation>Erkennen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listen on the port and find out which meter talks there.</source>
+        <translation>Am Anschluss lauschen und herausfinden, welches Messgerät dort sendet.</translation>
+    </message>
+    <message>
+        <location line="+263"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -454,6 +487,39 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <location line="+3"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
+    </message>
+</context>
+<context>
+    <name>MeterDetector</name>
+    <message>
+        <location filename="../meter/detector.cpp" line="+196"/>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>No serial port found.</source>
+        <translation>Keine serielle Schnittstelle gefunden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No data. Is the meter&apos;s interface switched on, and is the cable plugged into the meter? Optical cables need DTR or RTS to power them.</source>
+        <translation>Keine Daten. Ist die Schnittstelle des Messgeräts eingeschaltet und steckt das Kabel im Messgerät? Optische Kabel brauchen DTR oder RTS als Stromversorgung.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Frames of %1 arrive at %2 baud, but they do not decode steadily: check the cable and the meter&apos;s mode, or try this protocol by hand.</source>
+        <translation>Bei %2 Baud kommen Rahmen von %1 an, lassen sich aber nicht stetig auswerten: Prüfen Sie das Kabel und die Betriebsart des Messgeräts oder versuchen Sie dieses Protokoll von Hand.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Data arrive, but in no known format: the meter may use a protocol Ohmix does not know.</source>
+        <translation>Es kommen Daten an, aber in keinem bekannten Format: Das Messgerät verwendet vielleicht ein Protokoll, das Ohmix nicht kennt.</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Listening on %1 at %2 ...</source>
+        <translation>Lausche an %1 mit %2 ...</translation>
     </message>
 </context>
 <context>

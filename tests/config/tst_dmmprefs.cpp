@@ -1,19 +1,24 @@
 #include "config/dmmprefs.h"
 
 #include "config/settings.h"
+#include "config/detectdialog.h"
 #include "meter/metermodels.h"
+#include "tests/support/simmeter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -48,6 +53,28 @@ private:
         QVERIFY2(position >= 0, qPrintable(name));
         model->setCurrentIndex(position);
         emit model->activated(position);
+    }
+    // Calls answer with the open Detect dialog every 20 ms until it closes; a dialog still open
+    // after 40 s is cancelled so that a failing test does not hang.
+    void answerDetectDialog(std::function<void(DetectDialog *)> answer)
+    {
+        auto *timer = new QTimer(m_page.get());
+        auto *clock = new QElapsedTimer;
+        clock->start();
+        connect(timer, &QTimer::timeout, timer, [this, timer, clock, answer] {
+            auto *dialog = m_page->findChild<DetectDialog *>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (clock->elapsed() > 40000)
+                dialog->reject();
+            else
+                answer(dialog);
+            if (!dialog->isVisible()) {
+                timer->deleteLater();
+                delete clock;
+            }
+        });
+        timer->start(20);
     }
     bool shown(const char *name) const { return w<QWidget>(name)->isVisibleTo(m_page.get()); }
     // Fills the store with a complete manual configuration, as an earlier apply did.
@@ -89,6 +116,82 @@ private slots:
         m_page.reset();
         m_settings.reset();
         m_dir.reset();
+    }
+
+    // Detect on the page: the dialog (answered here instead of by a user) listens on the port
+    // field's device, and the pick fills the page; the store stays as it was until OK.
+    void detectFillsThePage_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("pick"); // a model, or empty for the found settings by hand
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("a model that fits") << "VC820" << "Voltcraft VC 820" << "Voltcraft VC 820" << int(ReadEvent::VC820)
+                                           << 2400 << 8;
+        QTest::newRow("the found settings by hand") << "QM1537" << QString() << "Manual settings"
+                                                    << int(ReadEvent::QM1537) << 2400 << 8;
+    }
+
+    void detectFillsThePage()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, pick);
+        SimMeter sim;
+        const QString link = m_dir->filePath(QStringLiteral("meter"));
+        QVERIFY(sim.start(link, {QStringLiteral("--protocol"), protocol, QStringLiteral("--strict-line")}));
+        combo("port")->setEditText(link);
+        storeManual(3);
+        const QVariant storedBaud = QSettings().value(QStringLiteral("Port settings/baud"));
+
+        // The dialog is modal: it is answered from within its own event loop.
+        detection::Result result;
+        int picked = 0;
+        answerDetectDialog([&](DetectDialog *dialog) {
+            if (!dialog->hasResult())
+                return;
+            result = dialog->result();
+            auto *choices = dialog->findChild<QListWidget *>();
+            const QList<QListWidgetItem *> items = !choices ? QList<QListWidgetItem *>()
+                                                   : pick.isEmpty() ? QList<QListWidgetItem *>{choices->item(choices->count() - 1)}
+                                                                    : choices->findItems(pick, Qt::MatchExactly);
+            picked = items.size();
+            if (picked == 1) {
+                choices->setCurrentItem(items.first());
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        w<QPushButton>("ui_detect")->click();
+        QCOMPARE(result.outcome, detection::Result::Found);
+        QCOMPARE(picked, 1);
+
+        QTEST(m_page->model(), "model");
+        QTEST(int(m_page->format()), "format");
+        QTEST(m_page->speed(), "speed");
+        QTEST(m_page->bits(), "bits");
+        QCOMPARE(m_page->parity(), 0);
+        QCOMPARE(m_page->stopBits(), 1);
+        QCOMPARE(m_page->port(), link);
+        QCOMPARE(QSettings().value(QStringLiteral("Port settings/baud")), storedBaud);
+        QCOMPARE(QSettings().value(QStringLiteral("DMM/data-format")), QVariant(int(ReadEvent::VC870)));
+    }
+
+    // Cancel while listening leaves the page as it was.
+    void detectCancelledChangesNothing()
+    {
+        m_page->defaultsSLOT();
+        bool running = false;
+        answerDetectDialog([&](DetectDialog *dialog) {
+            running = dialog->detector()->isRunning();
+            dialog->reject();
+        });
+        w<QPushButton>("ui_detect")->click();
+        QVERIFY(running);
+        QCOMPARE(m_page->speed(), 600);
+        QCOMPARE(m_page->format(), ReadEvent::Metex14Polling);
     }
 
     void pageDescribesItself()

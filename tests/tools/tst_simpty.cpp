@@ -54,6 +54,7 @@ private slots:
     void polledMeterAnswersEachRequestOnly();
     void polledMeterWithOhmixLog();
     void continuousMeterWithOhmixLogAndSigterm();
+    void secondSimulatorOnTheSameLink();
 };
 
 void TestSimPty::polledMeterAnswersEachRequestOnly()
@@ -142,6 +143,28 @@ void TestSimPty::continuousMeterWithOhmixLogAndSigterm()
     QVERIFY(sim.waitForFinished(20000));
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// Two simulators on one link: the second takes it over, and the first, stopping, leaves it.
+void TestSimPty::secondSimulatorOnTheSameLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    QProcess first;
+    QProcess second;
+    const QStringList args{QStringLiteral("--protocol"), QStringLiteral("VC820"), QStringLiteral("--link"), link};
+    const QString firstDevice = startSim(first, args);
+    QVERIFY(!firstDevice.isEmpty());
+    const QString secondDevice = startSim(second, args);
+    QVERIFY(!secondDevice.isEmpty());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), secondDevice);
+    first.terminate();
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), secondDevice);
+    second.terminate();
+    QVERIFY(second.waitForFinished(20000));
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 

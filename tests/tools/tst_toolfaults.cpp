@@ -71,6 +71,18 @@ private slots:
         QTest::newRow("sim: negative rate") << sim << QStringList{"--protocol", "5", "--rate", "-1"} << 1 << "--rate";
         QTest::newRow("sim: rate beyond range") << sim << QStringList{"--protocol", "5", "--rate", "1e309"} << 1
                                                 << "--rate";
+        QTest::newRow("sim: rate too slow for the timer") << sim << QStringList{"--protocol", "5", "--rate", "1e-9"} << 1
+                                                         << "--rate";
+        QTest::newRow("sim: rate above a frame a millisecond") << sim << QStringList{"--protocol", "5", "--rate", "1001"}
+                                                               << 1 << "--rate";
+        QTest::newRow("sim: strict line and output")
+            << sim << QStringList{"--protocol", "5", "--strict-line", "--output", "-"} << 1 << "--strict-line";
+        const QString foreignLink = dir + "/foreign-link";
+        QFile::link(QStringLiteral(OHMIX_SOURCE_DIR "/README.md"), foreignLink);
+        QTest::newRow("sim: link to a file, no pseudo-terminal")
+            << sim << QStringList{"--protocol", "5", "--count", "1", "--link", foreignLink} << 2 << "README.md";
+        QTest::newRow("log: detect with a protocol")
+            << log << QStringList{"--detect", "--protocol", "VC820", "--port", dir + "/p"} << 1 << "--protocol";
         QTest::newRow("sim: zero count") << sim << QStringList{"--protocol", "5", "--count", "0"} << 1 << "--count";
         QTest::newRow("sim: unknown option") << sim << QStringList{"--protocol", "5", "--frobnicate"} << 1
                                              << "frobnicate";
@@ -125,6 +137,10 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(r.err).contains(named), r.err.constData());
         if (!args.contains(QStringLiteral("-")))
             QVERIFY2(r.out.isEmpty(), r.out.constData());
+        // A refused link is left as it was.
+        const int link = args.indexOf(QStringLiteral("--link"));
+        if (link >= 0 && QFileInfo(args.value(link + 1)).isSymLink())
+            QCOMPARE(QFileInfo(args.value(link + 1)).symLinkTarget(), QStringLiteral(OHMIX_SOURCE_DIR "/README.md"));
     }
 
     // ohmix-log's texts on standard output fail like its records when the output is full.
