@@ -1,6 +1,7 @@
 #include "recorder/recorder.h"
 
 #include "recorder/datafile.h"
+#include "recorder/filejob.h"
 #include "recorder/graphscale.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <climits>
+#include <memory>
 
 namespace ohmix {
 
@@ -452,42 +454,74 @@ void Recorder::replaceSamples(const QVector<double> &values)
     emit restarted();
 }
 
-bool Recorder::exportToFile(const QString &path, QString *reason)
+QVector<double> Recorder::snapshotValues() const
 {
     // The store is a ring; the file wants the samples oldest first in one piece.
     const int n = m_store.count();
     QVector<double> values(n);
+    double *out = values.data();
     for (int i = 0; i < n; ++i)
-        values[i] = m_store.value(i);
-    if (!exportDataFile(path, values.constData(), n, m_startDateTime, m_period, m_unit, reason))
+        out[i] = m_store.value(i);
+    return values;
+}
+
+bool Recorder::exportToFile(const QString &path, QString *reason)
+{
+    const QVector<double> values = snapshotValues();
+    if (!exportDataFile(path, values.constData(), values.size(), m_startDateTime, m_period, m_unit, reason))
         return false;
     m_unsaved = false;
     return true;
 }
 
-bool Recorder::importFromFile(const QString &path)
+FileJob *Recorder::startExport(const QString &path, QObject *parent)
 {
-    // Everything is checked before the recorder changes.
-    DataFileContents file;
-    QString problem;
-    bool valid = readDataFile(path, &file, &problem);
-    const qint64 rows = file.values.size();
+    const QVector<double> values = snapshotValues();
+    const QDateTime start = m_startDateTime;
+    const int period = m_period;
+    const QString unit = m_unit;
+    auto *job = new FileJob([=](const FileProgress &progress, QString *reason) {
+        return exportDataFile(path, values.constData(), values.size(), start, period, unit, reason, progress);
+    }, parent);
+    // Samples that come or go while the file is written are not in it.
+    auto changed = std::make_shared<bool>(false);
+    const auto markChanged = [changed] { *changed = true; };
+    connect(this, &Recorder::sampleAdded, job, markChanged);
+    connect(this, &Recorder::restarted, job, markChanged);
+    connect(job, &FileJob::finished, this, [this, changed](FileJob::Outcome outcome) {
+        if (outcome == FileJob::Outcome::Done && !*changed)
+            m_unsaved = false;
+    });
+    job->start();
+    return job;
+}
+
+bool Recorder::readImport(const QString &path, DataFileContents *file, QString *problem,
+                          const FileProgress &progress)
+{
+    if (!readDataFile(path, file, problem, MaxDataRows, progress))
+        return false;
     // Whatever a full recorder exports comes back in: the store takes the rows and one more.
-    if (valid && rows > kMaxCapacity) {
-        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
-        valid = false;
-    }
-    if (valid && qint64(file.period) > INT_MAX / 10) {
-        problem = QStringLiteral("a period longer than the recorder can count");
-        valid = false;
-    }
-    if (!valid) {
-        qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
-        // The reason goes under the message, so that the user can mend the file.
-        emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
+    if (file->values.size() > kMaxCapacity) {
+        *problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
         return false;
     }
+    if (qint64(file->period) > INT_MAX / 10) {
+        *problem = QStringLiteral("a period longer than the recorder can count");
+        return false;
+    }
+    return true;
+}
 
+void Recorder::refuseImport(const QString &path, const QString &problem)
+{
+    qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
+    // The reason goes under the message, so that the user can mend the file.
+    emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
+}
+
+void Recorder::takeImport(const QString &path, const DataFileContents &file)
+{
     // Sampling into the imported samples would mix two time bases.
     if (m_recording)
         stop();
@@ -497,7 +531,7 @@ bool Recorder::importFromFile(const QString &path)
     m_period = 10 * file.period;
     m_adopted = false;
     m_tickCounter = 0;
-    m_store.resize(int(rows + 1));
+    m_store.resize(file.values.size() + 1);
     m_store.replace(file.values);
     m_startDateTime = file.start;
     m_unit = unitWithoutPrefix(file.unit);
@@ -508,7 +542,38 @@ bool Recorder::importFromFile(const QString &path)
     emit restarted();
     emitStatus();
     emit error(path);
+}
+
+bool Recorder::importFromFile(const QString &path)
+{
+    // Everything is checked before the recorder changes.
+    DataFileContents file;
+    QString problem;
+    if (!readImport(path, &file, &problem)) {
+        refuseImport(path, problem);
+        return false;
+    }
+    takeImport(path, file);
     return true;
+}
+
+FileJob *Recorder::startImport(const QString &path, QObject *parent)
+{
+    auto file = std::make_shared<DataFileContents>();
+    auto *job = new FileJob([path, file](const FileProgress &progress, QString *problem) {
+        return readImport(path, file.get(), problem, progress);
+    }, parent);
+    // A cancel that comes after the file was read still leaves the recording alone.
+    job->setLateCancelDiscards(true);
+    connect(job, &FileJob::finished, this, [this, path, file](FileJob::Outcome outcome, const QString &problem) {
+        if (outcome == FileJob::Outcome::Done)
+            takeImport(path, *file);
+        else if (outcome == FileJob::Outcome::Failed)
+            refuseImport(path, problem);
+        *file = DataFileContents();  // the rows are in the store now, or not wanted
+    });
+    job->start();
+    return job;
 }
 
 QString Recorder::recordingsFolder() const

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace ohmix {
 
 struct DataFileContents;
+class FileJob;
 
 // The recorder without any widget: the samples and their times, the sampling state
 // machine of the 100 ms tick (start conditions, averaging over the period, gaps, the
@@ -153,6 +156,15 @@ public:
     // untouched; a running recording stops. Anything else is refused through error() and
     // leaves the recorder as it was.
     bool importFromFile(const QString &path);
+    // The same two on a worker thread (FileJob, owned by parent, already started), for files
+    // that take long. The export writes a copy of the samples taken now; when it is done the
+    // samples count as saved, unless samples came or went meanwhile. The import reads and
+    // checks the file on the worker; only when it is done and was not cancelled does it
+    // replace the recording, at once and in this thread; a refused file gives the error()
+    // of importFromFile, a cancelled one nothing. The recorder connects to the job's
+    // finished() first, so the caller's own connections see the recorder already changed.
+    FileJob *startExport(const QString &path, QObject *parent);
+    FileJob *startImport(const QString &path, QObject *parent);
     // Where unexported recordings are saved before an automatic start or a change of
     // unit discards them: <generic data location>/Ohmix/recordings by default.
     void setRecordingsFolder(const QString &folder) { m_recordingsFolder = folder; }
@@ -181,6 +193,13 @@ signals:
     void layoutChanged();
 
 private:
+    // The samples oldest first in one array.
+    QVector<double> snapshotValues() const;
+    // An import's file work, its refusal and its taking over (see importFromFile).
+    static bool readImport(const QString &path, DataFileContents *file, QString *problem,
+                           const std::function<bool(qint64, qint64)> &progress = nullptr);
+    void refuseImport(const QString &path, const QString &problem);
+    void takeImport(const QString &path, const DataFileContents &file);
     void sampleTick(bool valued);
     // An automatic start (time of day, trigger): unexported samples are saved first.
     bool startAutomatically();
