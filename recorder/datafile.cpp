@@ -31,8 +31,7 @@ namespace {
 // Output is collected in chunks of this size before it goes to the device.
 constexpr int WriteChunk = 64 * 1024;
 
-// Room for one value: sign, 309 digits before the point, the point and six decimals, with
-// a spare digit for the carry of a rounding.
+// Room for one value: sign, 309 digits before the point, the point and seven decimals.
 constexpr int MaxValueText = 320;
 
 // An import asks its progress every this many lines (about 2.5 MB of rows).
@@ -107,9 +106,10 @@ char *putRowTime(char *p, const QDateTime &start, qint64 startMSecs, qint64 offs
 // A finite value with six decimals and a decimal point, the text of printf's "%f" as Qt
 // writes it (QByteArray::number(v, 'f', 6)), without Qt's per-call allocation: an export of
 // many rows spent more than half of its time there. Qt and std::to_chars differ in two places
-// only: Qt writes -0 without its sign, and an exact half of the last place (a multiple of
-// 1/128 that is no multiple of 1/64: the only doubles whose seventh decimal is a final 5) is
-// rounded away from zero where to_chars rounds to even.
+// only: Qt writes -0 without its sign, and an exact half of the last place is rounded away
+// from zero where to_chars rounds to even. The only doubles that are such a half are odd
+// multiples of 1/128 (0.0078125): their seventh decimal is a final 5 and their sixth a 2 or
+// a 7, so rounding away raises the sixth by one and never carries.
 char *putValue(char *p, char *end, double v)
 {
     if (v == 0.0)
@@ -118,23 +118,9 @@ char *putValue(char *p, char *end, double v)
     const bool half = std::isfinite(scaled) && std::floor(scaled) == scaled && std::fmod(scaled, 2.0) != 0.0;
     if (!half)
         return std::to_chars(p, end, v, std::chars_format::fixed, 6).ptr;
-    // Seven decimals are exact here ("...d5"): drop the 5 and add one to the last place.
-    char *const stop = std::to_chars(p, end, v, std::chars_format::fixed, 7).ptr - 1;
-    char *digit = stop - 1;
-    for (; digit >= p && *digit != '-'; --digit) {
-        if (*digit == '.')
-            continue;
-        if (*digit != '9') {
-            ++*digit;
-            return stop;
-        }
-        *digit = '0';
-    }
-    // Every digit was a 9: one more digit in front ("9.9999995" to "10.000000").
-    char *const first = digit + 1;
-    std::memmove(first + 1, first, size_t(stop - first));
-    *first = '1';
-    return stop + 1;
+    char *const stop = std::to_chars(p, end, v, std::chars_format::fixed, 7).ptr - 1;  // without the 5
+    ++stop[-1];
+    return stop;
 }
 
 // Formats count rows into chunks and hands each chunk to put(data, size), which returns
