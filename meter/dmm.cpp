@@ -164,7 +164,7 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
             dump(str, "\n"); // this protocol's frames are dumped a second time
     }
 
-    const decoders::Result result = decoders::decode(str, id, df);
+    decoders::Result result = decoders::decode(str, id, df);
     if (m_diagnostics) {
         for (const QString &line : result.diagnostics)
             std::fprintf(m_diagnostics, "%s\n", line.toLocal8Bit().constData());
@@ -175,22 +175,23 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
     const qint64 steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count();
-    for (Reading r : result.records) {
+    // Stamped in place: the result is this call's own, a copy per reading would cost its texts.
+    for (Reading &r : result.records) {
         r.wallMs = wallMs;
         r.steadyNs = steadyNs;
         emit reading(r);
     }
 
-    switch (result.status) {
-    case decoders::Status::Connected:
-        reportStatus(tr("Connected %1").arg(m_device));
-        break;
-    case decoders::Status::ParserErrors:
-        reportStatus(tr("Parser errors on %1").arg(m_device));
-        break;
-    case decoders::Status::Unchanged:
-        break;
+    if (result.status == decoders::Status::Unchanged)
+        return;
+    // Nearly every frame says "Connected": its text is made once per device, not per frame.
+    if (m_frameTexts.device != m_device || m_frameTexts.connected.isEmpty()) {
+        m_frameTexts.device = m_device;
+        m_frameTexts.connected = tr("Connected %1").arg(m_device);
+        m_frameTexts.parserErrors = tr("Parser errors on %1").arg(m_device);
     }
+    reportStatus(result.status == decoders::Status::Connected ? m_frameTexts.connected
+                                                              : m_frameTexts.parserErrors);
 }
 
 void DMM::readingArrivedSLOT()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recordformat {
 
@@ -59,11 +60,17 @@ private:
     // One text column in the record format, from UTF-8 or from a QString.
     void appendText(std::string &out, const std::string &utf8);
     void appendText(std::string &out, const QString &text);
+    // A text known to need no escape in any format (the time, the flags), quoted for JSON.
+    void appendPlain(std::string &out, const char *ascii, size_t size);
+    bool needsNoEscape(char16_t c) const;
+    // The unit column, from a text formatted once per unit.
+    void appendUnit(std::string &out, BaseUnit unit);
 
     Format m_format;
     TimeFormatter m_time;
     std::string m_utf8;    // the column being written, reused from record to record
     std::string m_visible; // CSV: the column with its control characters made visible
+    std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
 };
 
 } // namespace recordformat
