@@ -531,7 +531,15 @@ private slots:
         g.startSLOT();
         for (int i = 0; i < 20; ++i)
             g.addValue(1.0);
-        connect(&g, &DMMGraph::fileProgress, this, [&g] { g.addValue(2.0); });
+        // A sample that comes once the rows are written, before the export has ended.
+        connect(&g, &DMMGraph::fileProgress, this, [this, &g] {
+            auto *job = g.findChild<ohmix::FileJob *>();
+            QVERIFY(job);
+            connect(job, &ohmix::FileJob::progressChanged, this, [&g](int step) {
+                if (step == ohmix::FileJob::ProgressSteps)
+                    g.addValue(2.0);
+            });
+        });
         const QString path = m_dir.filePath(QStringLiteral("while-recording.txt"));
         QVERIFY(g.exportToFile(path));
         QCOMPARE(readAll(path).count('\n'), 20);

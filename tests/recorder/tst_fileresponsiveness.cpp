@@ -35,7 +35,8 @@ public:
     }
     ~LatenessProbe() { m_timer.stop(); }
 
-    qint64 worstMs() const { return m_worst; }
+    // Including a hold-up that has not ended in a tick yet (work done just before a return).
+    qint64 worstMs() const { return qMax(m_worst, m_clock.elapsed() - IntervalMs); }
     int ticks() const { return m_ticks; }
 
 private:
