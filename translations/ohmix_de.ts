@@ -41,18 +41,18 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+41"/>
-        <location line="+16"/>
+        <location line="+45"/>
+        <location line="+13"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-12"/>
         <source>Parser errors on %1</source>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <location line="+7"/>
         <source>No data from %1</source>
         <translation>Keine Daten von %1</translation>
@@ -2136,7 +2136,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+157"/>
+        <location filename="../recorder/recorder.cpp" line="+159"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>
@@ -2166,12 +2166,12 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+200"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+72"/>
         <source>the folder cannot be made</source>
         <translation>der Ordner lässt sich nicht anlegen</translation>
     </message>
