@@ -3,6 +3,7 @@
 //   BM_Import/N        the recorder imports a file of N rows (importFromFile): both passes,
 //                      the checks, the store and the automatic range.
 //   BM_ReadDataFile/N  only reading and checking the file.
+//   BM_EventLoopLateness/N  how late a timer of the event loop fires at worst meanwhile.
 // The imports read OHMIX_BENCH_IMPORT_FILE when that is set (bench/compare-import.sh uses
 // it to time the same file as awk), else a file of N rows written beforehand.
 
@@ -10,7 +11,9 @@
 #include "recorder/dmmgraph.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVector>
 
 #include <benchmark/benchmark.h>
@@ -88,6 +91,49 @@ void BM_Import(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Import)->Arg(1000000)->Arg(DMMGraph::kMaxCapacity)->Unit(benchmark::kMillisecond);
+
+// The worst lateness of a 5 ms timer of the event loop while the recorder imports a file of
+// N rows and exports it again (both on the worker thread; the import's samples go into the
+// store in the event loop's thread).
+void BM_EventLoopLateness(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    QString problem;
+    const QString path = importFile(dir, n, &problem);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(problem));
+        return;
+    }
+    const QString target = dir.filePath(QStringLiteral("export.txt"));
+    qint64 importWorst = 0;
+    qint64 exportWorst = 0;
+    for (auto _ : state) {
+        DMMGraph graph;
+        QElapsedTimer clock;
+        qint64 worst = 0;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] { worst = qMax(worst, clock.restart() - 5); });
+        clock.start();
+        timer.start(5);
+        // A hold-up at the very end (the samples going into the store) shows as the time
+        // since the last tick when the call returns.
+        const bool imported = graph.importFromFile(path);
+        importWorst = qMax(importWorst, qMax(worst, clock.elapsed() - 5));
+        worst = 0;
+        clock.restart();
+        const bool exported = imported && graph.exportToFile(target);
+        exportWorst = qMax(exportWorst, qMax(worst, clock.elapsed() - 5));
+        if (!exported) {
+            state.SkipWithError("import or export failed");
+            break;
+        }
+    }
+    state.counters["import_worst_ms"] = double(importWorst);
+    state.counters["export_worst_ms"] = double(exportWorst);
+}
+BENCHMARK(BM_EventLoopLateness)->Arg(DMMGraph::kMaxCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFile(benchmark::State &state)
 {

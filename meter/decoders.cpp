@@ -4,6 +4,7 @@
 #include "meter/protocol.h"
 #include "meter/siprefix.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace decoders {
@@ -48,6 +49,30 @@ const BaseText baseTexts[] = {
     {"%", BaseUnit::Percent},     {"dBm", BaseUnit::DecibelMilliwatt}, {"cosphi", BaseUnit::CosPhi},
 };
 
+// The display number of any text, with every blank Qt knows around it.
+bool displayNumberOfText(const QString &text, double *number)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t.at(i)))
+            ++digits;
+        else if (t.at(i) == QLatin1Char('.'))
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
+    bool ok = false;
+    *number = t.toDouble(&ok);
+    return ok && std::isfinite(*number);
+}
+
 bool baseOf(const QString &text, BaseUnit *unit, LetterF f)
 {
     for (const BaseText &b : baseTexts) {
@@ -75,25 +100,45 @@ bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF 
 
 bool displayNumber(const QString &text, double *number)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
+    // Every frame passes here: the display text is read in place, without the copies of
+    // trimmed() and toDouble(). Both round correctly, so std::from_chars gives the same
+    // number as QString::toDouble did. A text with other than ASCII blanks around it goes
+    // the long way.
+    const QChar *b = text.constData();
+    const QChar *e = b + text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= '\t' && c.unicode() <= '\r'); };
+    while (b < e && blank(*b))
+        ++b;
+    while (e > b && blank(e[-1]))
+        --e;
+    char ascii[64];
+    int n = 0;
+    bool negative = false;
+    if (b < e && (*b == QLatin1Char('-') || *b == QLatin1Char('+')))
+        negative = *b++ == QLatin1Char('-');
     int digits = 0;
     int points = 0;
-    for (; i < t.size(); ++i) {
-        if (isDigit(t.at(i)))
+    for (; b < e; ++b) {
+        if (isDigit(*b))
             ++digits;
-        else if (t.at(i) == QLatin1Char('.'))
+        else if (*b == QLatin1Char('.'))
             ++points;
+        else if (b->unicode() >= 0x80 && b->isSpace())
+            return displayNumberOfText(text, number);
         else
             return false;
+        if (n == int(sizeof ascii))
+            return displayNumberOfText(text, number);
+        ascii[n++] = char(b->unicode());
     }
     if (digits == 0 || points > 1)
         return false;
-    bool ok = false;
-    *number = t.toDouble(&ok);
-    return ok && std::isfinite(*number);
+    double v = 0.0;
+    const auto r = std::from_chars(ascii, ascii + n, v);
+    if (r.ec != std::errc() || r.ptr != ascii + n)
+        return false;
+    *number = negative ? -v : v;
+    return std::isfinite(*number);
 }
 
 bool isOverloadText(const QString &text)

@@ -240,7 +240,7 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
             dump(str, "\n"); // this protocol's frames are dumped a second time
     }
 
-    const decoders::Result result = decoders::decode(str, id, df);
+    decoders::Result result = decoders::decode(str, id, df);
     if (m_diagnostics) {
         for (const QString &line : result.diagnostics)
             std::fprintf(m_diagnostics, "%s\n", line.toLocal8Bit().constData());
@@ -251,24 +251,25 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
     const qint64 steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count();
-    for (Reading r : result.records) {
+    // Stamped in place: the result is this call's own, a copy per reading would cost its texts.
+    for (Reading &r : result.records) {
         r.wallMs = wallMs;
         r.steadyNs = steadyNs;
         emit reading(r);
     }
 
-    switch (result.status) {
-    case decoders::Status::Connected:
-        // After an outage the status keeps saying how long it was.
-        if (!m_reconnectedShown)
-            reportStatus(tr("Connected %1").arg(m_device));
-        break;
-    case decoders::Status::ParserErrors:
-        reportStatus(tr("Parser errors on %1").arg(m_device));
-        break;
-    case decoders::Status::Unchanged:
-        break;
+    if (result.status == decoders::Status::Unchanged)
+        return;
+    // Nearly every frame says "Connected": its text is made once per device, not per frame.
+    if (m_frameTexts.device != m_device || m_frameTexts.connected.isEmpty()) {
+        m_frameTexts.device = m_device;
+        m_frameTexts.connected = tr("Connected %1").arg(m_device);
+        m_frameTexts.parserErrors = tr("Parser errors on %1").arg(m_device);
     }
+    if (result.status == decoders::Status::ParserErrors)
+        reportStatus(m_frameTexts.parserErrors);
+    else if (!m_reconnectedShown) // after an outage the status keeps saying how long it was
+        reportStatus(m_frameTexts.connected);
 }
 
 void DMM::readingArrivedSLOT()

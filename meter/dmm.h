@@ -122,6 +122,7 @@ private:
     int m_dataBits = 7;
     QString m_device;
     QString m_message;
+    struct { QString device, connected, parserErrors; } m_frameTexts; // status texts of frames for device
     ReaderThread *m_reader = nullptr;
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
     QTimer *m_watchdog = nullptr;

@@ -31,6 +31,12 @@ namespace {
 // Output is collected in chunks of this size before it goes to the device.
 constexpr int WriteChunk = 64 * 1024;
 
+// Room for one value: sign, 309 digits before the point, the point and seven decimals.
+constexpr int MaxValueText = 320;
+
+// An import asks its progress every this many lines (about 2.5 MB of rows).
+constexpr int ProgressLines = 65536;
+
 // Latest second that QDateTime converts to local time with the C library; later
 // (and pre-1970) times take its own path, so rows there are left to QDateTime.
 constexpr qint64 LastLibcLocalSecond = 2145916799;  // 2037-12-31 23:59:59 UTC
@@ -97,11 +103,33 @@ char *putRowTime(char *p, const QDateTime &start, qint64 startMSecs, qint64 offs
     return putDateTime(p, d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
 }
 
+// A finite value with six decimals and a decimal point, the text of printf's "%f" as Qt
+// writes it (QByteArray::number(v, 'f', 6)), without Qt's per-call allocation: an export of
+// many rows spent more than half of its time there. Qt and std::to_chars differ in two places
+// only: Qt writes -0 without its sign, and an exact half of the last place is rounded away
+// from zero where to_chars rounds to even. The only doubles that are such a half are odd
+// multiples of 1/128 (0.0078125): their seventh decimal is a final 5 and their sixth a 2 or
+// a 7, so rounding away raises the sixth by one and never carries.
+char *putValue(char *p, char *end, double v)
+{
+    if (v == 0.0)
+        v = 0.0;
+    const double scaled = v * 128.0;  // exact: a power of two
+    const bool half = std::isfinite(scaled) && std::floor(scaled) == scaled && std::fmod(scaled, 2.0) != 0.0;
+    if (!half)
+        return std::to_chars(p, end, v, std::chars_format::fixed, 6).ptr;
+    char *const stop = std::to_chars(p, end, v, std::chars_format::fixed, 7).ptr - 1;  // without the 5
+    ++stop[-1];
+    return stop;
+}
+
 // Formats count rows into chunks and hands each chunk to put(data, size), which returns
 // false when the chunk could not be written; the rows stop there.
+// After each chunk, progress (when set) hears how many rows are done; false from it stops
+// the rows there as well.
 template <typename Put>
 bool formatRows(const double *values, int count, const QDateTime &start, int sampleRate, const QString &unit,
-                Put put)
+                Put put, const FileProgress &progress = FileProgress())
 {
 #if defined(Q_OS_UNIX)
     tzset();  // as QDateTime does before it asks the C library for local time
@@ -111,31 +139,31 @@ bool formatRows(const double *values, int count, const QDateTime &start, int sam
     const qint64 startMSecs = start.toMSecsSinceEpoch();
 
     // Room for one row beyond the chunk: date and time, a value, the unit and three separators.
-    QByteArray buffer(WriteChunk + 64 + 400 + unitBytes.size(), Qt::Uninitialized);
+    QByteArray buffer(WriteChunk + 64 + MaxValueText + unitBytes.size(), Qt::Uninitialized);
     char *const base = buffer.data();
     char *p = base;
     for (int i = 0; i < count; ++i) {
         p = putRowTime(p, start, startMSecs, i * step);
         *p++ = '\t';
-        // Six decimals with a decimal point in every locale, as QString::arg(v, 0, 'f', 6);
-        // at most 317 characters for the largest double. A gap leaves the field empty.
-        if (std::isfinite(values[i])) {
-            const QByteArray number = QByteArray::number(values[i], 'f', 6);
-            std::memcpy(p, number.constData(), size_t(number.size()));
-            p += number.size();
-        }
+        // Six decimals with a decimal point in every locale; at most 318 characters for the
+        // largest double. A gap leaves the field empty.
+        if (std::isfinite(values[i]))
+            p = putValue(p, p + MaxValueText, values[i]);
         *p++ = '\t';
         std::memcpy(p, unitBytes.constData(), size_t(unitBytes.size()));
         p += unitBytes.size();
         *p++ = '\n';
         if (p - base >= WriteChunk) {
-            if (!put(base, p - base))
+            if (!put(base, p - base) || (progress && !progress(i + 1, count)))
                 return false;
             p = base;
         }
     }
     return p == base || put(base, p - base);
 }
+
+// The text for an export or import that the caller stopped.
+QString cancelledReason() { return QStringLiteral("cancelled"); }
 
 // The system's text for an error number, as the rest of the program shows it.
 QString systemReason(int error)
@@ -148,11 +176,16 @@ QString systemReason(int error)
 // limit): it reports the short count and "Unknown error". Here errno is taken at the
 // call that failed.
 bool writeRowsToFile(QFileDevice &file, const double *values, int count, const QDateTime &start, int sampleRate,
-                     const QString &unit, QString *reason)
+                     const QString &unit, QString *reason, const FileProgress &progress)
 {
+    // A stop asked for through progress is told apart from a refused write by its reason.
+    bool stopped = false;
+    FileProgress watched;
+    if (progress)
+        watched = [&](qint64 done, qint64 total) { return !(stopped = !progress(done, total)); };
 #if defined(Q_OS_UNIX)
     const int fd = file.handle();
-    return formatRows(values, count, start, sampleRate, unit, [fd, reason](const char *data, qint64 size) {
+    const bool written = formatRows(values, count, start, sampleRate, unit, [fd, reason](const char *data, qint64 size) {
         while (size > 0) {
             const ssize_t n = ::write(fd, data, size_t(size));
             if (n < 0 && errno == EINTR)
@@ -165,13 +198,17 @@ bool writeRowsToFile(QFileDevice &file, const double *values, int count, const Q
             size -= n;
         }
         return true;
-    });
+    }, watched);
 #else
-    if (writeDataRows(file, values, count, start, sampleRate, unit) && file.flush())
-        return true;
-    *reason = file.errorString();
-    return false;
+    const bool written = formatRows(values, count, start, sampleRate, unit, [&file](const char *data, qint64 size) {
+        return file.write(data, size) == size;
+    }, watched) && file.flush();
+    if (!written && !stopped)
+        *reason = file.errorString();
 #endif
+    if (stopped)
+        *reason = cancelledReason();
+    return written;
 }
 
 // Brings the written rows to the disk before the file is committed. QSaveFile syncs as
@@ -416,7 +453,7 @@ bool writeDataRows(QIODevice &out, const double *values, int count, const QDateT
 }
 
 bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
-                    int sampleRate, const QString &unit, QString *reason)
+                    int sampleRate, const QString &unit, QString *reason, const FileProgress &progress)
 {
     // QSaveFile writes a temporary file next to the target and renames it over the
     // target. For a device or a pipe that would replace the node with a plain file,
@@ -428,7 +465,7 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
             *reason = file.errorString();
             return false;
         }
-        if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason))
+        if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason, progress))
             return false;
         file.close();
         if (file.error() != QFileDevice::NoError) {
@@ -443,8 +480,14 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
         *reason = file.errorString();
         return false;
     }
-    if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason) || !syncToDisk(file, reason)) {
+    if (!writeRowsToFile(file, values, count, start, sampleRate, unit, reason, progress) || !syncToDisk(file, reason)) {
         file.cancelWriting();
+        return false;
+    }
+    // The last moment to stop: until the commit the target is untouched.
+    if (progress && !progress(count, count)) {
+        file.cancelWriting();
+        *reason = cancelledReason();
         return false;
     }
     if (!file.commit()) {
@@ -454,13 +497,23 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
     return true;
 }
 
-bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows)
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows,
+                  const FileProgress &progress)
 {
     maxRows = qBound(2, maxRows, INT_MAX - 1);
     if (!in.isOpen() || !in.isReadable() || in.isSequential() || !in.seek(0)) {
         *problem = QStringLiteral("not a readable file");
         return false;
     }
+    // Both passes read the file: the progress counts its bytes twice. It is asked every
+    // ProgressLines lines, which keeps its cost out of the row loops.
+    const qint64 total = 2 * in.size();
+    const auto stopAt = [&](int line, qint64 passStart) {
+        if (!progress || line % ProgressLines != 0 || progress(passStart + in.pos(), total))
+            return false;
+        *problem = cancelledReason();
+        return true;
+    };
 
     // First pass: the first line, then every other row is checked; the period comes
     // from the first and the last time stamp. (Summing the seconds between neighbouring
@@ -509,6 +562,8 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, i
     int line = 1;
     while ((status = pass1.next(b, e)) == LineReader::Line) {
         ++line;
+        if (stopAt(line, 0))
+            return false;
         if (b == e)
             continue;
         const char *timeField = nextField(b, e);
@@ -567,6 +622,8 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, i
     line = 0;
     while ((status = pass2.next(b, e)) == LineReader::Line) {
         ++line;
+        if (stopAt(line, total / 2))
+            return false;
         if (b == e)
             continue;
         const char *timeField = nextField(b, e);
@@ -583,6 +640,10 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, i
         return false;
     }
 
+    if (progress && !progress(total, total)) {
+        *problem = cancelledReason();
+        return false;
+    }
     contents->start = QDateTime::fromSecsSinceEpoch(firstInstant, Qt::LocalTime);
     contents->unit = fields.at(3);
     contents->period = int(period);
@@ -590,14 +651,15 @@ bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, i
     return true;
 }
 
-bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows)
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows,
+                  const FileProgress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *problem = QStringLiteral("cannot open: %1").arg(file.errorString());
         return false;
     }
-    return readDataFile(file, contents, problem, maxRows);
+    return readDataFile(file, contents, problem, maxRows, progress);
 }
 
 } // namespace ohmix

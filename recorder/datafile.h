@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QIODevice;
 
 namespace ohmix {
@@ -23,6 +25,10 @@ constexpr int MaxDataLineLength = 4096;
 // Most rows of a data file: as many samples as the recorder holds, so that everything it
 // records exports to a file that imports back.
 constexpr int MaxDataRows = 10000000;
+
+// Told how far a long export or import has come: done of total (rows written, bytes read).
+// Returning false stops the work there; the function then fails with the reason "cancelled".
+using FileProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Seconds between two exported rows for a sampling period in ticks of 1/10 s,
 // rounded to whole seconds.
@@ -40,8 +46,12 @@ bool writeDataRows(QIODevice &out, const double *values, int count, const QDateT
 // is written directly. Returns false with the reason in *reason when the file could
 // not be written completely: the system's text for the call that failed ("No space
 // left on device", "File too large"); an existing file is then left as it was.
+// progress hears of every written chunk, and once more just before a regular file is
+// committed: a stop until then leaves the target as it was (a device or pipe keeps what
+// was written so far).
 bool exportDataFile(const QString &path, const double *values, int count, const QDateTime &start,
-                    int sampleRate, const QString &unit, QString *reason);
+                    int sampleRate, const QString &unit, QString *reason,
+                    const FileProgress &progress = FileProgress());
 
 // What a valid data file holds.
 struct DataFileContents
@@ -63,9 +73,13 @@ struct DataFileContents
 // is taken at its first instant that is not before the previous row's, so a recording
 // across the change keeps the period it was recorded with. A time that the clocks
 // skipped counts with the offset from before the change.
-bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows);
+// progress hears of the bytes read (every 65536 lines, each pass counting the file once)
+// and of the end; a stop leaves *contents untouched.
+bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows,
+                  const FileProgress &progress = FileProgress());
 
 // As above for the file at path (which cannot be opened: false).
-bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows);
+bool readDataFile(const QString &path, DataFileContents *contents, QString *problem, int maxRows = MaxDataRows,
+                  const FileProgress &progress = FileProgress());
 
 } // namespace ohmix

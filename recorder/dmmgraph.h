@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/graphscale.h"
+#include "recorder/filejob.h"
 #include "recorder/recorder.h"
 
 #include <QColor>
@@ -19,6 +20,7 @@ class QMenu;
 class QMessageBox;
 class QPainter;
 class QPrinter;
+class QProgressDialog;
 class QScrollBar;
 class Settings;
 
@@ -148,13 +150,18 @@ public slots:
     void importDataSLOT();
 
 public:
-    // Writes every sample to path. A file that cannot be written completely is reported
-    // through error(); the samples then stay unsaved and the result is false.
+    // Export and import run on a worker thread while the event loop goes on; after
+    // ProgressDelayMs a window-modal progress dialog with Cancel shows how far they are.
+    // Both return when the work has ended. While one runs, another is refused (false).
+    static constexpr int ProgressDelayMs = 500;
+    // Writes every sample (as they were when it began) to path. A file that cannot be
+    // written completely is reported through error(); the samples then stay unsaved and
+    // the result is false. Cancelled: false, an existing file left as it was.
     bool exportToFile(const QString &path);
     // Replaces the samples by those of the file at path with its start, unit and period,
     // for these samples alone. A file that is not a valid recording is refused through
-    // error() and leaves the recorder exactly as it was (false).
-    bool importFromFile(const QString &path) { return rec->importFromFile(path); }
+    // error() and leaves the recorder exactly as it was (false); so does a cancel.
+    bool importFromFile(const QString &path);
     // Prints title, sampling start and resolution, comment and the graph on one page.
     void print(QPrinter *printer, const QString &title, const QString &comment);
     // The question before an import overwrites unsaved samples; the caller owns the box.
@@ -177,6 +184,9 @@ protected:
     // QMessageBox::Yes (export first), No (import and overwrite) or Cancel.
     virtual int askUnsavedData();
     int ask(QMessageBox &box);
+    // Shows the job's progress and waits for its end in an event loop of its own.
+    // The outcome, and the reason of a failure in *reason.
+    ohmix::FileJob::Outcome runFileJob(ohmix::FileJob *job, const QString &label, QString *reason);
 
 signals:
     void info(const QString &text);
@@ -192,6 +202,9 @@ signals:
     void configure();
     void exportData();
     void importData();
+    // An export or import began; its progress dialog (shown after ProgressDelayMs) lives
+    // until the work has ended.
+    void fileProgress(QProgressDialog *dialog);
 
 protected slots:
     void popupSLOT(QAction *action);
@@ -233,6 +246,7 @@ private:
     bool alertUnsaved = true;
     Settings *settings = nullptr;
     Asker asker;
+    bool fileBusy = false; // an export or import is running
 
     // Drawing state
     QColor bgColor = QColor(255, 255, 255);

@@ -4,9 +4,11 @@
 
 #include "config/settings.h"
 #include "recorder/datafile.h"
+#include "recorder/filejob.h"
 #include "resources/resources.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <climits>
@@ -43,12 +46,52 @@ bool DMMGraph::exportDataSLOT()
 
 bool DMMGraph::exportToFile(const QString &path)
 {
+    if (fileBusy)
+        return false;
     QString reason;
-    if (!rec->exportToFile(path, &reason)) {
+    switch (runFileJob(rec->startExport(path, this), tr("Exporting data ..."), &reason)) {
+    case ohmix::FileJob::Outcome::Done:
+        return true;
+    case ohmix::FileJob::Outcome::Failed:
         emit error(tr("Could not write %1: %2").arg(path, reason));
         return false;
+    default: // cancelled: nothing to tell
+        return false;
     }
-    return true;
+}
+
+bool DMMGraph::importFromFile(const QString &path)
+{
+    if (fileBusy)
+        return false;
+    // A refused file is told about by the recorder (error()).
+    QString problem;
+    return runFileJob(rec->startImport(path, this), tr("Importing data ..."), &problem)
+        == ohmix::FileJob::Outcome::Done;
+}
+
+ohmix::FileJob::Outcome DMMGraph::runFileJob(ohmix::FileJob *job, const QString &label, QString *reason)
+{
+    using ohmix::FileJob;
+    fileBusy = true;
+    QProgressDialog dialog(label, tr("Cancel"), 0, FileJob::ProgressSteps, window());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(ProgressDelayMs);
+    dialog.setValue(0);
+    connect(job, &FileJob::progressChanged, &dialog, &QProgressDialog::setValue);
+    connect(&dialog, &QProgressDialog::canceled, job, &FileJob::cancel);
+    QEventLoop loop;
+    connect(job, &FileJob::finished, &loop, &QEventLoop::quit);
+    emit fileProgress(&dialog);
+    if (job->isRunning())
+        loop.exec();
+    const FileJob::Outcome outcome = job->outcome();
+    *reason = job->reason();
+    delete job;
+    fileBusy = false;
+    return outcome;
 }
 
 QString DMMGraph::askExportFileName(const QString &startPath)

@@ -1,13 +1,17 @@
 #include "recorder/recorder.h"
 
 #include "recorder/datafile.h"
+#include "recorder/filejob.h"
 #include "recorder/graphscale.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace ohmix {
 
@@ -432,15 +436,17 @@ void Recorder::refitRange()
     emit layoutChanged();
 }
 
-bool Recorder::autoScaleValue(double v)
+bool Recorder::autoScaleValue(double v) { return growAutoRange(v, m_min, m_max); }
+
+bool Recorder::growAutoRange(double v, double &min, double &max)
 {
     bool grown = false;
-    if (v > 0.95 * m_max) {
-        m_max = v > 0 ? 1.2 * v : v / 1.2;
+    if (v > 0.95 * max) {
+        max = v > 0 ? 1.2 * v : v / 1.2;
         grown = true;
     }
-    if (v < 0.95 * m_min) {
-        m_min = v > 0 ? v / 1.2 : 1.2 * v;
+    if (v < 0.95 * min) {
+        min = v > 0 ? v / 1.2 : 1.2 * v;
         grown = true;
     }
     return grown;
@@ -482,69 +488,185 @@ void Recorder::markSaved()
         m_journal->retire();
 }
 
-QVector<double> Recorder::sampleValues() const
+QVector<double> Recorder::snapshotValues() const
 {
-    // The store is a ring; files want the samples oldest first in one piece.
-    const int n = m_store.count();
-    QVector<double> values(n);
-    for (int i = 0; i < n; ++i)
-        values[i] = m_store.value(i);
+    QVector<double> values(m_store.count());
+    m_store.copyValues(values.data());
     return values;
 }
 
 bool Recorder::exportToFile(const QString &path, QString *reason)
 {
-    const QVector<double> values = sampleValues();
+    const QVector<double> values = snapshotValues();
     if (!exportDataFile(path, values.constData(), values.size(), m_startDateTime, m_period, m_unit, reason))
         return false;
     markSaved();
     return true;
 }
 
-bool Recorder::importFromFile(const QString &path)
+namespace {
+
+// What an export in the background writes: the samples and their time base, copied in the
+// recorder's thread into memory that the worker allocated and touched beforehand. A full
+// store is 80 MB, whose fresh pages alone would hold up the event loop for tens of
+// milliseconds; the copy into touched pages is a fraction of that.
+struct ExportCopy
 {
-    // Everything is checked before the recorder changes.
+    std::vector<double> values;  // sized by the worker, filled by the recorder's thread
+    int count = 0;
+    QDateTime start;
+    int period = 1;
+    QString unit;
+    bool changed = false;  // a sample came or went after the copy (recorder's thread only)
+    QSemaphore copied;
+};
+
+// Room for the samples that may arrive between the worker's allocation and the copy.
+constexpr int ExportCopySlack = 1024;
+
+// How often the worker looks for a cancel while it waits for the copy.
+constexpr int ExportCopyPollMs = 20;
+
+} // namespace
+
+FileJob *Recorder::startExport(const QString &path, QObject *parent)
+{
+    auto copy = std::make_shared<ExportCopy>();
+    const int expected = m_store.count() + ExportCopySlack;
+    auto *job = new FileJob([this, copy, path, expected](const FileProgress &progress, QString *reason) {
+        copy->values.assign(size_t(expected), 0.0);
+        QMetaObject::invokeMethod(this, [this, copy] {
+            if (size_t(m_store.count()) > copy->values.size())
+                copy->values.resize(size_t(m_store.count()));
+            m_store.copyValues(copy->values.data());
+            copy->count = m_store.count();
+            copy->start = m_startDateTime;
+            copy->period = m_period;
+            copy->unit = m_unit;
+            copy->changed = false;
+            copy->copied.release();
+        }, Qt::QueuedConnection);
+        while (!copy->copied.tryAcquire(1, ExportCopyPollMs)) {
+            if (!progress(0, 1)) {
+                *reason = QStringLiteral("cancelled");
+                return false;
+            }
+        }
+        return exportDataFile(path, copy->values.data(), copy->count, copy->start, copy->period, copy->unit, reason,
+                              progress);
+    }, parent);
+    // Samples that come or go after the copy are not in the file.
+    const auto markChanged = [copy] { copy->changed = true; };
+    connect(this, &Recorder::sampleAdded, job, markChanged);
+    connect(this, &Recorder::restarted, job, markChanged);
+    connect(job, &FileJob::finished, this, [this, copy](FileJob::Outcome outcome) {
+        if (outcome == FileJob::Outcome::Done && !copy->changed)
+            m_unsaved = false;
+    });
+    job->start();
+    return job;
+}
+
+// A checked data file made ready for the recorder: its samples already in a store of their
+// own and their automatic range worked out, so that taking them over costs no pass over them.
+struct Recorder::ImportedFile
+{
     DataFileContents file;
-    QString problem;
-    bool valid = readDataFile(path, &file, &problem);
-    const qint64 rows = file.values.size();
+    SampleStore store{1};
+    double minimum = 0.0;
+    double maximum = 0.0;
+};
+
+bool Recorder::readImport(const QString &path, ImportedFile *imported, QString *problem,
+                          const FileProgress &progress)
+{
+    DataFileContents &file = imported->file;
+    if (!readDataFile(path, &file, problem, MaxDataRows, progress))
+        return false;
     // Whatever a full recorder exports comes back in: the store takes the rows and one more.
-    if (valid && rows > kMaxCapacity) {
-        problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
-        valid = false;
-    }
-    if (valid && qint64(file.period) > INT_MAX / 10) {
-        problem = QStringLiteral("a period longer than the recorder can count");
-        valid = false;
-    }
-    if (!valid) {
-        qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
-        // The reason goes under the message, so that the user can mend the file.
-        emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
+    if (file.values.size() > kMaxCapacity) {
+        *problem = QStringLiteral("more than %1 rows").arg(kMaxCapacity);
         return false;
     }
+    if (qint64(file.period) > INT_MAX / 10) {
+        *problem = QStringLiteral("a period longer than the recorder can count");
+        return false;
+    }
+    imported->store = SampleStore(file.values.size() + 1);
+    imported->store.replace(file.values);
+    // The range refitRange gives under ImportScale: around the values and zero.
+    imported->minimum = imported->maximum = 0.0;
+    for (const double v : qAsConst(file.values)) {
+        if (!isGap(v))
+            growAutoRange(v, imported->minimum, imported->maximum);
+    }
+    file.values = QVector<double>();  // they are in the store
+    return true;
+}
 
+void Recorder::refuseImport(const QString &path, const QString &problem)
+{
+    qWarning("Import of %s refused: %s", qPrintable(path), qPrintable(problem));
+    // The reason goes under the message, so that the user can mend the file.
+    emit error(tr("Oops! Seems not to be a valid file") + QLatin1Char('\n') + problem);
+}
+
+void Recorder::takeImport(const QString &path, ImportedFile &imported)
+{
     // Sampling into the imported samples would mix two time bases.
     if (m_recording)
         stop();
 
     // The period and the capacity belong to these samples alone; the user's timing
     // comes back with the next start or clear.
+    const DataFileContents &file = imported.file;
     m_period = 10 * file.period;
     m_adopted = false;
     m_tickCounter = 0;
-    m_store.resize(int(rows + 1));
-    m_store.replace(file.values);
+    std::swap(m_store, imported.store);  // the old samples leave with the imported file
     m_startDateTime = file.start;
     m_unit = unitWithoutPrefix(file.unit);
     markSaved();
     m_importScale = true;
     updateWindow();
-    refitRange();
+    m_min = imported.minimum;
+    m_max = imported.maximum;
+    computePrefix();
+    emit layoutChanged();
     emit restarted();
     emitStatus();
     emit error(path);
+}
+
+bool Recorder::importFromFile(const QString &path)
+{
+    // Everything is checked before the recorder changes.
+    ImportedFile imported;
+    QString problem;
+    if (!readImport(path, &imported, &problem)) {
+        refuseImport(path, problem);
+        return false;
+    }
+    takeImport(path, imported);
     return true;
+}
+
+FileJob *Recorder::startImport(const QString &path, QObject *parent)
+{
+    auto imported = std::make_shared<ImportedFile>();
+    auto *job = new FileJob([path, imported](const FileProgress &progress, QString *problem) {
+        return readImport(path, imported.get(), problem, progress);
+    }, parent);
+    // A cancel that comes after the file was read still leaves the recording alone.
+    job->setLateCancelDiscards(true);
+    connect(job, &FileJob::finished, this, [this, path, imported](FileJob::Outcome outcome, const QString &problem) {
+        if (outcome == FileJob::Outcome::Done)
+            takeImport(path, *imported);
+        else if (outcome == FileJob::Outcome::Failed)
+            refuseImport(path, problem);
+    });
+    job->start();
+    return job;
 }
 
 QString Recorder::recordingsFolder() const
@@ -600,7 +722,7 @@ void Recorder::journalSample(double v)
 
 bool Recorder::writeJournal(QString *reason)
 {
-    const QVector<double> values = sampleValues();
+    const QVector<double> values = snapshotValues();
     const Journal::Header header{m_startDateTime, m_period, m_store.capacity(), m_unit, m_meter, m_port};
     return m_journal->begin(header, values.constData(), values.size(), reason);
 }

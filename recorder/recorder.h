@@ -8,11 +8,13 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 namespace ohmix {
 
 struct DataFileContents;
+class FileJob;
 
 // The recorder without any widget: the samples and their times, the sampling state
 // machine of the 100 ms tick (start conditions, averaging over the period, gaps, the
@@ -158,6 +160,16 @@ public:
     // untouched; a running recording stops. Anything else is refused through error() and
     // leaves the recorder as it was.
     bool importFromFile(const QString &path);
+    // The same two on a worker thread (FileJob, owned by parent, already started), for files
+    // that take long. The export writes a copy of the samples taken in this thread at the next
+    // turn of its event loop; when it is done the samples count as saved, unless samples came
+    // or went after the copy. The import reads and checks the file and lays out its samples
+    // on the worker; only when it is done and was not cancelled does it replace the
+    // recording, at once and in this thread; a refused file gives the error() of
+    // importFromFile, a cancelled one nothing. The recorder connects to the job's finished()
+    // first, so the caller's own connections see the recorder already changed.
+    FileJob *startExport(const QString &path, QObject *parent);
+    FileJob *startImport(const QString &path, QObject *parent);
     // Where unexported recordings are saved before an automatic start or a change of
     // unit discards them: <generic data location>/Ohmix/recordings by default.
     void setRecordingsFolder(const QString &folder) { m_recordingsFolder = folder; }
@@ -201,6 +213,16 @@ signals:
     void layoutChanged();
 
 private:
+    // A copy of the samples, oldest first in one array.
+    QVector<double> snapshotValues() const;
+    // An import's file work (any thread), its refusal and its taking over (see importFromFile).
+    struct ImportedFile;
+    static bool readImport(const QString &path, ImportedFile *imported, QString *problem,
+                           const std::function<bool(qint64, qint64)> &progress = nullptr);
+    void refuseImport(const QString &path, const QString &problem);
+    void takeImport(const QString &path, ImportedFile &imported);
+    // The automatic range's step for one more value: true when min or max grew.
+    static bool growAutoRange(double v, double &min, double &max);
     void sampleTick(bool valued);
     // An automatic start (time of day, trigger): unexported samples are saved first.
     bool startAutomatically();
@@ -214,7 +236,6 @@ private:
     void computePrefix();
     void emitStatus();
     Scale effectiveScale() const;
-    QVector<double> sampleValues() const;
     void journalSample(double v);
     // The store changed other than by one more sample: the journal is written anew.
     void rejournal();

@@ -268,6 +268,13 @@ void SampleStore::replace(const QVector<double> &values)
     rebuildUpperLevels();
 }
 
+void SampleStore::copyValues(double *out) const
+{
+    const int first = qMin(m_count, capacity() - m_head);  // from the head to the array's end
+    std::copy(m_values.constData() + m_head, m_values.constData() + m_head + first, out);
+    std::copy(m_values.constData(), m_values.constData() + (m_count - first), out + first);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The pyramid
 

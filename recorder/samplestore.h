@@ -76,6 +76,8 @@ public:
     int resize(int capacity);
     // Replaces the contents by `values` (as many as fit), with a zero integral.
     void replace(const QVector<double> &values);
+    // Copies the count() values, oldest first, to out: two block copies around the ring's seam.
+    void copyValues(double *out) const;
 
     // Smallest and largest value (or integral) among the samples begin .. end (inclusive)
     // that are not gaps, and whether the smallest comes first in time (the first of equal

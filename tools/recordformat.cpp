@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -262,16 +263,46 @@ void RecordFormatter::appendText(std::string &out, const std::string &utf8)
     }
 }
 
+void RecordFormatter::appendPlain(std::string &out, const char *ascii, size_t size)
+{
+    if (m_format == Format::JsonLines)
+        out += '"';
+    out.append(ascii, size);
+    if (m_format == Format::JsonLines)
+        out += '"';
+}
+
+bool RecordFormatter::needsNoEscape(char16_t c) const
+{
+    // What all three formats carry as it is: printable ASCII without a backslash, and for
+    // CSV without its quote and separator, for JSON without its quote.
+    if (c < 0x20 || c >= 0x7F || c == '\\' || c == '"')
+        return false;
+    return m_format != Format::Csv || c != ',';
+}
+
 void RecordFormatter::appendText(std::string &out, const QString &text)
 {
-    // The meters' texts are ASCII nearly always: those need no conversion of their own.
-    m_utf8.clear();
+    // The meters' texts are plain ASCII nearly always: those go straight into the record.
     const QChar *chars = text.constData();
-    const int n = text.size();
+    const int size = text.size();
+    char plain[64];
+    int k = 0;
+    while (k < size && k < int(sizeof plain) && needsNoEscape(chars[k].unicode())) {
+        plain[k] = char(chars[k].unicode());
+        ++k;
+    }
+    if (k == size) {
+        appendPlain(out, plain, size_t(size));
+        return;
+    }
+
+    // Otherwise through UTF-8; an ASCII text needs no conversion of its own.
+    m_utf8.clear();
     int i = 0;
-    for (; i < n && chars[i].unicode() < 0x80; ++i)
+    for (; i < size && chars[i].unicode() < 0x80; ++i)
         m_utf8 += char(chars[i].unicode());
-    if (i < n) {
+    if (i < size) {
         const QByteArray bytes = text.toUtf8();
         m_utf8.assign(bytes.constData(), size_t(bytes.size()));
     }
@@ -299,6 +330,20 @@ void RecordFormatter::endRecord(std::string &out) const
     out += '\n';
 }
 
+void RecordFormatter::appendUnit(std::string &out, BaseUnit unit)
+{
+    // The symbols are few and fixed: each is formatted once.
+    const size_t u = size_t(unit);
+    if (u >= m_unitTexts.size())
+        m_unitTexts.resize(u + 1);
+    std::string &text = m_unitTexts[u];
+    if (text.empty()) {
+        text += '\0';  // formatted (an empty symbol stays a single zero byte)
+        appendText(text, units::symbol(unit));
+    }
+    out.append(text, 1, std::string::npos);
+}
+
 void RecordFormatter::append(std::string &out, const Reading &r)
 {
     // Straight into out, column by column: a record allocates nothing once the buffers grew.
@@ -307,8 +352,8 @@ void RecordFormatter::append(std::string &out, const Reading &r)
 
     column(Time);
     m_utf8.clear();
-    m_time.append(m_utf8, r.wallMs);
-    appendText(out, m_utf8);
+    m_time.append(m_utf8, r.wallMs);  // digits, "-", ":", "T", "." and "+" or "Z": no escapes
+    appendPlain(out, m_utf8.data(), m_utf8.size());
 
     char number[32];
     column(Id);
@@ -321,7 +366,7 @@ void RecordFormatter::append(std::string &out, const Reading &r)
         out += "null"; // an overload or a logic level has no number
 
     column(Unit);
-    appendText(out, units::symbol(r.unit));
+    appendUnit(out, r.unit);
     column(Mode);
     appendText(out, r.mode);
     column(Bar);
@@ -331,8 +376,8 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     column(DisplayUnit);
     appendText(out, r.displayUnit);
     column(Flags);
-    m_utf8 = flagsOf(r);
-    appendText(out, m_utf8);
+    const char *const flags = flagsOf(r);  // plain words
+    appendPlain(out, flags, std::strlen(flags));
 
     endRecord(out);
 }

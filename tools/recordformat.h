@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recordformat {
 
@@ -67,11 +68,17 @@ private:
     void beginColumn(std::string &out, int column) const;
     // What ends a record: the closing brace in JSON, the line feed.
     void endRecord(std::string &out) const;
+    // A text known to need no escape in any format (the time, the flags), quoted for JSON.
+    void appendPlain(std::string &out, const char *ascii, size_t size);
+    bool needsNoEscape(char16_t c) const;
+    // The unit column, from a text formatted once per unit.
+    void appendUnit(std::string &out, BaseUnit unit);
 
     Format m_format;
     TimeFormatter m_time;
     std::string m_utf8;    // the column being written, reused from record to record
     std::string m_visible; // CSV: the column with its control characters made visible
+    std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
 };
 
 } // namespace recordformat

@@ -46,18 +46,18 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+43"/>
-        <location line="+16"/>
+        <location line="+45"/>
+        <location line="+15"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-14"/>
         <source>Parser errors on %1</source>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <location line="+7"/>
         <source>No data from %1</source>
         <translation>Keine Daten von %1</translation>
@@ -157,12 +157,27 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Daten importieren...</translation>
     </message>
     <message>
-        <location filename="../recorder/dmmgraph_io.cpp" line="+48"/>
+        <location filename="../recorder/dmmgraph_io.cpp" line="+52"/>
+        <source>Exporting data ...</source>
+        <translation>Daten werden exportiert ...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Could not write %1: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
+        <location line="+13"/>
+        <source>Importing data ...</source>
+        <translation>Daten werden importiert ...</translation>
+    </message>
+    <message>
         <location line="+8"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Export data</source>
         <translation>Daten exportieren</translation>
     </message>
@@ -2231,7 +2246,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+164"/>
+        <location filename="../recorder/recorder.cpp" line="+168"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>
@@ -2261,12 +2276,12 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+208"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+72"/>
         <source>the folder cannot be made</source>
         <translation>der Ordner lässt sich nicht anlegen</translation>
     </message>

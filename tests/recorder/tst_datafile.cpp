@@ -5,11 +5,14 @@
 #include "recorder/gap.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <sys/resource.h>
@@ -164,6 +167,147 @@ private slots:
                                      QStringLiteral("°C"));
         QLocale::setDefault(before);
         QCOMPARE(text, "02.01.2024\t03:04:05\t1234.500000\t" + QStringLiteral("°C").toLocal8Bit() + "\n");
+    }
+
+    // The value column as QByteArray::number(v, 'f', 6) wrote it before the export formatted
+    // numbers itself: the old text is the reference.
+    void exportWritesValuesAsTheyWereWritten_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("negative rounding to zero") << -4e-7;
+        QTest::newRow("negative") << -2.25;
+        QTest::newRow("tiny") << 5e-324;
+        QTest::newRow("negative tiny") << -2.2250738585072014e-308;
+        QTest::newRow("large") << 1e22;
+        QTest::newRow("largest") << 1.7976931348623157e308;
+        QTest::newRow("negative largest") << -1.7976931348623157e308;
+        QTest::newRow("not a decimal") << 0.1;
+        QTest::newRow("rounds up") << 2.0000006;
+        QTest::newRow("nines carry") << 9.9999996;
+        QTest::newRow("half of the last place") << 0.0078125;
+        QTest::newRow("negative half of the last place") << -0.0078125;
+        QTest::newRow("half with a large integer part") << 3968928267223.1953125;
+        QTest::newRow("half that rounds to even as well") << 0.0234375;
+        QTest::newRow("half at the last bit of the mantissa") << std::ldexp(double((qint64(1) << 53) - 1), -7);
+        QTest::newRow("just below a half") << std::nextafter(0.0078125, 0.0);
+        QTest::newRow("just above a half") << std::nextafter(0.0078125, 1.0);
+    }
+
+    void exportWritesValuesAsTheyWereWritten()
+    {
+        QFETCH(double, value);
+        const QByteArray text = rows(&value, 1, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), 10, QStringLiteral("V"));
+        QCOMPARE(text, "02.01.2024\t03:04:05\t" + QByteArray::number(value, 'f', 6) + "\tV\n");
+    }
+
+    // Every exact half of the last place between two rows of random bits agrees as well: the
+    // case in which the two roundings differ.
+    void exportWritesHalvesAsTheyWereWritten()
+    {
+        QVector<double> values;
+        quint64 bits = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < 20000; ++i) {
+            bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+            const qint64 odd = qint64(bits >> (11 + i % 40)) | 1;  // odd multiples of 1/128
+            values << std::ldexp(double(i % 2 ? -odd : odd), -7);
+        }
+        const QByteArray text = rows(values.constData(), values.size(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
+                                     10, QStringLiteral("V"));
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.size(), values.size() + 1);
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(lines.at(i).split('\t').at(2), QByteArray::number(values.at(i), 'f', 6));
+    }
+
+    // A stop asked for through the progress, in the middle or at the last moment before the
+    // commit, leaves an existing file exactly as it was and no file beside it.
+    void cancelledExportLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("stopAtCall");
+        QTest::newRow("at the first chunk") << 1;
+        QTest::newRow("before the commit") << -1;
+    }
+
+    void cancelledExportLeavesTheFileAsItWas()
+    {
+        QFETCH(int, stopAtCall);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.txt"));
+        const QByteArray old("01.01.2024\t00:00:00\t1.000000\tA\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        const QVector<double> values(100000, 3.25);  // several chunks
+        int calls = 0;
+        qint64 lastDone = -1;
+        bool advancing = true;
+        const ohmix::FileProgress progress = [&](qint64 done, qint64 total) {
+            ++calls;
+            advancing = advancing && done > lastDone && done <= total && total == values.size();
+            lastDone = done;
+            return stopAtCall < 0 ? done < total : calls < stopAtCall;
+        };
+        QString reason;
+        QVERIFY(!ohmix::exportDataFile(path, values.constData(), values.size(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                                       10, QStringLiteral("V"), &reason, progress));
+        QCOMPARE(reason, QStringLiteral("cancelled"));
+        QVERIFY(advancing);
+        if (stopAtCall < 0)
+            QVERIFY(calls > 2 && lastDone == values.size());
+        else
+            QVERIFY(calls == 1 && lastDone > 0 && lastDone < values.size());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("kept.txt")}));
+    }
+
+    // The progress of a read goes up to the end in both passes; a stop anywhere leaves the
+    // contents untouched.
+    void readReportsProgressAndStops_data()
+    {
+        QTest::addColumn<int>("stopAtCall");  // 0: never
+        QTest::newRow("to the end") << 0;
+        QTest::newRow("in the first pass") << 1;
+        QTest::newRow("in the second pass") << 3;
+        QTest::newRow("after the last row") << 5;
+    }
+
+    void readReportsProgressAndStops()
+    {
+        QFETCH(int, stopAtCall);
+        const QVector<double> values(150000, -1.5);  // two reports per pass, then the end
+        const QByteArray bytes = rows(values.constData(), values.size(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 10,
+                                      QStringLiteral("V"));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QList<qint64> reports;
+        const ohmix::FileProgress progress = [&](qint64 done, qint64 total) {
+            if (total != 2 * bytes.size())
+                reports << -1;
+            reports << done;
+            return reports.size() != stopAtCall;
+        };
+        DataFileContents c;
+        c.period = -7;
+        QString problem;
+        const bool read = ohmix::readDataFile(buffer, &c, &problem, ohmix::MaxDataRows, progress);
+        QCOMPARE(read, stopAtCall == 0);
+        if (read) {
+            QCOMPARE(c.values.size(), values.size());
+            QCOMPARE(reports.size(), 5);
+            QCOMPARE(reports.last(), 2 * qint64(bytes.size()));
+            QVERIFY(std::is_sorted(reports.cbegin(), reports.cend()));
+            QVERIFY(reports.at(1) < bytes.size() && reports.at(2) > bytes.size());
+        } else {
+            QCOMPARE(problem, QStringLiteral("cancelled"));
+            QCOMPARE(c.period, -7);
+            QVERIFY(c.values.isEmpty());
+        }
     }
 
     void stepIsThePeriodRoundedToSeconds_data()

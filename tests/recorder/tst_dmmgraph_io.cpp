@@ -6,9 +6,11 @@
 #include "recorder/dmmgraph.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -474,6 +476,79 @@ private slots:
         QVERIFY(g.unsavedData());
         QCOMPARE(error.size(), 1);
         QCOMPARE(readAll(path), old);
+    }
+
+    // Cancel in the progress dialog: the export leaves the file and the unsaved samples as
+    // they were, the import leaves the recorder exactly as it was; neither reports an error.
+    void cancelLeavesRecorderAndFileAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
+    }
+
+    void cancelLeavesRecorderAndFileAsTheyWere()
+    {
+        QFETCH(bool, exporting);
+        const QString path = writeFile(QStringLiteral("cancelled.txt"), ChristmasFile);
+        DMMGraph g;
+        g.setUnit(QStringLiteral("A"));
+        g.setSampleRate(10);
+        g.startSLOT();
+        for (int i = 0; i < 50; ++i)
+            g.addValue(i * 0.25);
+        g.stopSLOT();
+        const Snapshot before(g);
+        QVERIFY(before.unsaved);
+        int dialogs = 0;
+        connect(&g, &DMMGraph::fileProgress, this, [&dialogs](QProgressDialog *dialog) {
+            ++dialogs;
+            QVERIFY(dialog->findChild<QPushButton *>());
+            dialog->findChild<QPushButton *>()->click();
+        });
+        QSignalSpy error(&g, &DMMGraph::error);
+        QVERIFY(!(exporting ? g.exportToFile(path) : g.importFromFile(path)));
+        QCOMPARE(dialogs, 1);
+        QVERIFY(Snapshot(g) == before);
+        QCOMPARE(readAll(path), ChristmasFile);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("cancelled.txt")}));
+        QCOMPARE(error.size(), 0);
+
+        // Not cancelled, the same call goes through.
+        disconnect(&g, &DMMGraph::fileProgress, this, nullptr);
+        QVERIFY(exporting ? g.exportToFile(path) : g.importFromFile(path));
+        QVERIFY(!g.unsavedData());
+        QCOMPARE(g.sampleCount(), exporting ? 5 : 3);
+    }
+
+    // Samples that arrive while the export runs are not in the file: they stay unsaved.
+    void exportDuringRecordingKeepsNewSamplesUnsaved()
+    {
+        DMMGraph g;
+        g.setUnit(QStringLiteral("V"));
+        g.setSampleRate(1);
+        g.startSLOT();
+        for (int i = 0; i < 20; ++i)
+            g.addValue(1.0);
+        // A sample that comes once the rows are written, before the export has ended.
+        connect(&g, &DMMGraph::fileProgress, this, [this, &g] {
+            auto *job = g.findChild<ohmix::FileJob *>();
+            QVERIFY(job);
+            connect(job, &ohmix::FileJob::progressChanged, this, [&g](int step) {
+                if (step == ohmix::FileJob::ProgressSteps)
+                    g.addValue(2.0);
+            });
+        });
+        const QString path = m_dir.filePath(QStringLiteral("while-recording.txt"));
+        QVERIFY(g.exportToFile(path));
+        QCOMPARE(readAll(path).count('\n'), 20);
+        QCOMPARE(g.sampleCount(), 21);
+        QVERIFY(g.unsavedData());
+        disconnect(&g, &DMMGraph::fileProgress, this, nullptr);
+        QVERIFY(g.exportToFile(path));
+        QVERIFY(!g.unsavedData());
+        QCOMPARE(readAll(path).count('\n'), 21);
     }
 
     void printsTitleInformationCommentAndGraphIntoAPdf()
