@@ -518,6 +518,9 @@ void TestDMM::lostDeviceIsOpenedAgain()
     QVERIFY(second.isValid());
     QVERIFY(second.slaveName() != first->slaveName());
     QSignalSpy errors(&dmm, &DMM::error);
+    // While the adapter is away its name leads nowhere: the terminal number it had may go to
+    // another program's pseudo-terminal at once, which must not count as the meter's return.
+    QVERIFY(QFile::remove(link));
     first.reset();
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
     QVERIFY(dmm.isReconnecting());
