@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the recorder gets at each sampling tick: the latest main reading, but only while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of recorder data files.
 //   BM_Export/N        the recorder writes N samples to a file (exportToFile).
 //   BM_Import/N        the recorder imports a file of N rows (importFromFile): both passes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-log's record formatting, per reading.
 //   BM_RecordLine/<format>  one reading (4.7 kOhm, 10 ms after the one before) as a line in
 //                           TSV (0), CSV (1) or JSON Lines (2), local time with offset.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the recorder's import of a file of 10^6 rows against one awk pass that sums
 # the value column of the same file, and prints import time / awk time.
 # Goal: a ratio of at most 1.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What ohmix-log costs, both figures in one run:
 #  1. live: ohmix-sim streams VC820 frames at 2 frames/s into a pseudo-terminal; ohmix-log reads
 #     it for SECONDS (default 30) into a pipe. Wake-ups are the voluntary context switches that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The meter page's Detect dialog: runs MeterDetector on one port with a progress bar and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the frame reader followed by the decoders, through the meter device, for all
 // eleven protocols. Input: byte 0 picks the protocol (modulo 11), byte 1 the number of
 // values per measurement (1..4); the rest is the byte stream, handed over in chunks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes loading a meter description file: the input is the file's text. The meter page
 // must end up with settings a meter can use, whatever the file says, and saving and
 // loading them again must give the same settings.

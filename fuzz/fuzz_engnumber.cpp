@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the engineering-number conversions and the validator of the threshold and
 // scale fields. The input is taken as a typed text (UTF-8) and, from its first eight
 // bytes, as a double.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the import of recorder data files from a byte buffer. A refused file leaves the
 // result untouched; an accepted one holds at least two rows, each a finite value or a gap,
 // and a period of at least a second, and exporting it and reading that back gives the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes reading the configuration: the input is the text of the configuration file
 // (Ohmix/Ohmix.conf). Every stored key is read with each typed getter, then every
 // preference page shows the stored values and applies them. The applied values must be

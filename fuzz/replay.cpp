@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over saved inputs without libFuzzer, so that the normal and the
 // sanitizer builds replay the corpus as a test with any compiler.
 // Usage: replay_<what> FILE_OR_DIRECTORY...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Protocol decoders: pure functions from one frame (as the frame reader emits it)

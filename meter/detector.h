@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Meter detection: listens on serial ports at each distinct line setting of the model table and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Encoders of a simulated meter: the inverse of the decoders. A reading (a mode and a value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IsoTech22 protocol: the meter sends each 11-byte line twice, and a frame is the two
 // copies. A line: range, four digit characters, function, status (bit 0 overload, bit 2 minus),
 // option, coupling (0x08 DC), CR LF; the code bytes carry 0x30 in their high bits.

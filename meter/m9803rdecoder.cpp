@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The M9803R protocol: 11 bytes with the four digits as binary numbers and a function and range
 // code that give unit and point. Flags (0x08 minus, 0x01 overload), digits 1..4 in bytes 4..1,
 // function (5), range (6), two status bytes, CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter/minmax.h"
 
 bool MinMax::update(const Reading &reading)

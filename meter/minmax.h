@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The min/max memory of the main reading, without widgets: the controller feeds it every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One descriptor per wire protocol: everything the frame reader, the decoders and the simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QM1537 protocol: four digit characters, unit, mode and prefix as flag bits.
 //
 // Frame (14 bytes): byte 0 LF (end of the previous line), byte 1 sign, bytes 2..5 digits, byte 6

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One reading of the meter as a typed value: what the decoders produce, DMM publishes and the

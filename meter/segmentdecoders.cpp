@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two protocols that send the meter's LCD segments: VC820 (14 bytes, one nibble of segment
 // bits per byte) and RS22812 (9 bytes, one digit per byte). The segment patterns and the
 // annunciator bits are written once here, for the decoders and the simulated meter alike.

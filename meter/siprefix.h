@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The SI prefixes from pico to tera, written once: decoders read them from the meter's unit

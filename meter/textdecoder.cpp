@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-column text protocols: Metex14Polling, PeakTech11, Voltcraft14, Voltcraft15.
 
 #include "meter/decoderhelpers.h"

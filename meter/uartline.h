@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A serial line, bit by bit: what a UART receives when the sender and the receiver run at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoder of the VC870 protocol: 23 bytes with two displays. Byte 0 function, byte 1
 // sub-function, byte 2 range, bytes 3..7 main digits, bytes 8..12 secondary digits, bytes 15,
 // 17 and 19 status, byte 20 "1" when the secondary display is on, CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VC940 protocol: 11 bytes, five digit characters (bytes 0..4; a 4000-count reading puts a
 // non-digit in byte 4), range (5), function (6), status (7, bit 0 AC coupling of the currents),
 // option (8, bit 2 minus, or duty cycle in the frequency function), CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DMMGraph: export and import of the samples, and the printout of the graph.
 
 #include "recorder/dmmgraph.h"

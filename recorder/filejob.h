@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One long file operation (an export or an import of many rows) on a thread of its own, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A recorder sample of a period in which no sampling tick had a value: a quiet NaN. It

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds Ohmix into a build directory (default: build).
 # Usage: scripts/build.sh [BUILD_DIR] [extra cmake arguments...]
 # OHMIX_JOBS sets the parallelism (default: the number of processors).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ohmix against a simulated meter: installs what is missing, builds if needed (in build-demo/,
 # Qt 6 where it is found, else Qt 5), starts ohmix-sim on a pseudo-terminal and Ohmix with a
 # configuration of its own (a fresh temporary directory, never yours) that points at that

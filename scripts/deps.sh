@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the packages Ohmix needs, if any are missing, with the system's package manager:
 # apt-get (Debian 12, Ubuntu), dnf (Fedora) or pacman (Arch Linux).
 #   scripts/deps.sh build   what it takes to build and run the programs with Qt 6

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long `ohmix-log --detect` takes to find each protocol behind `ohmix-sim --strict-line`
 # at the protocol's usual line, and how long it takes to give up on a silent meter.
 # Usage: scripts/detect-timing.sh [BUILD_DIR]   (default: build)

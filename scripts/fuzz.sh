@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang++ and Qt 6 (OHMIX_FUZZ=ON, only what they need), replays
 # every saved input as a test, then fuzzes each target for a bounded time on a copy of
 # its corpus. A crash, a sanitizer report, a time-out or a run past the memory limit

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the pictures in docs/screenshots/ from the real program on a virtual X server:
 # the main window recording a simulated meter, the preferences dialog on each of its
 # seven pages, the tip of the day and the about box. Needs a build (scripts/build.sh),

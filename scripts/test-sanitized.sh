@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the test suite against it, with Qt 6. Usage: scripts/test-sanitized.sh [BUILD_DIR]
 set -eu

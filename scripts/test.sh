@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs the whole test suite twice: with Qt 6
 # in build/ and with Qt 5 in build-qt5/ (benchmarks are built with Qt 6 only). Then the
 # hardening runs, with Qt 6: the suite again under AddressSanitizer and

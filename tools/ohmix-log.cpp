@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-log: reads a meter on a serial port (or raw bytes from a file) through the same frame
 // reader and decoders as the program, and writes one record per reading on standard output
 // (tools/recordformat.h): time, id, value, unit, mode, bar, display, display_unit, flags.

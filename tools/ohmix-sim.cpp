@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-sim: a simulated multimeter. Encodes readings of a chosen mode and wave into the frames
 // of one of the protocols and sends them like the meter would: over a pseudo-terminal
 // whose far end it prints (and links), or into a file or standard output.

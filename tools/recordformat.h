@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // ohmix-log's output: one reading as one line of TAB-separated text, CSV (RFC 4180) or JSON

@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+200"/>
+        <location filename="../meter/dmm.cpp" line="+201"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -71,7 +71,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+268"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+269"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -157,7 +157,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Daten importieren...</translation>
     </message>
     <message>
-        <location filename="../recorder/dmmgraph_io.cpp" line="+52"/>
+        <location filename="../recorder/dmmgraph_io.cpp" line="+53"/>
         <source>Exporting data ...</source>
         <translation>Daten werden exportiert ...</translation>
     </message>
@@ -237,7 +237,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DetectDialog</name>
     <message>
-        <location filename="../config/detectdialog.cpp" line="+28"/>
+        <location filename="../config/detectdialog.cpp" line="+29"/>
         <source>Detect meter</source>
         <translation>Messgerät erkennen</translation>
     </message>
@@ -260,7 +260,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../config/dmmprefs.cpp" line="+56"/>
+        <location filename="../config/dmmprefs.cpp" line="+57"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -333,7 +333,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>ExecutePrefs</name>
     <message>
-        <location filename="../config/executeprefs.cpp" line="+20"/>
+        <location filename="../config/executeprefs.cpp" line="+21"/>
         <source>External application</source>
         <translation>Externes Programm</translation>
     </message>
@@ -346,7 +346,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GraphPrefs</name>
     <message>
-        <location filename="../config/graphprefs.cpp" line="+35"/>
+        <location filename="../config/graphprefs.cpp" line="+36"/>
         <source>Graph settings</source>
         <translation>Graph</translation>
     </message>
@@ -359,7 +359,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GuiPrefs</name>
     <message>
-        <location filename="../config/guiprefs.cpp" line="+39"/>
+        <location filename="../config/guiprefs.cpp" line="+40"/>
         <source>GUI settings</source>
         <translation>Oberfläche</translation>
     </message>
@@ -372,7 +372,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>IntegrationPrefs</name>
     <message>
-        <location filename="../config/integrationprefs.cpp" line="+21"/>
+        <location filename="../config/integrationprefs.cpp" line="+22"/>
         <source>Integration</source>
         <translation>Integration</translation>
     </message>
@@ -385,7 +385,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+61"/>
+        <location filename="../app/mainwid.cpp" line="+62"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -489,7 +489,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+196"/>
+        <location filename="../app/mainwin.cpp" line="+197"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -507,7 +507,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MeterDetector</name>
     <message>
-        <location filename="../meter/detector.cpp" line="+196"/>
+        <location filename="../meter/detector.cpp" line="+197"/>
         <source>Cannot open %1: %2</source>
         <translation>%1 lässt sich nicht öffnen: %2</translation>
     </message>
@@ -540,7 +540,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/textdecoder.cpp" line="+188"/>
+        <location filename="../meter/textdecoder.cpp" line="+189"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -560,27 +560,27 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location filename="../meter/m9803rdecoder.cpp" line="+150"/>
+        <location filename="../meter/m9803rdecoder.cpp" line="+151"/>
         <source>11 bytes binary, continuous (M9803R)</source>
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+477"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+478"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../meter/isotech22decoder.cpp" line="+157"/>
+        <location filename="../meter/isotech22decoder.cpp" line="+158"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../meter/vc940decoder.cpp" line="+180"/>
+        <location filename="../meter/vc940decoder.cpp" line="+181"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
     <message>
-        <location filename="../meter/qm1537decoder.cpp" line="+167"/>
+        <location filename="../meter/qm1537decoder.cpp" line="+168"/>
         <source>14 bytes ASCII/binary, continuous (QM1537)</source>
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
@@ -590,7 +590,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../meter/vc870decoder.cpp" line="+281"/>
+        <location filename="../meter/vc870decoder.cpp" line="+282"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -598,7 +598,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>RecorderPrefs</name>
     <message>
-        <location filename="../config/recorderprefs.cpp" line="+23"/>
+        <location filename="../config/recorderprefs.cpp" line="+24"/>
         <source>Recorder settings</source>
         <translation>Rekorder</translation>
     </message>
@@ -611,7 +611,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>ScalePrefs</name>
     <message>
-        <location filename="../config/scaleprefs.cpp" line="+89"/>
+        <location filename="../config/scaleprefs.cpp" line="+90"/>
         <source>Scale settings</source>
         <translation>Skala</translation>
     </message>
@@ -624,7 +624,7 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/welcome.cpp" line="+34"/>
+        <location filename="../app/welcome.cpp" line="+35"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>
@@ -661,7 +661,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
 <context>
     <name>TipDlg</name>
     <message>
-        <location filename="../app/tipdlg.cpp" line="+16"/>
+        <location filename="../app/tipdlg.cpp" line="+17"/>
         <source>Welcome</source>
         <translation>Willkommen</translation>
     </message>
@@ -2228,7 +2228,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+57"/>
+        <location filename="../app/main.cpp" line="+58"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
     </message>
@@ -2246,7 +2246,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+168"/>
+        <location filename="../recorder/recorder.cpp" line="+169"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>

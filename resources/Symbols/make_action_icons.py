@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program icon and the action icons as XPM files.
 
 Run it from anywhere; it writes next to itself. Only the Python standard library is

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the LCD display's glyph pictures and writes them as two-colour XPM files.
 
 Every picture is black glyph pixels on a transparent ground, in the fixed size that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the seven preference page icons as two-colour XPM files (ink on transparent).
 
 Each icon is a 32 x 32 picture described by a few shapes (strokes, rings, boxes); a pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window recording from a simulated meter in a child process is killed with SIGKILL;
 // the next start offers its journal back. Two profiles record side by side.
 //

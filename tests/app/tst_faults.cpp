@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults met by the whole window: the meter vanishing in the middle of a recording, and a
 // configuration file full of values that name nothing. The real MainWin on the offscreen
 // platform, a simulated meter on a pseudo-terminal, a configuration of its own.

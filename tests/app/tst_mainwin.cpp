@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window in one process: the real MainWin on the offscreen platform, a simulated
 // meter (ohmix-sim) on a pseudo-terminal, and a configuration directory of its own.
 #include "app/mainwid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program binary as a child process: its command line, its diagnostic lines and the
 // console dump of the frames of a simulated meter.
 #include <QDir>

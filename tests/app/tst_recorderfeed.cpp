@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the controller hands the recorder at a sampling tick.
 #include "app/recorderfeed.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's translations: where they are looked up, that the German one is complete and
 // current, and that the main window speaks German under a German locale.
 #include "app/mainwin.h"

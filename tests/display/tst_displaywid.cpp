@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the LCD display into images and checks the glyphs' exact places.
 #include "display/displaywid.h"
 #include "meter/minmax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one conversion of a display text into a number: what counts as a number, and that it
 // reads to the same double as the text's decimal value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter device over a pseudo-terminal: open and its failures, the status texts, the
 // console dump, polling, a vanished device and reopening.
 //

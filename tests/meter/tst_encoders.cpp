@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated meter's encoders against the project's frame reader and decoders, in-process:
 // every protocol and mode over a spread of values across its ranges, the auto-range choice,
 // and the waves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The min/max memory: which readings enter it, when it starts afresh, what it reports.
 #include "meter/minmax.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every protocol through the frame reader and its decoder, with frames made by the simulated
 // meter's encoders: joining a meter in the middle of a frame, steady streams, line noise, and
 // frames whose fields are not what the protocol allows.

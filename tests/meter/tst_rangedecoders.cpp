@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IsoTech22, VC940 and VC870 decoders, as tables of frames and the records they give.
 
 #include "meter/decoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame assembly of every protocol, the nine-byte check, value ids and the polling request.
 
 #include "meter/readerthread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VC820, RS22812 and M9803R decoders, as tables of frames and the records they give.
 
 #include "meter/decoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SI-prefix table and the base units: the one place that knows them, so every caller
 // depends on these answers.
 

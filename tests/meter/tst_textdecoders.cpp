@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text decoder (formats 0..3), the QM1537 flag-byte decoder, the dispatcher and the
 // decimal-point helpers: frames in, records out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bit-level serial line: equal rates pass bytes through, other rates give what a UART at
 // the receiver's rate reads, framing errors included.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages with cpack (ohmix and ohmix-tools from one build), checks what
 # they declare against what their programs link, runs lintian on them when it is installed
 # (an error or a warning fails), unpacks both into a temporary root with dpkg-deb -x and runs

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the desktop integration files with the validators of the desktops and the man pages
 # with man's own warnings. Exit 77 (skipped) when a validator is missing.
 # Usage: validate-data.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's data file: rows written to the character, and every file that
 // cannot be a recording refused before anything is handed back.
 

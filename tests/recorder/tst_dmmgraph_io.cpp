@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DMMGraph's export, import and printout: data go out and come back exactly, a refused
 // file leaves the recorder as it was, and the page carries title, sampling information
 // and graph. The file and question dialogs are replaced by scripted answers.

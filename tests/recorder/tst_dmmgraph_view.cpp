@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder graph's picture and mouse work: curves, threshold lines, readout, menu, wheel.
 #include "recorder/dmmgraph.h"
 

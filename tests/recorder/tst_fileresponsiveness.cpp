@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window stays responsive while a large recording is imported and exported: a timer of
 // the event loop is never held up for long, because the file work runs on a worker thread.
 

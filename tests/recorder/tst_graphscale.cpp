@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale arithmetic of the recorder graph: step search, scales, pixel mapping, columns, prefixes.
 #include "recorder/graphscale.h"
 

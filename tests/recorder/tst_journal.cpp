@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's journal: what it holds after a recording, what it gives back from a
 // damaged file, when it goes, one journal per instance, and a journal that cannot be
 // written while the recording goes on.

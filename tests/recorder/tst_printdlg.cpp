@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog: the printer description and what the dialog hands back.
 
 #include "recorder/printdlg.h"

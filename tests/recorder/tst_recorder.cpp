@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget-free recorder: sampling tick, start modes, triggers, integral, range, status,
 // timing changes that keep or discard samples, automatic saves, imports and the action rule.
 #include "recorder/datafile.h"

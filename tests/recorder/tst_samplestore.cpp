@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ring of samples behind the recorder: order across the seam, resizing, extremes, and
 // the extremes of the block pyramid against a plain scan of the same samples.
 #include "recorder/samplestore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Checks shared by the encoder and ohmix-sim round-trip tests: does a decoded reading show what

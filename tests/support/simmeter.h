@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A simulated meter (ohmix-sim) on a pseudo-terminal behind a symbolic link, for tests of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-log --detect against ohmix-sim --strict-line: every protocol at its usual line is found
 // with that line, a silent meter and a line of random bytes get the answers that say what to
 // check, and the port is left as it was.

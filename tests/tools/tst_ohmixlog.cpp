@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-log as a user runs it: byte files per protocol and simulated meters, records on
 // standard output in each format, status and errors on standard error, exit codes, and a
 // pseudo-terminal as the meter's port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-log's record formats on their own: one reading in TSV, CSV and JSON Lines, and the
 // time stamps in UTC and in local zones with their offsets.
 

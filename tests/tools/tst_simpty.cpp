@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-sim over a pseudo-terminal: the polled protocol answers each request and nothing else,
 // a continuous one streams to ohmix-log --port, and SIGTERM stops the simulator cleanly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ohmix-sim's output for every protocol and mode, piped into ohmix-log: the logged records must
 // show what was simulated, in the right base unit, to the digits the meter shows. Both programs
 // run as a user runs them, so the simulator's bytes, the reader, the decoders and the log's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tools given bad arguments, inputs they cannot read and outputs they
 // cannot write: a message on standard error that names the problem, nothing on standard
 // output, and the documented exit code (1 bad arguments, 2 input, port or output error),
