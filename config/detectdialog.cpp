@@ -30,6 +30,10 @@ DetectDialog::DetectDialog(const QString &port, QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setText(tr("Listening on %1 ...").arg(port));
     m_choices->hide();
+    // Room for the answer's sentences and a handful of models without scrolling sideways: the
+    // dialog is laid out before either is known.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
+    m_choices->setMinimumHeight(fontMetrics().height() * 8);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
@@ -98,6 +102,7 @@ void DetectDialog::finished(const detection::Result &result)
     manual->setData(Qt::UserRole, -1);
     m_choices->setCurrentRow(0);
     m_choices->show();
+    adjustSize(); // the list and the longer answer need more room than the progress did
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
 }
 
