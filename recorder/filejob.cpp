@@ -25,7 +25,7 @@ void FileJob::start()
         return;
     m_thread = QThread::create([this] {
         const FileProgress progress = [this](qint64 done, qint64 total) {
-            const int step = total > 0 ? int(qBound<qint64>(0, done * ProgressSteps / total, ProgressSteps)) : 0;
+            const int step = total > 0 ? int(qBound(qint64(0), done * ProgressSteps / total, qint64(ProgressSteps))) : 0;
             // Queued to the owner's thread; at most ProgressSteps + 1 of them.
             if (m_step.exchange(step) != step)
                 emit progressChanged(step);
