@@ -121,7 +121,9 @@ MainWid::MainWid(QWidget *parent)
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
-    m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
+    // The sampling tick runs only while the recorder uses it.
+    connect(m_graph, &DMMGraph::running, this, &MainWid::updateSamplingTicks);
+    updateSamplingTicks();
 
     if (settings().gui.showTip)
         showTipsSLOT();
@@ -350,6 +352,7 @@ void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSetting
     m_graph->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
     m_graph->setStartTime(recorder.startTime());
     m_graph->setStartMode(recorder.startMode);
+    updateSamplingTicks();
     m_graph->setSampleDuration(recorder.sampleTimeTenths());
     m_graph->setCrosshair(graph.crosshair);
     m_graph->setThresholds(recorder.falling(), recorder.raising());
@@ -486,6 +489,21 @@ bool MainWid::closeWin()
                                  "in memory. If you quit now it will be lost.<p>Do you want to export your "
                                  "unsaved data first?"),
                               tr("Quit without saving"));
+}
+
+void MainWid::updateSamplingTicks()
+{
+    const bool needed = m_graph->needsSamplingTicks();
+    if (needed == (m_timerId != 0))
+        return;
+    if (needed) {
+        m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
+        return;
+    }
+    killTimer(m_timerId);
+    m_timerId = 0;
+    // No crossing is measured from a reading taken before the pause to one after it.
+    m_graph->addNoValue();
 }
 
 void MainWid::timerEvent(QTimerEvent *event)

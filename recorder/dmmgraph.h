@@ -112,6 +112,10 @@ public:
 
     // --- State queries ---
     bool isRunning() const { return rec->isRunning(); }
+    // Whether the 100 ms sampling ticks are of any use: while recording, and while a start
+    // by time of day or threshold waits for them. Stopped with a manual start, a tick only
+    // forgets the reading before it.
+    bool needsSamplingTicks() const { return rec->isRunning() || rec->startMode() != ohmix::Recorder::ManualStart; }
     double rangeMinimum() const { return rec->minimum(); }
     double rangeMaximum() const { return rec->maximum(); }
     QString labelPrefix() const { return rec->labelPrefix(); }
