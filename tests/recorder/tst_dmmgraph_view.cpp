@@ -123,6 +123,9 @@ private slots:
         QTest::addColumn<int>("samples");
         QTest::addColumn<int>("lineWidth");
         QTest::newRow("half a sample per column") << 30 << 300 << 1;
+        QTest::newRow("half a sample per column, pen 2") << 30 << 300 << 2;
+        QTest::newRow("half a sample per column, pen 3") << 30 << 300 << 3;
+        QTest::newRow("a sample every 10 columns, pen 4") << 6 << 60 << 4;
         QTest::newRow("about 10 per column") << 600 << 5500 << 1;
         QTest::newRow("about 10 per column, pen 2") << 600 << 5500 << 2;
         QTest::newRow("about 10 per column, pen 3") << 600 << 5500 << 3;
