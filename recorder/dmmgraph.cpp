@@ -142,67 +142,106 @@ private:
     QRgb m_pixel = 0;
 };
 
-// The pixels that the raster engine lights for a segment a-b drawn with a round-capped pen
-// of `width` (at least 2) pixels: those whose sample point lies within width / 2 of the
+// The pixels that the raster engine lights for segments drawn with a round-capped pen of
+// `width` (at least 2) pixels: those whose sample point lies within width / 2 of the
 // segment, the sample point being the pixel's centre, moved up and left by 1/64 for odd
 // widths as the engine's rounding does. The round caps of the segments meeting at a point
-// make their round join, so a polyline is the union of its segments.
-void strokeSegment(ColumnRuns &runs, QPointF a, QPointF b, int width)
+// make their round join, so a polyline is the union of its segments. The ends lie on whole
+// pixels, so the rows of a round end in each column near it are worked out once per pen.
+class RoundPen
 {
-    const double radius = width / 2.0;
-    const double o = width % 2 ? 0.5 - 1.0 / 64 : 0.5;
-    if (a.x() == b.x()) {
-        // Upright (a column's stretch): the body and both circles span the same columns.
-        const double top = qMin(a.y(), b.y()), bottom = qMax(a.y(), b.y());
-        const int x0 = int(std::ceil(a.x() - radius - o));
-        const int x1 = int(std::floor(a.x() + radius - o));
-        for (int i = x0; i <= x1; ++i) {
-            const double u = i + o - a.x();
-            const double h = std::sqrt(qMax(radius * radius - u * u, 0.0));
-            runs.add(i, int(std::ceil(top - h - o)), int(std::floor(bottom + h - o)));
-        }
-        return;
-    }
-    // Slanted (a join between columns): per column, the circles around a and b and the body,
-    // which lies within `radius` of the line and between the perpendiculars at a and b.
-    // Both bounds of the body are linear in the column.
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double length2 = dx * dx + dy * dy;
-    const double slope = dy / dx;
-    const double halfBody = std::fabs(radius * std::sqrt(length2) / dx);
-    const double across = dy == 0 ? 0.0 : -dx / dy; // the perpendiculars' rise per column
-    const double farEnd = dy == 0 ? 0.0 : length2 / dy;
-    const int x0 = int(std::ceil(qMin(a.x(), b.x()) - radius - o));
-    const int x1 = int(std::floor(qMax(a.x(), b.x()) + radius - o));
-    for (int i = x0; i <= x1; ++i) {
-        const double u = i + o - a.x();
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (const QPointF &end : {a, b}) {
-            const double v = i + o - end.x();
-            const double h2 = radius * radius - v * v;
+public:
+    explicit RoundPen(int width)
+        : m_radius(width / 2.0), m_o(width % 2 ? 0.5 - 1.0 / 64 : 0.5),
+          m_reach(int(std::floor(m_radius - m_o)) + 1) // columns beyond an end's own that the end reaches
+    {
+        for (int d = -m_reach; d <= m_reach; ++d) {
+            const double u = d + m_o;
+            const double h2 = m_radius * m_radius - u * u;
+            Rows rows; // nothing where the circle does not reach
             if (h2 >= 0) {
                 const double h = std::sqrt(h2);
-                lo = qMin(lo, end.y() - h);
-                hi = qMax(hi, end.y() + h);
+                rows = {int(std::ceil(-h - m_o)), int(std::floor(h - m_o)), true};
             }
+            m_end.push_back(rows);
         }
-        double bodyLo = slope * u - halfBody, bodyHi = slope * u + halfBody;
-        if (dy == 0) {
-            if (u * dx < 0 || u * dx > length2)
-                bodyLo = HUGE_VAL; // beyond the ends: the circles alone
-        } else {
-            const double p = across * u, q = farEnd + across * u;
-            bodyLo = qMax(bodyLo, qMin(p, q));
-            bodyHi = qMin(bodyHi, qMax(p, q));
-        }
-        if (bodyLo <= bodyHi) {
-            lo = qMin(lo, a.y() + bodyLo);
-            hi = qMax(hi, a.y() + bodyHi);
-        }
-        if (lo <= hi)
-            runs.add(i, int(std::ceil(lo - o)), int(std::floor(hi - o)));
     }
-}
+
+    void segment(ColumnRuns &runs, QPoint a, QPoint b) const
+    {
+        if (a.x() > b.x())
+            std::swap(a, b);
+        if (a.x() == b.x()) {
+            // Upright (a column's stretch): the two round ends reach the same columns.
+            const int top = qMin(a.y(), b.y()), bottom = qMax(a.y(), b.y());
+            for (int d = -m_reach; d <= m_reach; ++d) {
+                // The circle's chord in this column, stretched by the segment: it may hold
+                // rows where the circle of a single point holds none.
+                const Rows &r = endRows(d);
+                if (r.reaches)
+                    runs.add(a.x() + d, top + r.top, bottom + r.bottom);
+            }
+            return;
+        }
+        // Slanted (a join between columns): per column the round ends, and the body, which
+        // lies within the radius of the line and between the perpendiculars at a and b.
+        // Both bounds of the body are linear in the column.
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double length2 = dx * dx + dy * dy;
+        const double slope = dy / dx;
+        const double halfBody = m_radius * std::sqrt(length2) / dx;
+        const double across = dy == 0 ? 0.0 : -dx / dy; // the perpendiculars' rise per column
+        const double farEnd = dy == 0 ? 0.0 : length2 / dy;
+        for (int i = a.x() - m_reach; i <= b.x() + m_reach; ++i) {
+            int top = INT_MAX, bottom = INT_MIN;
+            const Rows &ra = endRows(i - a.x());
+            if (ra.top <= ra.bottom) {
+                top = a.y() + ra.top;
+                bottom = a.y() + ra.bottom;
+            }
+            const Rows &rb = endRows(i - b.x());
+            if (rb.top <= rb.bottom) {
+                top = qMin(top, b.y() + rb.top);
+                bottom = qMax(bottom, b.y() + rb.bottom);
+            }
+            const double u = i + m_o - a.x();
+            double lo = slope * u - halfBody, hi = slope * u + halfBody;
+            if (dy == 0) {
+                if (u < 0 || u > dx)
+                    lo = HUGE_VAL; // beyond the ends: the circles alone
+            } else {
+                const double p = across * u, q = farEnd + across * u;
+                lo = qMax(lo, qMin(p, q));
+                hi = qMin(hi, qMax(p, q));
+            }
+            if (lo <= hi) {
+                top = qMin(top, a.y() + int(std::ceil(lo - m_o)));
+                bottom = qMax(bottom, a.y() + int(std::floor(hi - m_o)));
+            }
+            if (top <= bottom)
+                runs.add(i, top, bottom);
+        }
+    }
+
+private:
+    // The rows of a circle around an end in one column, relative to the end's row: none
+    // while bottom < top, and none at all where the column lies beyond the circle.
+    struct Rows {
+        int top = 1;
+        int bottom = 0;
+        bool reaches = false;
+    };
+    const Rows &endRows(int d) const
+    {
+        static const Rows none;
+        return d < -m_reach || d > m_reach ? none : m_end[size_t(d + m_reach)];
+    }
+
+    double m_radius;
+    double m_o;
+    int m_reach;
+    std::vector<Rows> m_end; // rows around an end, by column from m_reach left to m_reach right
+};
 
 // A solid line through the pieces of pts in the pixels that the pen would light, at a cost
 // bounded by the columns it crosses. Points on one column (a column's first, extremes and
@@ -214,6 +253,7 @@ void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pi
                  int width, const QRect &clip)
 {
     const bool thin = width <= 1;
+    const RoundPen pen(qMax(width, 2));
     QVector<QPoint> thinLine;
     QVector<int> thinEnds;
     {
@@ -238,7 +278,7 @@ void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pi
                     if (j - 1 > i)
                         thinLine.append(pts[j - 1]);
                 } else {
-                    strokeSegment(runs, QPointF(x, top), QPointF(x, bottom), width);
+                    pen.segment(runs, QPoint(x, top), QPoint(x, bottom));
                     // A join between neighbouring stretches that both reach half a pen
                     // beyond its two ends lies inside their strokes: nothing of its own.
                     const int half = (width + 1) / 2;
@@ -246,7 +286,7 @@ void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pi
                         && qMin(previous.y(), pts[i].y()) - half >= qMax(previousTop, top)
                         && qMax(previous.y(), pts[i].y()) + half <= qMin(previousBottom, bottom);
                     if (i > from && !covered)
-                        strokeSegment(runs, previous, pts[i], width);
+                        pen.segment(runs, previous, pts[i]);
                 }
                 previous = pts[j - 1];
                 previousTop = top;
