@@ -132,7 +132,9 @@ MainWid::MainWid(QWidget *parent)
     m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
                                                           profile.isEmpty() ? QCoreApplication::applicationName() : profile));
 
-    m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
+    // The sampling tick runs only while the recorder uses it.
+    connect(m_graph, &DMMGraph::running, this, &MainWid::updateSamplingTicks);
+    updateSamplingTicks();
 
     if (settings().gui.showTip)
         showTipsSLOT();
@@ -371,6 +373,7 @@ void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSetting
     m_graph->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
     m_graph->setStartTime(recorder.startTime());
     m_graph->setStartMode(recorder.startMode);
+    updateSamplingTicks();
     m_graph->setSampleDuration(recorder.sampleTimeTenths());
     m_graph->setCrosshair(graph.crosshair);
     m_graph->setThresholds(recorder.falling(), recorder.raising());
@@ -549,6 +552,21 @@ void MainWid::offerRestore()
     // Written like an export; a cancelled file dialog leaves the samples restored and unsaved.
     if (answer == QMessageBox::Save)
         m_graph->exportDataSLOT();
+}
+
+void MainWid::updateSamplingTicks()
+{
+    const bool needed = m_graph->needsSamplingTicks();
+    if (needed == (m_timerId != 0))
+        return;
+    if (needed) {
+        m_timerId = startTimer(SamplingTickMs, Qt::CoarseTimer);
+        return;
+    }
+    killTimer(m_timerId);
+    m_timerId = 0;
+    // No crossing is measured from a reading taken before the pause to one after it.
+    m_graph->addNoValue();
 }
 
 void MainWid::timerEvent(QTimerEvent *event)

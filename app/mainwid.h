@@ -143,6 +143,10 @@ private:
     void meterGone();
     // A launch that failed goes to the status bar, once for each cause.
     void reportLaunchFailure(const QString &command);
+    // Starts the 100 ms sampling tick while the recorder records or waits for a start by
+    // time or threshold, and stops it otherwise: a window that only shows the meter is not
+    // woken ten times a second for ticks that would be thrown away.
+    void updateSamplingTicks();
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
     bool mayClearRecording();

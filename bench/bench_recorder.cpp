@@ -92,6 +92,37 @@ void BM_RecorderRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_RecorderRepaint)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
+// What recording costs per sample with the whole store in view: one sample into a full
+// store (ten ticks of a 1 s period) and the repaint that follows, in which every column of
+// the window has moved by one sample.
+void BM_RecorderRepaintSliding(benchmark::State &state)
+{
+    const int window = int(qMin<qint64>(state.range(0), DMMGraph::kMaxCapacity));
+    DMMGraph g;
+    g.resize(1600, 616);
+    sizeStore(g, window, window);
+    g.setIntegration(true, 0.0001, 0, 0);
+    g.setDrawModes(1, 0, 1, 0);
+    g.startSLOT();
+    g.replaceSamples(wave(window));
+    g.setScale(true, true, 0, 0);
+    if (g.sampleCount() != window || g.sampleCapacity() != window) {
+        state.SkipWithError("store not full");
+        return;
+    }
+    QImage img(1600, 600, QImage::Format_RGB32);
+    double v = 5.0;
+    for (auto _ : state) {
+        for (int tick = 0; tick < 10; ++tick)
+            g.addValue(v);
+        v = v > 7 ? 3 : v + 0.01;
+        QPainter p(&img);
+        g.drawGraph(p, img.size(), true, false);
+    }
+    state.counters["samples"] = window;
+}
+BENCHMARK(BM_RecorderRepaintSliding)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
 // A full store of `n` samples with gaps whose ring has its seam after `seam` slots.
 ohmix::SampleStore wrappedStore(int n, int seam)
 {

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -16,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace ohmix;
 
@@ -36,6 +39,268 @@ Qt::PenStyle penStyle(int mode)
     }
 }
 
+
+// Whether the painter lights device pixels one to one, as the raster engine does for an
+// image or pixmap without antialiasing or transformation: then a solid line can be laid
+// out here in pixel runs. A printer (or anything else) gets the pen's own stroking.
+bool pixelExact(const QPainter &p)
+{
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.deviceTransform().isIdentity()
+        && !p.testRenderHint(QPainter::Antialiasing);
+}
+
+// The pieces of the line through pts (each ends before the index in pieceEnds) stroked with
+// the painter's pen. Short pieces that share their end points: the round caps meet where the
+// round join would be, and the rasteriser never holds the edges of the whole curve at once.
+void strokePolyline(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pieceEnds)
+{
+    constexpr int kPiece = 32;
+    int from = 0;
+    for (int to : pieceEnds) {
+        if (to - from == 1)
+            p.drawPoint(pts[from]); // a value between two gaps: a dot of the pen's width
+        for (int i = from; i + 1 < to; i += kPiece)
+            p.drawPolyline(pts.constData() + i, qMin(kPiece + 1, to - i));
+        from = to;
+    }
+}
+
+// Vertical runs of pixels in one colour, gathered column by column inside a clip rectangle:
+// a run that touches the one pending in its column joins it, any other fills the pending
+// run first. A pixel filled twice costs a fill, never a wrong pixel. On an image of 32-bit
+// pixels the runs are written straight into its rows (the raster engine paints at once, so
+// this mixes with its own drawing); anything else gets the painter's fillRect.
+class ColumnRuns
+{
+public:
+    ColumnRuns(QPainter &p, const QColor &colour, const QRect &clip)
+        : m_p(p), m_colour(colour), m_clip(clip & QRect(QPoint(0, 0), deviceSize(p))),
+          m_pending(size_t(qMax(m_clip.width(), 0)))
+    {
+        if (p.device()->devType() == QInternal::Image && colour.alpha() == 255
+            && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+            auto *image = static_cast<QImage *>(p.device());
+            switch (image->format()) {
+            case QImage::Format_RGB32:
+            case QImage::Format_ARGB32:
+            case QImage::Format_ARGB32_Premultiplied:
+                m_image = image;
+                m_pixel = colour.rgba();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    ~ColumnRuns()
+    {
+        for (size_t i = 0; i < m_pending.size(); ++i)
+            fill(m_clip.left() + int(i), m_pending[i]);
+    }
+    void add(int x, int top, int bottom)
+    {
+        if (x < m_clip.left() || x > m_clip.right())
+            return;
+        top = qMax(top, m_clip.top());
+        bottom = qMin(bottom, m_clip.bottom());
+        if (top > bottom)
+            return;
+        Run &run = m_pending[size_t(x - m_clip.left())];
+        if (run.top <= run.bottom && top <= run.bottom + 1 && bottom + 1 >= run.top) {
+            run.top = qMin(run.top, top);
+            run.bottom = qMax(run.bottom, bottom);
+            return;
+        }
+        fill(x, run);
+        run = {top, bottom};
+    }
+
+private:
+    struct Run {
+        int top = 1;
+        int bottom = 0; // empty while bottom < top
+    };
+    static QSize deviceSize(const QPainter &p) { return QSize(p.device()->width(), p.device()->height()); }
+    void fill(int x, const Run &run)
+    {
+        if (run.top > run.bottom)
+            return;
+        if (!m_image) {
+            m_p.fillRect(x, run.top, 1, run.bottom - run.top + 1, m_colour);
+            return;
+        }
+        const qsizetype stride = m_image->bytesPerLine() / qsizetype(sizeof(QRgb));
+        QRgb *pixel = reinterpret_cast<QRgb *>(m_image->scanLine(run.top)) + x;
+        for (int y = run.top; y <= run.bottom; ++y, pixel += stride)
+            *pixel = m_pixel;
+    }
+
+    QPainter &m_p;
+    QColor m_colour;
+    QRect m_clip;
+    std::vector<Run> m_pending;
+    QImage *m_image = nullptr;
+    QRgb m_pixel = 0;
+};
+
+// The pixels that the raster engine lights for segments drawn with a round-capped pen of
+// `width` (at least 2) pixels: those whose sample point lies within width / 2 of the
+// segment, the sample point being the pixel's centre, moved up and left by 1/64 for odd
+// widths as the engine's rounding does. The round caps of the segments meeting at a point
+// make their round join, so a polyline is the union of its segments. The ends lie on whole
+// pixels, so the rows of a round end in each column near it are worked out once per pen.
+class RoundPen
+{
+public:
+    explicit RoundPen(int width)
+        : m_radius(width / 2.0), m_o(width % 2 ? 0.5 - 1.0 / 64 : 0.5),
+          m_reach(int(std::floor(m_radius - m_o)) + 1) // columns beyond an end's own that the end reaches
+    {
+        for (int d = -m_reach; d <= m_reach; ++d) {
+            const double u = d + m_o;
+            const double h2 = m_radius * m_radius - u * u;
+            Rows rows; // nothing where the circle does not reach
+            if (h2 >= 0) {
+                const double h = std::sqrt(h2);
+                rows = {int(std::ceil(-h - m_o)), int(std::floor(h - m_o)), true};
+            }
+            m_end.push_back(rows);
+        }
+    }
+
+    void segment(ColumnRuns &runs, QPoint a, QPoint b) const
+    {
+        if (a.x() > b.x())
+            std::swap(a, b);
+        if (a.x() == b.x()) {
+            // Upright (a column's stretch): the two round ends reach the same columns.
+            const int top = qMin(a.y(), b.y()), bottom = qMax(a.y(), b.y());
+            for (int d = -m_reach; d <= m_reach; ++d) {
+                // The circle's chord in this column, stretched by the segment: it may hold
+                // rows where the circle of a single point holds none.
+                const Rows &r = endRows(d);
+                if (r.reaches)
+                    runs.add(a.x() + d, top + r.top, bottom + r.bottom);
+            }
+            return;
+        }
+        // Slanted (a join between columns): per column the round ends, and the body, which
+        // lies within the radius of the line and between the perpendiculars at a and b.
+        // Both bounds of the body are linear in the column.
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double length2 = dx * dx + dy * dy;
+        const double slope = dy / dx;
+        const double halfBody = m_radius * std::sqrt(length2) / dx;
+        const double across = dy == 0 ? 0.0 : -dx / dy; // the perpendiculars' rise per column
+        const double farEnd = dy == 0 ? 0.0 : length2 / dy;
+        for (int i = a.x() - m_reach; i <= b.x() + m_reach; ++i) {
+            int top = INT_MAX, bottom = INT_MIN;
+            const Rows &ra = endRows(i - a.x());
+            if (ra.top <= ra.bottom) {
+                top = a.y() + ra.top;
+                bottom = a.y() + ra.bottom;
+            }
+            const Rows &rb = endRows(i - b.x());
+            if (rb.top <= rb.bottom) {
+                top = qMin(top, b.y() + rb.top);
+                bottom = qMax(bottom, b.y() + rb.bottom);
+            }
+            const double u = i + m_o - a.x();
+            double lo = slope * u - halfBody, hi = slope * u + halfBody;
+            if (dy == 0) {
+                if (u < 0 || u > dx)
+                    lo = HUGE_VAL; // beyond the ends: the circles alone
+            } else {
+                const double p = across * u, q = farEnd + across * u;
+                lo = qMax(lo, qMin(p, q));
+                hi = qMin(hi, qMax(p, q));
+            }
+            if (lo <= hi) {
+                top = qMin(top, a.y() + int(std::ceil(lo - m_o)));
+                bottom = qMax(bottom, a.y() + int(std::floor(hi - m_o)));
+            }
+            if (top <= bottom)
+                runs.add(i, top, bottom);
+        }
+    }
+
+private:
+    // The rows of a circle around an end in one column, relative to the end's row: none
+    // while bottom < top, and none at all where the column lies beyond the circle.
+    struct Rows {
+        int top = 1;
+        int bottom = 0;
+        bool reaches = false;
+    };
+    const Rows &endRows(int d) const
+    {
+        static const Rows none;
+        return d < -m_reach || d > m_reach ? none : m_end[size_t(d + m_reach)];
+    }
+
+    double m_radius;
+    double m_o;
+    int m_reach;
+    std::vector<Rows> m_end; // rows around an end, by column from m_reach left to m_reach right
+};
+
+// A solid line through the pieces of pts in the pixels that the pen would light, at a cost
+// bounded by the columns it crosses. Points on one column (a column's first, extremes and
+// last) become one vertical stretch; only the joins between columns are slanted. A line of
+// one pixel stays with the engine's own fast lines, which do not follow the round pen's
+// geometry: its stretches are plain fills, and the engine draws the polyline through the
+// first and the last point of each stretch.
+void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pieceEnds, const QColor &colour,
+                 int width, const QRect &clip)
+{
+    const bool thin = width <= 1;
+    const RoundPen pen(qMax(width, 2));
+    QVector<QPoint> thinLine;
+    QVector<int> thinEnds;
+    {
+        ColumnRuns runs(p, colour, clip);
+        int from = 0;
+        for (int to : pieceEnds) {
+            QPoint previous;
+            int previousTop = 0, previousBottom = 0;
+            for (int i = from; i < to;) {
+                // One stretch: the points from i on that share a column.
+                int top = pts[i].y(), bottom = top;
+                int j = i + 1;
+                for (; j < to && pts[j].x() == pts[i].x(); ++j) {
+                    top = qMin(top, pts[j].y());
+                    bottom = qMax(bottom, pts[j].y());
+                }
+                const int x = pts[i].x();
+                if (thin) {
+                    if (bottom > top)
+                        runs.add(x, top, bottom);
+                    thinLine.append(pts[i]);
+                    if (j - 1 > i)
+                        thinLine.append(pts[j - 1]);
+                } else {
+                    pen.segment(runs, QPoint(x, top), QPoint(x, bottom));
+                    // A join between neighbouring stretches that both reach half a pen
+                    // beyond its two ends lies inside their strokes: nothing of its own.
+                    const int half = (width + 1) / 2;
+                    const bool covered = pts[i].x() - previous.x() <= width
+                        && qMin(previous.y(), pts[i].y()) - half >= qMax(previousTop, top)
+                        && qMax(previous.y(), pts[i].y()) + half <= qMin(previousBottom, bottom);
+                    if (i > from && !covered)
+                        pen.segment(runs, previous, pts[i]);
+                }
+                previous = pts[j - 1];
+                previousTop = top;
+                previousBottom = bottom;
+                i = j;
+            }
+            thinEnds.append(thinLine.size());
+            from = to;
+        }
+    }
+    if (thin)
+        strokePolyline(p, thinLine, thinEnds);
+}
 } // namespace
 
 DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
@@ -50,7 +315,7 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
     connect(scrollBar, &QScrollBar::valueChanged, this, [this](int v) {
         if (!scrolling)
             following = v >= scrollBar->maximum();
-        changed = true;
+        markChanged();
         update();
     });
 
@@ -62,7 +327,6 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    repaintTimer = startTimer(200);
 
     menu = new QMenu(this);
     connect(menu, &QMenu::triggered, this, &DMMGraph::popupSLOT);
@@ -75,7 +339,14 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
     connect(rec, &Recorder::beep, this, [] { QApplication::beep(); });
     connect(rec, &Recorder::sampleAdded, this, [this] {
         followSamples();
-        changed = true;
+        // A sample beyond the right edge of a view scrolled back changes nothing on screen,
+        // unless a full store discarded the oldest for it and so moved every sample in view.
+        const qint64 oldest = rec->store().serial(0);
+        const bool slid = oldest != oldestSerial;
+        oldestSerial = oldest;
+        const int x = sampleToX(rec->count() - 1, firstVisible(), plotLayout.plot.left(), plotLayout.samplesPerPixel);
+        if (slid || x <= plotLayout.plot.right() + 1)
+            markChanged();
     });
     connect(rec, &Recorder::restarted, this, &DMMGraph::restartView);
     connect(rec, &Recorder::layoutChanged, this, [this] {
@@ -287,7 +558,14 @@ void DMMGraph::relayout()
 {
     plotLayout = computeLayout(size(), fontMetrics());
     scrollBar->setGeometry(0, height() - 16, width(), 16);
+    markChanged();
+}
+
+void DMMGraph::markChanged()
+{
     changed = true;
+    if (!repaintTimer.isActive())
+        repaintTimer.start(kRepaintMs, this);
 }
 
 int DMMGraph::firstVisible() const
@@ -311,10 +589,11 @@ void DMMGraph::resizeEvent(QResizeEvent *)
 
 void DMMGraph::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != repaintTimer) {
+    if (event->timerId() != repaintTimer.timerId()) {
         QWidget::timerEvent(event);
         return;
     }
+    repaintTimer.stop(); // the next change starts it again: an unchanged view is never woken
     repaintTick();
 }
 
@@ -327,15 +606,18 @@ void DMMGraph::repaintTick()
 
 void DMMGraph::paintEvent(QPaintEvent *)
 {
-    const int h = qMax(height() - 16, 1);
-    QPixmap canvas(width(), h);
+    // One picture kept for the widget's size: drawGraph covers all of it, so it is neither
+    // allocated nor cleared per paint. An image, so that the curves can be laid out in pixels.
+    const QSize size(width(), qMax(height() - 16, 1));
+    if (canvas.size() != size)
+        canvas = QImage(size, QImage::Format_RGB32);
     {
         QPainter pp(&canvas);
         pp.setFont(font());
-        drawGraph(pp, plotLayout, width(), h, true, false);
+        drawGraph(pp, plotLayout, size.width(), size.height(), true, false);
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, canvas);
+    p.drawImage(0, 0, canvas);
     if (leftActive && cursorMode == NoCursor) {
         drawCrosshair(p, pointerPos.x(), pointerPos.y());
         showReadout(pointerPos.x(), pointerPos.y());
@@ -352,7 +634,7 @@ void DMMGraph::drawGraph(QPainter &painter, const QSize &size, bool colour, bool
 void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour,
                          bool print) const
 {
-    p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // also the fill of the point markers
+    p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // the only fill of the background
     p.setPen(Qt::black);
     p.drawRect(0, 0, width - 1, height - 1);
     if (rec->minimum() == rec->maximum())
@@ -383,6 +665,7 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
     const QColor grid = colour ? gridColor : QColor(Qt::black);
     const QRect &r = l.plot;
     p.setPen(QPen(grid, 1));
+    p.setBrush(Qt::NoBrush); // the background is filled already
     p.drawRect(r);
 
     auto inBand = [&](int y) { return r.top() + l.textHeight < y && y < r.bottom() + 1; };
@@ -431,7 +714,6 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
         return;
     const QRect &r = l.plot;
     const int width = ofIntegral ? intLineWidth : lineWidth;
-    auto sample = [&](int k) { return ofIntegral ? store.integral(k) : store.value(k); };
     auto toY = [&](double v) {
         return valueToY(ofIntegral ? v * intScale + intOffset : v, maximum, r.top(), l.unitsPerPixel);
     };
@@ -439,16 +721,13 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
     // One run of samples per pixel column. Where several share a column, the polyline goes
     // through the first, the extremes and the last of them: all of them lie on that column,
     // so this lights the same pixels as visiting every sample, at a cost bounded by the plot
-    // width instead of the number of samples. A wide solid pen (whose stroking costs per
-    // vertex) goes through the first and the last only and the span between the extremes is
-    // filled as the rectangle the pen would cover.
+    // width instead of the number of samples. The columns come from a cache that asks the
+    // store only about the samples that changed since the last picture.
     // A gap breaks the line: the points form pieces that end wherever a gap lies between two
     // neighbouring samples, and a column of nothing but gaps has no point at all.
-    const bool fillSpans = width > 1 && style == Qt::SolidLine;
     QVector<QPoint> pts;
     pts.reserve(4 * (r.width() + 2));
     QVector<int> pieceEnds; // pts index after the last point of each piece of the line
-    QVector<QRect> spans;
     auto pieceStart = [&] { return pieceEnds.isEmpty() ? 0 : pieceEnds.constLast(); };
     auto breakLine = [&] {
         if (pts.size() > pieceStart())
@@ -459,63 +738,46 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
         if (pts.size() == pieceStart() || pts.constLast() != pt)
             pts.append(pt);
     };
-    auto gapAt = [&](int k) { return isGap(store.value(k)); };
-    forEachColumn(n, r.left(), r.right() + 1, l.samplesPerPixel, [&](int x, int b, int e) {
-        if (b == e) {
-            if (gapAt(f + b))
+    ColumnEnvelopes &envelopes = ofIntegral ? integralColumns : valueColumns;
+    for (const ColumnEnvelopes::Column &c :
+         envelopes.update(store, ofIntegral, f, r.left(), r.right() + 1, l.samplesPerPixel)) {
+        if (c.begin == c.end) {
+            if (isGap(c.first))
                 breakLine();
             else
-                pts.append(QPoint(x, toY(sample(f + b))));
-            return;
+                pts.append(QPoint(c.x, toY(c.first)));
+            continue;
         }
-        double lo, hi;
-        bool lowFirst;
-        if (!store.minMax(f + b, f + e, ofIntegral, lo, hi, lowFirst)) {
+        const SampleStore::Extremes &e = c.extremes;
+        if (e.empty()) {
             breakLine();
-            return;
+            continue;
         }
-        const int yFirst = toY(lowFirst ? lo : hi); // the extremes in the order they were recorded
-        const int ySecond = toY(lowFirst ? hi : lo);
-        if (gapAt(f + b))
+        if (isGap(c.first))
             breakLine();
         else
-            add(x, toY(sample(f + b)));
-        if (fillSpans) {
-            const int top = qMin(yFirst, ySecond);
-            spans.append(QRect(x - width / 2, top - width / 2, width, qAbs(yFirst - ySecond) + 2 * (width / 2)));
-            if (pts.size() == pieceStart())
-                add(x, yFirst); // the span's column belongs to the next piece of the line
-        } else {
-            add(x, yFirst);
-            add(x, ySecond);
-        }
-        if (gapAt(f + e))
+            add(c.x, toY(c.first));
+        add(c.x, toY(e.lowFirst ? e.lo : e.hi)); // the extremes in the order they were recorded
+        add(c.x, toY(e.lowFirst ? e.hi : e.lo));
+        if (isGap(c.last))
             breakLine();
         else
-            add(x, toY(sample(f + e)));
-    });
+            add(c.x, toY(c.last));
+    }
     breakLine();
 
     const QColor c = ofIntegral ? (colour ? intColor : QColor(Qt::darkGray))
                                 : (colour ? dataColor : QColor(Qt::black));
     if (style != Qt::NoPen) {
         p.setPen(QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::RoundCap, Qt::RoundJoin));
-        // Short pieces that share their end points: the round caps meet where the round join
-        // would be, and the rasteriser never holds the edges of the whole curve at once.
-        constexpr int kPiece = 32;
-        int from = 0;
-        for (int to : qAsConst(pieceEnds)) {
-            if (to - from == 1)
-                p.drawPoint(pts[from]); // a value between two gaps: a dot of the pen's width
-            for (int i = from; i + 1 < to; i += kPiece)
-                p.drawPolyline(pts.constData() + i, qMin(kPiece + 1, to - i));
-            from = to;
-        }
-        for (const QRect &span : qAsConst(spans))
-            p.fillRect(span, c);
+        if (style == Qt::SolidLine && pixelExact(p))
+            strokeSolid(p, pts, pieceEnds, c, width, r);
+        else
+            strokePolyline(p, pts, pieceEnds);
     }
     if (marker != 0) {
         p.setPen(QPen(c, 1));
+        p.setBrush(QBrush(bgColor, Qt::SolidPattern));
         for (int i = 1; i < pts.size(); ++i)
             drawPoint(p, marker, pts[i].x(), pts[i].y());
     }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "recorder/columnenvelopes.h"
 #include "recorder/graphscale.h"
 #include "recorder/filejob.h"
 #include "recorder/recorder.h"
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -115,6 +118,10 @@ public:
 
     // --- State queries ---
     bool isRunning() const { return rec->isRunning(); }
+    // Whether the 100 ms sampling ticks are of any use: while recording, and while a start
+    // by time of day or threshold waits for them. Stopped with a manual start, a tick only
+    // forgets the reading before it.
+    bool needsSamplingTicks() const { return rec->isRunning() || rec->startMode() != ohmix::Recorder::ManualStart; }
     double rangeMinimum() const { return rec->minimum(); }
     double rangeMaximum() const { return rec->maximum(); }
     QString labelPrefix() const { return rec->labelPrefix(); }
@@ -211,7 +218,9 @@ protected slots:
     void popupSLOT(QAction *action);
 
 protected:
-    // One tick of the 200 ms repaint timer: repaints only when something changed.
+    // The end of the 200 ms after a change: repaints only when something changed. The timer
+    // runs only from a change on, so that at most five pictures a second follow the samples
+    // and an unchanged view costs no wake-up at all.
     void repaintTick();
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -224,6 +233,8 @@ protected:
 private:
     int period() const { return rec->periodTicks(); }
     void relayout();
+    // Something visible changed: a repaint follows within kRepaintMs.
+    void markChanged();
     int firstVisible() const;
     int indexAt(int x) const;
     // Scroll range over the samples; while following, the newest are in view.
@@ -266,6 +277,9 @@ private:
     int intPointMode = 1;
     bool crosshair = true;
     Layout plotLayout;
+    // The columns of the two curves, kept from one picture to the next.
+    mutable ohmix::ColumnEnvelopes valueColumns;
+    mutable ohmix::ColumnEnvelopes integralColumns;
     CursorMode cursorMode = NoCursor;
     bool leftActive = false;
     bool middleActive = false;
@@ -273,7 +287,10 @@ private:
     QScrollBar *scrollBar = nullptr;
     QLabel *readout = nullptr;
     QMenu *menu = nullptr;
-    int repaintTimer = 0;
+    static constexpr int kRepaintMs = 200;
+    QBasicTimer repaintTimer;
+    QImage canvas; // the picture of the last paint, kept for the widget's size
+    qint64 oldestSerial = -1; // SampleStore::serial of the oldest sample when the last was added
     bool changed = true; // something visible changed since the last repaint
     bool following = true;  // the scroll position follows the newest sample
     bool scrolling = false; // the view itself moves the scroll bar

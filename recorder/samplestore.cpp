@@ -138,6 +138,7 @@ void SampleStore::setIntegral(int i, double v)
 {
     const int p = physical(i);
     m_integral[p] = v;
+    ++m_revision;
     for (int k = 0; k < int(m_levels.size()); ++k)
         rebuildBlock(k, p >> m_levels[size_t(k)].shift);
 }
@@ -167,10 +168,12 @@ void SampleStore::discardOldest()
         return;
     m_head = physical(1);
     --m_count;
+    ++m_firstSerial;
 }
 
 void SampleStore::clear()
 {
+    m_firstSerial += m_count;
     m_head = 0;
     m_count = 0;
 }
@@ -183,6 +186,7 @@ int SampleStore::resize(int newCapacity)
 
     const int kept = qMin(m_count, newCapacity);
     const int dropped = m_count - kept;
+    m_firstSerial += dropped;
     m_head = kept == 0 ? 0 : physical(dropped);
     m_count = kept;
 
@@ -261,6 +265,7 @@ int SampleStore::resize(int newCapacity)
 
 void SampleStore::replace(const QVector<double> &values)
 {
+    m_firstSerial += m_count;
     m_head = 0;
     m_count = qMin(values.size(), capacity());
     std::copy(values.cbegin(), values.cbegin() + m_count, m_values.data());

@@ -53,6 +53,20 @@ public:
     static constexpr int kBlockSamples = 128; // slots per block of the lowest level
     static constexpr int kFanOut = 16;        // blocks of one level per block of the next
 
+    // Extremes of a run of samples; empty (lo is NaN) until a number is added. Of equal
+    // extremes the earlier counts.
+    struct Extremes {
+        double lo = kGap;
+        double hi = kGap;
+        bool lowFirst = true;
+
+        bool empty() const { return isGap(lo); }
+        // Adds a sample that comes after everything added so far; a gap adds nothing.
+        void add(double v);
+        // Adds the extremes of a run that comes after everything added so far.
+        void merge(const Extremes &later);
+    };
+
     explicit SampleStore(int capacity);
 
     int count() const { return m_count; }
@@ -61,6 +75,19 @@ public:
 
     double value(int i) const { return m_values[physical(i)]; }
     double integral(int i) const { return m_integral[physical(i)]; }
+    // The value or the integral of sample i as minMax counts it: a gap wherever the value is one.
+    double series(int i, bool ofIntegral) const
+    {
+        const double v = value(i);
+        return ofIntegral && !isGap(v) ? integral(i) : v;
+    }
+    // A number that names sample i for as long as the store holds it: the oldest sample's
+    // grows by one with every sample discarded, and no number is ever given to a second
+    // sample (clear and replace give the new samples numbers never used before). With
+    // revision(), what a reader worked out from the samples with these numbers stays valid.
+    qint64 serial(int i) const { return m_firstSerial + i; }
+    // Changes whenever a held sample changes (setIntegral).
+    quint64 revision() const { return m_revision; }
     void setIntegral(int i, double v);
 
     // Appends a sample; the store must not be full.
@@ -88,18 +115,6 @@ public:
 
 private:
     enum Series { ValueSeries, IntegralSeries, SeriesCount };
-
-    // Extremes of a run of samples; empty (lo is NaN) until a number is added.
-    struct Extremes {
-        double lo = kGap;
-        double hi = kGap;
-        bool lowFirst = true;
-
-        bool empty() const { return isGap(lo); }
-        void add(double v);
-        // Adds the extremes of a run that comes after everything added so far.
-        void merge(const Extremes &later);
-    };
 
     // One level of the pyramid: block b covers the slots b << shift .. (b + 1) << shift. The
     // extremes are kept as two doubles per block and series, with the order of each block in
@@ -139,6 +154,8 @@ private:
     SampleArray m_values;
     SampleArray m_integral;
     int m_head = 0; // array position of sample 0
+    qint64 m_firstSerial = 0; // serial() of sample 0; the next sample appended gets m_firstSerial + m_count
+    quint64 m_revision = 0;
     int m_count = 0;
     std::vector<Level> m_levels; // the lowest first; the last has a single block
 };

@@ -13,6 +13,7 @@
 #include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,15 @@ int litPixels(DisplayWid *display)
     return lit;
 }
 
+// Whether the controller's 100 ms sampling tick is registered.
+bool samplingTicks(QObject *controller)
+{
+    for (const QAbstractEventDispatcher::TimerInfo &t : QAbstractEventDispatcher::instance()->registeredTimers(controller))
+        if (t.interval == 100)
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestMainWin : public QObject
@@ -101,6 +111,8 @@ private slots:
     void noTipsSurvivesCancel();
     void refusedImportShowsItsReason();
     void aboutBoxNamesTheLicence();
+    void samplingTicksRunWhileTheRecorderUsesThem_data();
+    void samplingTicksRunWhileTheRecorderUsesThem();
 
 private:
     // A stopped recording of `ticks` sampling ticks of `value`, never exported.
@@ -891,6 +903,35 @@ void TestMainWin::aboutBoxNamesTheLicence()
     const QString text = win.aboutText();
     QVERIFY2(text.contains(QLatin1String("GNU General Public License, version 3 or (at your option) any later version")),
              qPrintable(text));
+}
+
+void TestMainWin::samplingTicksRunWhileTheRecorderUsesThem_data()
+{
+    QTest::addColumn<int>("startMode");
+    QTest::newRow("manual start: only while recording") << int(RecorderSettings::Manual);
+    QTest::newRow("start at a time: waits on the ticks") << int(RecorderSettings::AtTime);
+    QTest::newRow("raising threshold: waits on the ticks") << int(RecorderSettings::RaisingThreshold);
+    QTest::newRow("falling threshold: waits on the ticks") << int(RecorderSettings::FallingThreshold);
+}
+
+void TestMainWin::samplingTicksRunWhileTheRecorderUsesThem()
+{
+    QFETCH(int, startMode);
+    const bool armed = startMode != RecorderSettings::Manual;
+    writeSimMeterConfig(link(), {{QStringLiteral("Start/mode"), startMode}});
+    MainWin win;
+    MainWid *c = win.controller();
+    QCOMPARE(samplingTicks(c), armed);
+    c->graph()->startSLOT();
+    QVERIFY(samplingTicks(c));
+    c->graph()->stopSLOT();
+    QCOMPARE(samplingTicks(c), armed);
+
+    // A new start mode from the preferences takes the ticks along.
+    ProgramSettings s = c->settings();
+    s.recorder.startMode = armed ? RecorderSettings::Manual : RecorderSettings::RaisingThreshold;
+    c->applySettings(s, SettingsArea::Recorder);
+    QCOMPARE(samplingTicks(c), !armed);
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // The recorder graph's picture and mouse work: curves, threshold lines, readout, menu, wheel.
 #include "recorder/dmmgraph.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -123,6 +124,9 @@ private slots:
         QTest::addColumn<int>("samples");
         QTest::addColumn<int>("lineWidth");
         QTest::newRow("half a sample per column") << 30 << 300 << 1;
+        QTest::newRow("half a sample per column, pen 2") << 30 << 300 << 2;
+        QTest::newRow("half a sample per column, pen 3") << 30 << 300 << 3;
+        QTest::newRow("a sample every 10 columns, pen 4") << 6 << 60 << 4;
         QTest::newRow("about 10 per column") << 600 << 5500 << 1;
         QTest::newRow("about 10 per column, pen 2") << 600 << 5500 << 2;
         QTest::newRow("about 10 per column, pen 3") << 600 << 5500 << 3;
@@ -791,6 +795,32 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(paints, 1);
         g.removeEventFilter(&counter);
+    }
+
+    // The repaint timer runs only from a change on; a sample that lands outside a view
+    // scrolled back starts nothing, one that a full store makes slide the view does.
+    void repaintTimerRunsOnlyForVisibleChanges()
+    {
+        Graph g;
+        g.setGraphSize(6, 12); // 60 samples across the plot, 121 held
+        QScrollBar *bar = g.findChild<QScrollBar *>();
+        auto pending = [&] { return !QAbstractEventDispatcher::instance()->registeredTimers(&g).isEmpty(); };
+        g.startSLOT();
+        for (int k = 0; k < 100; ++k)
+            g.addValue(5.0);
+        QVERIFY(pending());
+        QTRY_VERIFY(!pending()); // fired once, and nothing is left running
+        bar->setValue(0); // looked back: the view changed
+        QVERIFY(pending());
+        QTRY_VERIFY(!pending());
+        g.addValue(6.0); // sample 100, far right of samples 0 .. 59
+        QVERIFY(!pending());
+        for (int k = 0; k < 20; ++k)
+            g.addValue(6.0);
+        QCOMPARE(g.sampleCount(), 121); // full, and nothing discarded yet
+        QVERIFY(!pending());
+        g.addValue(7.0); // the oldest goes: every sample in view moves by one
+        QVERIFY(pending());
     }
 };
 

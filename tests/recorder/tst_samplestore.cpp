@@ -364,6 +364,40 @@ private slots:
         diff = difference(s, r, random, 200);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
+
+    // A sample keeps its serial number while it is held; a number is never given twice.
+    void serialsNameTheSamplesHeld()
+    {
+        SampleStore s(5);
+        for (int i = 0; i < 5; ++i)
+            s.append(i, 0);
+        const qint64 third = s.serial(2);
+        QCOMPARE(s.serial(3), third + 1);
+        s.discardOldest();
+        s.append(5, 0);
+        QCOMPARE(s.serial(1), third); // the same sample, one index lower
+        QCOMPARE(s.value(1), 2.0);
+        QCOMPARE(s.resize(3), 2); // drops the two oldest
+        QCOMPARE(s.serial(0), third + 1);
+        QCOMPARE(s.value(0), 3.0);
+        s.resize(8);
+        QCOMPARE(s.serial(0), third + 1);
+
+        qint64 used = s.serial(s.count() - 1);
+        s.clear();
+        s.append(9, 0);
+        QVERIFY(s.serial(0) > used);
+        used = s.serial(0);
+        s.replace({1, 2, 3});
+        QVERIFY(s.serial(0) > used);
+
+        const quint64 revision = s.revision();
+        s.append(4, 0);
+        s.discardOldest();
+        QCOMPARE(s.revision(), revision); // the held samples did not change
+        s.setIntegral(1, 7.0);
+        QVERIFY(s.revision() != revision);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSampleStore)
