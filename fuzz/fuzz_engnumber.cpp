@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(pos >= 0 && pos <= input.size(), "validate left the cursor outside the text");
         check((state == QValidator::Acceptable) == engnumber::isAcceptable(input),
               "validate and isAcceptable disagree");
-        check(state == QValidator::Acceptable || state == QValidator::Invalid, "validate gave Intermediate");
+        // Only a text on its way to a number (empty, a lone minus) is intermediate.
+        check(state != QValidator::Intermediate || input.isEmpty() || input == QLatin1String("-"),
+              "validate gave Intermediate for a text that is neither empty nor a lone minus");
         if (state == QValidator::Acceptable) {
             const double value = EngNumberValidator::toDouble(input);
             check(std::isfinite(value), "an acceptable text converts to a non-finite value");

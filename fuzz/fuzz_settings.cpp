@@ -16,14 +16,15 @@
 #include "config/scaleprefs.h"
 #include "recorder/timeunit.h"
 
-#include <cmath>
-
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,29 @@ QVariantMap storedValues()
     for (const QString &key : store.allKeys())
         values.insert(key, store.value(key));
     return values;
+}
+
+// Whether two stored configurations hold the same: compared by their serialized bytes, since
+// QVariant's own comparison calls values of types without an equality (a pixmap left in a
+// damaged file) different from themselves.
+bool sameStored(const QVariantMap &a, const QVariantMap &b)
+{
+    const auto bytes = [](const QVariant &v) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << v;
+        return out;
+    };
+    if (a.keys() != b.keys())
+        return false;
+    bool same = true;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (bytes(it.value()) != bytes(b.value(it.key()))) {
+            std::fprintf(stderr, "changed on the second apply: %s\n", qPrintable(it.key()));
+            same = false;
+        }
+    }
+    return same;
 }
 
 int storedInt(const QVariantMap &values, const char *key)
@@ -146,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pages->showAndApply(&config);
         config.flush();
     }
-    check(storedValues() == first, "showing and applying the applied values changed them");
+    check(sameStored(first, storedValues()), "showing and applying the applied values changed them");
 
     QDir(dir).removeRecursively();
     return 0;
