@@ -306,23 +306,17 @@ void ConfigDlg::setCurrentTipSLOT(int tip)
     m_settings->flush();
 }
 
-void ConfigDlg::zoomInSLOT(double fac)
-{
-    m_current.scale = ScalePrefs::zoomedIn(m_current.scale, fac);
-    ScaleSettings shown = m_scale->values();
-    shown.size = m_current.scale.size;
-    shown.sizeUnit = m_current.scale.sizeUnit;
-    m_scale->setValues(shown);
-    storeCurrent(SettingsArea::Scale);
-    emit zoomed();
-}
+void ConfigDlg::zoomInSLOT(double fac) { zoomTo(ScalePrefs::zoomedIn(m_current.scale, fac)); }
 
-void ConfigDlg::zoomOutSLOT(double fac)
+void ConfigDlg::zoomOutSLOT(double fac) { zoomTo(ScalePrefs::zoomedOut(m_current.scale, fac)); }
+
+void ConfigDlg::zoomTo(const ScaleSettings &next)
 {
-    m_current.scale = ScalePrefs::zoomedOut(m_current.scale, fac);
+    // The window size is in force at once; the page keeps any other edit not yet applied.
+    m_current.scale = next;
     ScaleSettings shown = m_scale->values();
-    shown.size = m_current.scale.size;
-    shown.sizeUnit = m_current.scale.sizeUnit;
+    shown.size = next.size;
+    shown.sizeUnit = next.sizeUnit;
     m_scale->setValues(shown);
     storeCurrent(SettingsArea::Scale);
     emit zoomed();

@@ -119,6 +119,8 @@ protected slots:
 private:
     PrefWidget *page(int id) const;
     void showPage(int id);
+    // A zoom step's window size, in force and stored at once, shown on the scale page.
+    void zoomTo(const ScaleSettings &next);
     // Every page shows s.
     void showValues(const ProgramSettings &s);
     // What the pages hold now.

@@ -278,7 +278,7 @@ void DMM::readingArrivedSLOT()
     if (!m_timerId)
         return; // not connected: nothing to watch
     // A meter that had gone quiet is back.
-    if (m_message == tr("No data from %1").arg(m_device))
+    if (m_silent)
         reportStatus(tr("Connected %1").arg(m_device));
     m_watchdog->start(noDataTimeoutMs());
 }
@@ -286,6 +286,7 @@ void DMM::readingArrivedSLOT()
 void DMM::noDataSLOT()
 {
     reportStatus(tr("No data from %1").arg(m_device));
+    m_silent = true;
     emit noData();
 }
 
@@ -333,6 +334,7 @@ void DMM::setMessage(const QString &message)
 {
     m_message = message;
     m_reconnectedShown = false;
+    m_silent = false;
 }
 
 void DMM::reportStatus(const QString &text)

@@ -130,6 +130,7 @@ private:
     QTimer *m_retry = nullptr;
     QElapsedTimer m_lostSince;
     bool m_reconnect = false;
+    bool m_silent = false; // the status shows "No data from ..." until something else
     bool m_reconnectedShown = false; // the status shows "Reconnected ..." until something else
     QString m_linkFolder = QStringLiteral("/dev/serial/by-id");
     QString m_link;
