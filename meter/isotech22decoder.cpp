@@ -145,10 +145,12 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
 }
 
 // The line's second copy ends the frame.
-bool ends(const QByteArray &tail, QByteArray *)
+bool ends(std::string_view tail, QByteArray *)
 {
-    return tail.size() >= Length && tail.endsWith("\r\n")
-           && tail.right(Length).left(LineLength) == tail.right(LineLength);
+    if (tail.size() < size_t(Length) || !protocol::endsWith(tail, "\r\n"))
+        return false;
+    const std::string_view frame = tail.substr(tail.size() - Length);
+    return frame.substr(0, LineLength) == frame.substr(LineLength);
 }
 } // namespace
 

@@ -142,7 +142,10 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
 }
 
 // An 11-byte frame: the binary bytes may hold CR or LF, so the end is CR LF after 11 bytes.
-bool ends(const QByteArray &tail, QByteArray *) { return tail.size() >= Length && tail.endsWith("\r\n"); }
+bool ends(std::string_view tail, QByteArray *)
+{
+    return tail.size() >= size_t(Length) && protocol::endsWith(tail, "\r\n");
+}
 } // namespace
 
 namespace protocol {

@@ -31,9 +31,9 @@ const Descriptor *descriptor(int format)
     return format >= 0 && format < ReadEvent::FormatCount ? descriptors[format] : nullptr;
 }
 
-bool endsWithCr(const QByteArray &tail, QByteArray *) { return tail.endsWith('\r'); }
+bool endsWithCr(std::string_view tail, QByteArray *) { return !tail.empty() && tail.back() == '\r'; }
 
-bool endsWithCrLf(const QByteArray &tail, QByteArray *) { return tail.endsWith("\r\n"); }
+bool endsWithCrLf(std::string_view tail, QByteArray *) { return endsWith(tail, "\r\n"); }
 
 QString crLfAtEnd(const QByteArray &frame)
 {

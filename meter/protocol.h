@@ -12,12 +12,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
+
 namespace protocol {
 
 // Whether the newest byte of `tail` ends a frame. `tail` holds the bytes since the last frame end
-// (or since the port was attached), the newest last, at most ReaderThread::RingSize of them. A test
-// that checks the bytes as they come appends its complaints, one line each, to *messages.
-using FrameEnds = bool (*)(const QByteArray &tail, QByteArray *messages);
+// (or since the port was attached), the newest last, at most ReaderThread::RingSize of them; it
+// is a view of the reader's own buffer, valid for the call. A test that checks the bytes as they
+// come appends its complaints, one line each, to *messages.
+using FrameEnds = bool (*)(std::string_view tail, QByteArray *messages);
 // Empty when the frame's layout is sound (fixed bytes, digit fields, byte numbering); otherwise
 // the diagnostic line that drops it.
 using Validity = QString (*)(const QByteArray &frame);
@@ -46,8 +49,13 @@ struct Descriptor {
 const Descriptor *descriptor(int format);
 
 // End-of-frame tests several protocols share.
-bool endsWithCr(const QByteArray &tail, QByteArray *messages);
-bool endsWithCrLf(const QByteArray &tail, QByteArray *messages);
+bool endsWithCr(std::string_view tail, QByteArray *messages);
+bool endsWithCrLf(std::string_view tail, QByteArray *messages);
+// Whether the bytes end with `end`.
+inline bool endsWith(std::string_view bytes, std::string_view end)
+{
+    return bytes.size() >= end.size() && bytes.substr(bytes.size() - end.size()) == end;
+}
 // Empty when the frame ends with CR LF, else the diagnostic.
 QString crLfAtEnd(const QByteArray &frame);
 

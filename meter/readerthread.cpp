@@ -6,6 +6,9 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 constexpr int PollIntervalMs = 10;
 const char PollRequest[] = "D\n";
@@ -14,9 +17,6 @@ const char PollRequest[] = "D\n";
 ReaderThread::ReaderThread(QObject *parent)
     : QObject(parent)
 {
-    // One buffer for the life of the reader: emptied with resize(0), which keeps a reserved
-    // capacity (clear() would give it back and the next frame would allocate it again).
-    m_tail.reserve(RingSize);
 }
 
 void ReaderThread::start()
@@ -32,7 +32,7 @@ void ReaderThread::start()
 void ReaderThread::setHandle(QSerialPort *port)
 {
     m_valueRequested = false;
-    m_tail.resize(0);
+    m_begin = m_end = 0;
     m_port = port;
     if (port) {
         connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
@@ -93,33 +93,45 @@ void ReaderThread::timer()
 
 void ReaderThread::feedBytes(const char *data, qint64 size)
 {
-    for (qint64 i = 0; i < size; ++i)
-        addByte(data[i]);
-}
-
-void ReaderThread::addByte(char byte)
-{
     const protocol::Descriptor *d = protocol::descriptor(m_format);
     if (!d)
         return;
-    if (m_tail.size() >= RingSize)
-        m_tail.remove(0, m_tail.size() - RingSize + 1);
-    m_tail.append(byte);
-    QByteArray messages;
-    const bool ends = d->frameEnds(m_tail, &messages);
-    if (!messages.isEmpty())
-        diagnostic(messages);
-    if (!ends)
-        return;
-    // A frame end with fewer bytes before it than a frame has: the frame began before the port
-    // was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
-    const QByteArray frame = m_tail.size() >= d->length ? m_tail.right(d->length) : QByteArray();
-    m_tail.resize(0);
-    if (frame.isEmpty())
-        return;
-    const int id = m_id;
-    m_id = (m_id + 1) % m_numValues;
-    emit readEvent(frame, id, m_format);
+    for (qint64 i = 0; i < size; ++i) {
+        if (m_end == int(sizeof m_buffer)) {
+            // Keep the newest RingSize - 1 bytes at the start; the new byte makes them RingSize.
+            const int keep = RingSize - 1;
+            std::memmove(m_buffer, m_buffer + m_end - keep, size_t(keep));
+            m_begin = 0;
+            m_end = keep;
+        }
+        m_buffer[m_end++] = data[i];
+        if (m_end - m_begin > RingSize)
+            m_begin = m_end - RingSize;
+        const int held = m_end - m_begin;
+        const bool ends = d->frameEnds(std::string_view(m_buffer + m_begin, size_t(held)), &m_messages);
+        if (!m_messages.isEmpty()) {
+            diagnostic(m_messages);
+            m_messages.resize(0);
+        }
+        if (!ends)
+            continue;
+        const int frameStart = m_end - d->length;
+        m_begin = m_end = 0;
+        // A frame end with fewer bytes before it than a frame has: the frame began before the
+        // port was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
+        if (held < d->length)
+            continue;
+        // Filled in place: no allocation unless a receiver kept the previous frame.
+        m_frame.resize(d->length);
+        std::memcpy(m_frame.data(), m_buffer + frameStart, size_t(d->length));
+        const int id = m_id;
+        m_id = (m_id + 1) % m_numValues;
+        emit readEvent(m_frame, id, m_format);
+        // A frame handler may have switched the protocol.
+        d = protocol::descriptor(m_format);
+        if (!d)
+            return;
+    }
 }
 
 void ReaderThread::diagnostic(const QByteArray &lines)

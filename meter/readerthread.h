@@ -58,13 +58,19 @@ private slots:
 
 private:
     void feedBytes(const char *data, qint64 size);
-    void addByte(char byte);
     void diagnostic(const QByteArray &lines);
 
     QSerialPort *m_port = nullptr;
     QTimer *m_pollTimer = nullptr;
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
-    QByteArray m_tail; // the bytes since the last frame end, at most RingSize of them
+    // The bytes since the last frame end, at most RingSize of them: the newest RingSize bytes of
+    // m_buffer[m_begin, m_end). The buffer holds two rings' worth, so that the kept bytes move
+    // to its start only once per RingSize bytes without a frame end.
+    char m_buffer[2 * RingSize];
+    int m_begin = 0;
+    int m_end = 0;
+    QByteArray m_frame;    // the frame handed on; reused while no receiver keeps a copy
+    QByteArray m_messages; // the end-of-frame test's complaints about the newest byte
     int m_id = 0;
     int m_numValues = 1;
     bool m_valueRequested = false;

@@ -213,9 +213,9 @@ QString vc820Validity(const QByteArray &frame)
     return QString();
 }
 
-bool vc820Ends(const QByteArray &tail, QByteArray *)
+bool vc820Ends(std::string_view tail, QByteArray *)
 {
-    return !tail.isEmpty() && (static_cast<unsigned char>(tail.back()) & 0xF0) == 0xE0;
+    return !tail.empty() && (static_cast<unsigned char>(tail.back()) & 0xF0) == 0xE0;
 }
 
 Result decodeVC820(const QByteArray &frame, int id)
@@ -295,10 +295,10 @@ void message(QByteArray *messages, const char *format, unsigned a, unsigned b = 
 // mode, unit and multiplier flags that fit together, the RS-232 flag and the checksum. The
 // candidate is the newest (up to) nine bytes; each check runs as soon as its byte is there, and
 // a partial candidate never completes.
-bool rs22812Ends(const QByteArray &tail, QByteArray *messages)
+bool rs22812Ends(std::string_view tail, QByteArray *messages)
 {
     const int present = std::min(int(tail.size()), Rs22812Length);
-    const auto *b = reinterpret_cast<const unsigned char *>(tail.constData()) + tail.size() - present;
+    const auto *b = reinterpret_cast<const unsigned char *>(tail.data()) + tail.size() - present;
 
     // Byte 0: the measuring mode, a signed number 0..25.
     const int mode = static_cast<signed char>(b[0]);

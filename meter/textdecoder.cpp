@@ -74,9 +74,9 @@ Result decodeFiveDigits(const QByteArray &frame, int id) { return decodeColumns(
 Result decodePeakTech(const QByteArray &frame, int id) { return decodeColumns(frame, id, peakTechColumns); }
 
 // The '#' that starts a frame is not part of it: the frame ends eleven bytes after it.
-bool afterHash(const QByteArray &tail, QByteArray *)
+bool afterHash(std::string_view tail, QByteArray *)
 {
-    return tail.size() >= 12 && tail.at(tail.size() - 12) == '#';
+    return tail.size() >= 12 && tail[tail.size() - 12] == '#';
 }
 // Mode letters at the start of a five-digit text line.
 const char *textModeCode(encoders::Mode m)
