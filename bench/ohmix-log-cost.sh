@@ -6,12 +6,13 @@
 #     /proc/PID/status counts between the first record and the end, per second and per frame.
 #  2. throughput: 10^6 VC820 frames from `ohmix-sim --rate 0 --output FILE` through
 #     `ohmix-log --input FILE`, against one awk pass over ohmix-log's own output.
-# Usage: bench/ohmix-log-cost.sh [BUILD_DIR [SECONDS [FRAMES]]]
+# Usage: bench/ohmix-log-cost.sh [BUILD_DIR [SECONDS [FRAMES [ROUNDS]]]]
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-30}
 frames=${3:-1000000}
+rounds=${4:-9}
 sim=$build/bin/ohmix-sim
 log=$build/bin/ohmix-log
 for tool in "$sim" "$log"; do
@@ -68,15 +69,26 @@ awk -v s="$switches" -v r="$records" -v t="$seconds" -v c="$((cpu1 - cpu0))" -v 
 }'
 
 # --- 2. decoding a file of frames ---
+# The machine is shared: ohmix-log and awk run in turns, ROUNDS times, and each round gives
+# one ratio; the median of the rounds is the figure, the lowest and highest show the noise.
 "$sim" --protocol VC820 --wave sine --rate 0 --count "$frames" --output "$work/frames.bin"
 now() { date +%s.%N; }
-t0=$(now)
-"$log" --protocol VC820 --input "$work/frames.bin" >"$work/frames.tsv" 2>/dev/null
-t1=$(now)
-awk -F'\t' '{s+=$3} END {print s}' "$work/frames.tsv" >/dev/null
-t2=$(now)
+for _ in $(seq "$rounds"); do
+    t0=$(now)
+    "$log" --protocol VC820 --input "$work/frames.bin" >"$work/frames.tsv" 2>/dev/null
+    t1=$(now)
+    awk -F'\t' '{s+=$3} END {print s}' "$work/frames.tsv" >/dev/null
+    t2=$(now)
+    echo "$t0 $t1 $t2"
+done >"$work/rounds"
 rows=$(wc -l <"$work/frames.tsv")
-awk -v a="$t0" -v b="$t1" -v c="$t2" -v n="$rows" 'BEGIN {
-    printf "input: %d records, ohmix-log %.3f s (%.2f M frames/s), awk %.3f s, ratio %.2f (goal: at most 2)\n",
-        n, b - a, n / (b - a) / 1e6, c - b, (b - a) / (c - b)
-}'
+awk -v n="$rows" '{ log_[NR] = $2 - $1; awk_[NR] = $3 - $2; ratio[NR] = log_[NR] / awk_[NR] }
+END {
+    # insertion sort of the ratios, and the times of the median round
+    for (i = 1; i <= NR; ++i) order[i] = i
+    for (i = 2; i <= NR; ++i)
+        for (j = i; j > 1 && ratio[order[j]] < ratio[order[j - 1]]; --j) { t = order[j]; order[j] = order[j - 1]; order[j - 1] = t }
+    m = order[int((NR + 1) / 2)]
+    printf "input: %d records, median of %d rounds: ohmix-log %.3f s (%.2f M frames/s), awk %.3f s, ratio %.2f (lowest %.2f, highest %.2f; goal: at most 2)\n",
+        n, NR, log_[m], n / log_[m] / 1e6, awk_[m], ratio[m], ratio[order[1]], ratio[order[NR]]
+}' "$work/rounds"

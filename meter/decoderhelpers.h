@@ -48,7 +48,7 @@ bool isOverloadText(const QString &text);
 // when `overload`, the overload. Fills kind, value, unit, quantity, exponent, display and
 // displayUnit. False, with a diagnostic in `result`, when the display text is no number or the
 // value is not finite.
-bool makeReading(Reading &r, const QString &display, BaseUnit unit, int exponent, const QString &displayUnit,
+bool makeReading(Reading &r, QString display, BaseUnit unit, int exponent, const QString &displayUnit,
                  bool overload, Result &result);
 
 // As makeReading, with the unit given as the meter shows it; "Unknown unit!" when it is none.

@@ -150,10 +150,10 @@ bool isOverloadText(const QString &text)
     return t == QLatin1String("0L") || t == QLatin1String("OL"); // some meters print the letter O
 }
 
-bool makeReading(Reading &r, const QString &display, BaseUnit unit, int exponent, const QString &displayUnit,
+bool makeReading(Reading &r, QString display, BaseUnit unit, int exponent, const QString &displayUnit,
                  bool overload, Result &result)
 {
-    r.display = display;
+    r.display = std::move(display);
     r.displayUnit = displayUnit;
     r.unit = unit;
     r.quantity = units::quantityOf(unit);
@@ -164,14 +164,14 @@ bool makeReading(Reading &r, const QString &display, BaseUnit unit, int exponent
         return true;
     }
     double number = 0.0;
-    if (!displayNumber(display, &number)) {
-        result.diagnostics << QStringLiteral("Bad digits '%1'").arg(display);
+    if (!displayNumber(r.display, &number)) {
+        result.diagnostics << QStringLiteral("Bad digits '%1'").arg(r.display);
         return false;
     }
     r.kind = Reading::Kind::Number;
     r.value = siprefix::scale(number, exponent);
     if (!std::isfinite(r.value)) {
-        result.diagnostics << QStringLiteral("Value out of range '%1 %2'").arg(display, displayUnit);
+        result.diagnostics << QStringLiteral("Value out of range '%1 %2'").arg(r.display, displayUnit);
         return false;
     }
     return true;

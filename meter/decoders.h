@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <QVector>
 
 namespace decoders {
 
@@ -22,8 +21,52 @@ enum class Status {
     ParserErrors // "Parser errors on %1": the frame was dropped as invalid
 };
 
+// The readings of one frame: the main display's and, on a meter with two displays, the
+// secondary one's. Held in place, so that decoding a frame allocates no list.
+class Records
+{
+public:
+    static constexpr int Capacity = 2;
+
+    // A third reading is a decoder's mistake: it is left out (and stops a debug build).
+    void append(const Reading &r)
+    {
+        Q_ASSERT(m_size < Capacity);
+        if (m_size < Capacity)
+            m_items[m_size++] = r;
+    }
+    void append(Reading &&r)
+    {
+        Q_ASSERT(m_size < Capacity);
+        if (m_size < Capacity)
+            m_items[m_size++] = std::move(r);
+    }
+    Records &operator<<(const Reading &r)
+    {
+        append(r);
+        return *this;
+    }
+    void clear() { m_size = 0; }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const Reading &at(int i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_items[i];
+    }
+    const Reading &first() const { return at(0); }
+    Reading *begin() { return m_items; }
+    Reading *end() { return m_items + m_size; }
+    const Reading *begin() const { return m_items; }
+    const Reading *end() const { return m_items + m_size; }
+
+private:
+    Reading m_items[Capacity];
+    int m_size = 0;
+};
+
 struct Result {
-    QVector<Reading> records; // value in the base unit, never a non-finite number
+    Records records; // value in the base unit, never a non-finite number
     Status status = Status::Unchanged;
     QStringList diagnostics; // lines for standard error, without line end ("Unknown unit!")
 };

@@ -25,13 +25,14 @@ DMM::DMM(QObject *parent)
     qRegisterMetaType<ReadEvent::DataFormat>();
     qRegisterMetaType<Reading>();
     m_reader = new ReaderThread(this);
-    connect(m_reader, &ReaderThread::readEvent, this, &DMM::readEventSLOT);
+    m_reader->setFrameHandler([this](const QByteArray &frame, int id, ReadEvent::DataFormat df) {
+        decodeFrame(frame, id, df);
+    });
     m_reader->start();
     m_watchdog = new QTimer(this);
     m_watchdog->setSingleShot(true);
     m_watchdog->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(m_watchdog, &QTimer::timeout, this, &DMM::noDataSLOT);
-    connect(this, &DMM::reading, this, &DMM::readingArrivedSLOT);
     m_retry = new QTimer(this);
     m_retry->setInterval(ReconnectIntervalMs);
     connect(m_retry, &QTimer::timeout, this, &DMM::retrySLOT);
@@ -39,8 +40,10 @@ DMM::DMM(QObject *parent)
 
 void DMM::setName(const QString &name)
 {
-    if (name != m_device)
+    if (name != m_device) {
         m_link.clear();
+        m_frameTexts = {}; // made again for the new name with the next frame
+    }
     m_device = name;
 }
 
@@ -233,37 +236,35 @@ QString DMM::insertPoint4(const QString &text, int n) { return decoders::insertP
 
 QString DMM::insertPoint(const QString &text, int n) { return decoders::insertPoint(text, n); }
 
-void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
+void DMM::decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 {
     if (m_consoleLogging) {
-        dump(str, "\r\n");
+        dump(frame, "\r\n");
         if (df == ReadEvent::RS22812)
-            dump(str, "\n"); // this protocol's frames are dumped a second time
+            dump(frame, "\n"); // this protocol's frames are dumped a second time
     }
 
-    decoders::Result result = decoders::decode(str, id, df);
+    decoders::Result result = decoders::decode(frame, id, df);
     if (m_diagnostics) {
         for (const QString &line : result.diagnostics)
             std::fprintf(m_diagnostics, "%s\n", line.toLocal8Bit().constData());
         if (!result.diagnostics.isEmpty())
             std::fflush(m_diagnostics);
     }
-    const qint64 wallMs = QDateTime::currentMSecsSinceEpoch();
-    const qint64 steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count();
-    // Stamped in place: the result is this call's own, a copy per reading would cost its texts.
+    // Stamped in place with the time the frame's bytes came: the result is this call's own, a
+    // copy per reading would cost its texts.
+    const ReaderThread::ReceiveTime received = m_reader->receivedAt();
     for (Reading &r : result.records) {
-        r.wallMs = wallMs;
-        r.steadyNs = steadyNs;
+        r.wallMs = received.wallMs;
+        r.steadyNs = received.steadyNs;
+        readingArrived();
         emit reading(r);
     }
 
     if (result.status == decoders::Status::Unchanged)
         return;
     // Nearly every frame says "Connected": its text is made once per device, not per frame.
-    if (m_frameTexts.device != m_device || m_frameTexts.connected.isEmpty()) {
-        m_frameTexts.device = m_device;
+    if (m_frameTexts.connected.isEmpty()) {
         m_frameTexts.connected = tr("Connected %1").arg(m_device);
         m_frameTexts.parserErrors = tr("Parser errors on %1").arg(m_device);
     }
@@ -273,7 +274,7 @@ void DMM::readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df)
         reportStatus(m_frameTexts.connected);
 }
 
-void DMM::readingArrivedSLOT()
+void DMM::readingArrived()
 {
     if (!m_timerId)
         return; // not connected: nothing to watch
@@ -339,7 +340,8 @@ void DMM::setMessage(const QString &message)
 
 void DMM::reportStatus(const QString &text)
 {
-    if (text == m_message)
+    // The status of nearly every frame is the text shown already, often the very same string.
+    if (text.isSharedWith(m_message) || text == m_message)
         return;
     setMessage(text);
     emit error(m_message);

@@ -88,19 +88,20 @@ signals:
     // A lost device opened again after outageMs milliseconds; readings follow.
     void reconnected(qint64 outageMs);
 
-public slots:
-    void readEventSLOT(const QByteArray &str, int id, ReadEvent::DataFormat df);
-
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private slots:
     void portErrorSLOT(QSerialPort::SerialPortError error);
-    void readingArrivedSLOT();
     void noDataSLOT();
     void retrySLOT();
 
 private:
+    // A frame from the reader, decoded; each reading is stamped with the time its bytes came
+    // and goes out through reading().
+    void decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df);
+    // A reading came: the watchdog starts again, and a meter that had gone quiet is back.
+    void readingArrived();
     // Opens and configures the port on path (the device or its stable link); on failure
     // the port is gone and *failure says why.
     bool openPort(const QString &path, QString *failure);
@@ -123,7 +124,7 @@ private:
     int m_dataBits = 7;
     QString m_device;
     QString m_message;
-    struct { QString device, connected, parserErrors; } m_frameTexts; // status texts of frames for device
+    struct FrameTexts { QString connected, parserErrors; } m_frameTexts; // status texts of frames for m_device
     ReaderThread *m_reader = nullptr;
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
     QTimer *m_watchdog = nullptr;

@@ -3,9 +3,11 @@
 
 #include "meter/protocol.h"
 
+#include <QDateTime>
 #include <QSerialPort>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -57,6 +59,8 @@ void ReaderThread::requestValue()
         m_pollTimer->start();
 }
 
+void ReaderThread::setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+
 void ReaderThread::setDiagnosticStream(std::FILE *stream) { m_diagnostics = stream; }
 
 bool ReaderThread::pollTimerActive() const { return m_pollTimer && m_pollTimer->isActive(); }
@@ -94,8 +98,11 @@ void ReaderThread::timer()
 void ReaderThread::feedBytes(const char *data, qint64 size)
 {
     const protocol::Descriptor *d = protocol::descriptor(m_format);
-    if (!d)
+    if (!d || size <= 0)
         return;
+    m_received.wallMs = QDateTime::currentMSecsSinceEpoch();
+    m_received.steadyNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     for (qint64 i = 0; i < size; ++i) {
         if (m_end == int(sizeof m_buffer)) {
             // Keep the newest RingSize - 1 bytes at the start; the new byte makes them RingSize.
@@ -126,6 +133,8 @@ void ReaderThread::feedBytes(const char *data, qint64 size)
         std::memcpy(m_frame.data(), m_buffer + frameStart, size_t(d->length));
         const int id = m_id;
         m_id = (m_id + 1) % m_numValues;
+        if (m_frameHandler)
+            m_frameHandler(m_frame, id, m_format);
         emit readEvent(m_frame, id, m_format);
         // A frame handler may have switched the protocol.
         d = protocol::descriptor(m_format);

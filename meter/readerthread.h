@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstdio>
+#include <functional>
 
 class QSerialPort;
 class QTimer;
@@ -36,11 +37,24 @@ public:
     // the other protocols send on their own and are never asked.
     void requestValue();
 
+    // Called with each frame before readEvent goes out: the device that owns the reader decodes
+    // there, without a signal's bookkeeping for every frame. Empty: only the signal.
+    using FrameHandler = std::function<void(const QByteArray &frame, int id, ReadEvent::DataFormat df)>;
+    void setFrameHandler(FrameHandler handler);
+
     // Runs the bytes through the end-of-frame test, exactly as bytes from a port.
     void feed(const QByteArray &bytes);
 
     // Where the nine-byte check writes its lines (standard error unless changed).
     void setDiagnosticStream(std::FILE *stream);
+
+    // When the bytes of the frame being handed on arrived: the clocks are read once per read
+    // from the port (or per feed), and every frame those bytes complete carries that time.
+    struct ReceiveTime {
+        qint64 wallMs = 0;   // milliseconds since the epoch (UTC)
+        qint64 steadyNs = 0; // monotonic clock, nanoseconds
+    };
+    ReceiveTime receivedAt() const { return m_received; }
 
     ReadEvent::DataFormat format() const { return m_format; }
     int numValues() const { return m_numValues; }
@@ -71,6 +85,8 @@ private:
     int m_end = 0;
     QByteArray m_frame;    // the frame handed on; reused while no receiver keeps a copy
     QByteArray m_messages; // the end-of-frame test's complaints about the newest byte
+    ReceiveTime m_received;
+    FrameHandler m_frameHandler;
     int m_id = 0;
     int m_numValues = 1;
     bool m_valueRequested = false;

@@ -6,7 +6,9 @@
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 using namespace decoders;
@@ -139,26 +141,49 @@ int digitOfPattern(const SegmentLayout &layout, unsigned pattern)
 
 bool flagSet(const QByteArray &frame, FlagBit f) { return bit(frame, f.byte, f.bit); }
 
+// A display text as it is built, on the stack: the sign field, up to four digits, a point.
+struct DisplayText {
+    char chars[16];
+    int size = 0;
+
+    void append(const char *text)
+    {
+        while (*text)
+            chars[size++] = *text++;
+    }
+    QString toString() const { return QString::fromLatin1(chars, size); }
+};
+
 // The display text of four segment patterns after the sign field; false for a pattern that is
 // no digit (a blank digit shows nothing).
-bool appendDigits(QString &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
+bool appendDigits(DisplayText &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
 {
     for (unsigned p : patterns) {
         const int d = digitOfPattern(layout, p);
         if (d == -2)
             return false;
         if (d >= 0)
-            text += QLatin1Char(char('0' + d));
+            text.chars[text.size++] = char('0' + d);
     }
     return true;
 }
 
-// The display text with the point of the first point bit that is set.
-QString withPoint(const QByteArray &frame, const SegmentLayout &layout, const QString &display)
+// The display text with the point of the first point bit that is set, placed as insertPoint4()
+// places it: the first n + 2 characters, the point, the last 4 - n.
+DisplayText withPoint(const QByteArray &frame, const SegmentLayout &layout, const DisplayText &display)
 {
-    for (const PointFlag &p : layout.points)
-        if (flagSet(frame, p.flag))
-            return insertPoint4(display, p.digitsBefore);
+    for (const PointFlag &p : layout.points) {
+        if (!flagSet(frame, p.flag))
+            continue;
+        DisplayText text;
+        const int head = std::min(p.digitsBefore + 2, display.size);
+        const int tail = std::min(4 - p.digitsBefore, display.size);
+        std::memcpy(text.chars, display.chars, size_t(head));
+        text.chars[head] = '.';
+        std::memcpy(text.chars + head + 1, display.chars + display.size - tail, size_t(tail));
+        text.size = head + 1 + tail;
+        return text;
+    }
     return display;
 }
 
@@ -170,8 +195,48 @@ void setPoint(QByteArray &f, const SegmentLayout &layout, int decimals)
             encoders::setBit(f, p.flag.byte, p.flag.bit);
 }
 
+// What a combination of prefix and unit annunciators means, worked out once per layout: the
+// unit as shown, its base unit and exponent, or no unit at all ("Unknown unit!").
+struct ShownUnit {
+    QString text;
+    BaseUnit unit = BaseUnit::None;
+    int exponent = 0;
+    bool known = false;
+};
+constexpr int PrefixSlots = 1 + 5; // none, then the layout's prefixes
+constexpr int UnitSlots = 1 + 7;   // none, then the layout's units
+struct ShownUnits {
+    ShownUnit slot[PrefixSlots][UnitSlots];
+    QString mode[UnitSlots]; // the mode a unit annunciator names; empty: the coupling's
+};
+
+ShownUnits shownUnitsOf(const SegmentLayout &layout)
+{
+    ShownUnits table;
+    for (int p = 0; p < PrefixSlots; ++p) {
+        for (int u = 0; u < UnitSlots && u <= layout.unitCount; ++u) {
+            ShownUnit &s = table.slot[p][u];
+            if (p > 0)
+                s.text += QLatin1Char(layout.prefixes[p - 1].letter);
+            if (u > 0)
+                s.text += QLatin1String(layout.units[u - 1].unit);
+            s.known = helpers::parseShownUnit(s.text, &s.unit, &s.exponent);
+        }
+    }
+    for (int u = 0; u < layout.unitCount; ++u)
+        table.mode[1 + u] = QLatin1String(layout.units[u].mode);
+    return table;
+}
+
+const ShownUnits &shownUnits(const SegmentLayout &layout)
+{
+    static const ShownUnits vc820 = shownUnitsOf(vc820Layout);
+    static const ShownUnits rs22812 = shownUnitsOf(rs22812Layout);
+    return &layout == &vc820Layout ? vc820 : rs22812;
+}
+
 // Mode, unit and prefix from the annunciators, the reading from the display text.
-Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const QString &display, bool overload)
+Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DisplayText &display, bool overload)
 {
     Result result;
     Reading r;
@@ -179,25 +244,31 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
     r.mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
              : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
                                           : QStringLiteral("DC");
-    QString unit;
+    const ShownUnits &units = shownUnits(layout);
+    int unitSlot = 0;
     for (int i = 0; i < layout.unitCount; ++i) {
-        const UnitFlag &u = layout.units[i];
-        if (flagSet(frame, u.flag)) {
-            unit = QLatin1String(u.unit);
-            if (u.mode)
-                r.mode = QLatin1String(u.mode);
+        if (flagSet(frame, layout.units[i].flag)) {
+            unitSlot = 1 + i;
+            if (!units.mode[unitSlot].isEmpty())
+                r.mode = units.mode[unitSlot];
             break;
         }
     }
-    for (const PrefixFlag &p : layout.prefixes) {
-        if (flagSet(frame, p.flag)) {
-            unit.prepend(QLatin1Char(p.letter));
+    int prefixSlot = 0;
+    for (int i = 0; i < PrefixSlots - 1; ++i) {
+        if (flagSet(frame, layout.prefixes[i].flag)) {
+            prefixSlot = 1 + i;
             break;
         }
     }
-    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result))
+    const ShownUnit &unit = units.slot[prefixSlot][unitSlot];
+    if (!unit.known) {
+        result.diagnostics << QStringLiteral("Unknown unit!");
         return helpers::dropped(result);
-    result.records << r;
+    }
+    if (!helpers::makeReading(r, display.toString(), unit.unit, unit.exponent, unit.text, overload, result))
+        return helpers::dropped(result);
+    result.records.append(std::move(r));
     result.status = Status::Connected;
     return result;
 }
@@ -228,11 +299,11 @@ Result decodeVC820(const QByteArray &frame, int id)
         patterns[k] = ((nib(1 + 2 * k) << 4) | nib(2 + 2 * k)) & 0x7F;
     // Digits 2 and 3 showing "0" and "L": overload.
     const bool overload = patterns[1] == vc820Layout.digits[0] && patterns[2] == vc820Layout.letterL;
-    QString display;
+    DisplayText display;
     if (overload) {
-        display = QStringLiteral("    0L");
+        display.append("    0L");
     } else {
-        display = flagSet(frame, vc820Layout.minus) ? QStringLiteral(" -") : QStringLiteral("  ");
+        display.append(flagSet(frame, vc820Layout.minus) ? " -" : "  ");
         if (!appendDigits(display, vc820Layout, patterns))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
@@ -442,11 +513,11 @@ Result decodeRS22812(const QByteArray &frame, int id)
     const unsigned patterns[4] = {seg(6), seg(5), seg(4), seg(3)};
     // Digit 4 blank, digit 3 "L", digit 2 "0": overload.
     const bool overload = seg(3) == 0 && seg(4) == rs22812Layout.letterL && seg(5) == rs22812Layout.digits[0];
-    QString display;
+    DisplayText display;
     if (overload) {
-        display = QStringLiteral("   0L ");
+        display.append("   0L ");
     } else {
-        display = flagSet(frame, rs22812Layout.minus) ? QStringLiteral(" -") : QStringLiteral("  ");
+        display.append(flagSet(frame, rs22812Layout.minus) ? " -" : "  ");
         if (!appendDigits(display, rs22812Layout, patterns))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/recordformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,117 +18,146 @@ enum Column { Time, Id, Value, Unit, Mode, Bar, Display, DisplayUnit, Flags, Col
 const char *const columnTable[ColumnCount] = {"time",    "id",      "value",        "unit", "mode",
                                               "bar",     "display", "display_unit", "flags"};
 
+// A record is written through a pointer into room made for its longest possible form: these
+// bounds say how much. A text byte becomes at most six ("\u00XX" in JSON; "\xHH" and a doubled
+// quote stay below), a UTF-16 unit at most three UTF-8 bytes, and a text gains two quotes.
+constexpr size_t MaxBytesPerTextByte = 6;
+constexpr size_t MaxUtf8PerUnit = 3;
+// Everything but the three meter texts: time (29) and flags with quotes, id, value (to_chars
+// needs at most 24 characters for a double), unit, bar, the JSON keys and the separators.
+constexpr size_t FixedRecordBound = 512;
+
+size_t textBound(size_t units) { return units * MaxUtf8PerUnit * MaxBytesPerTextByte + 2; }
+
 const char hexDigits[] = "0123456789ABCDEF";
 
-void appendHexEscape(std::string &out, const char *prefix, unsigned char c)
+char *putBytes(char *p, const char *bytes, size_t size)
 {
-    out += prefix;
-    out += hexDigits[c >> 4];
-    out += hexDigits[c & 0x0F];
+    std::memcpy(p, bytes, size);
+    return p + size;
+}
+
+char *putString(char *p, const char *text) { return putBytes(p, text, std::strlen(text)); }
+
+char *putHexEscape(char *p, const char *prefix, unsigned char c)
+{
+    p = putString(p, prefix);
+    *p++ = hexDigits[c >> 4];
+    *p++ = hexDigits[c & 0x0F];
+    return p;
+}
+
+char *putTwoDigits(char *p, int n)
+{
+    *p++ = char('0' + n / 10);
+    *p++ = char('0' + n % 10);
+    return p;
 }
 
 // Control characters (C0, DEL and the C1 range, which arrives as 0xC2 0x80..0x9F) as visible
 // escapes, so that no field holds a TAB, CR or LF.
 bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
 
-void appendVisible(std::string &out, const std::string &utf8)
+char *putVisible(char *p, const char *utf8, size_t size)
 {
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        // Printable ASCII goes over as one run.
-        size_t run = i;
-        while (run < utf8.size() && isPlain(static_cast<unsigned char>(utf8[run])))
-            ++run;
-        if (run > i) {
-            out.append(utf8, i, run - i);
-            i = run;
-            if (i == utf8.size())
-                break;
-        }
+    for (size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
+        if (isPlain(c)) {
+            *p++ = char(c);
+            continue;
+        }
         switch (c) {
         case '\t':
-            out += "\\t";
+            p = putString(p, "\\t");
             continue;
         case '\n':
-            out += "\\n";
+            p = putString(p, "\\n");
             continue;
         case '\r':
-            out += "\\r";
+            p = putString(p, "\\r");
             continue;
         case '\\':
-            out += "\\\\";
+            p = putString(p, "\\\\");
             continue;
         default:
             break;
         }
         if (c < 0x20 || c == 0x7F) {
-            appendHexEscape(out, "\\x", c);
-        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
+            p = putHexEscape(p, "\\x", c);
+        } else if (c == 0xC2 && i + 1 < size && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
                    && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
-            appendHexEscape(out, "\\x", static_cast<unsigned char>(utf8[++i]));
+            p = putHexEscape(p, "\\x", static_cast<unsigned char>(utf8[++i]));
         } else {
-            out += char(c);
+            *p++ = char(c);
         }
     }
+    return p;
 }
 
-// RFC 4180: a field with a comma, a quote, CR or LF in double quotes, its quotes doubled.
-void appendCsv(std::string &out, const std::string &field)
+// RFC 4180 after the visible escapes: a field with a comma or a quote in double quotes, its
+// quotes doubled (the escapes left no CR or LF). The field is written once and, when it needs
+// quotes, spread out in place from its end.
+char *putCsv(char *p, const char *utf8, size_t size)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
+    char *const begin = p;
+    char *end = putVisible(p, utf8, size);
+    size_t quotes = 0;
+    bool comma = false;
+    for (const char *q = begin; q < end; ++q) {
+        quotes += *q == '"';
+        comma = comma || *q == ',';
     }
-    out += '"';
-    for (const char c : field) {
+    if (quotes == 0 && !comma)
+        return end;
+    char *out = end + quotes + 2;
+    char *const result = out;
+    *--out = '"';
+    for (const char *q = end; q > begin;) {
+        const char c = *--q;
+        *--out = c;
         if (c == '"')
-            out += '"';
-        out += c;
+            *--out = '"';
     }
-    out += '"';
+    *--out = '"';
+    return result;
 }
 
-void appendJsonString(std::string &out, const std::string &utf8)
+char *putJsonString(char *p, const char *utf8, size_t size)
 {
-    out += '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    *p++ = '"';
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
         case '"':
-            out += "\\\"";
+            p = putString(p, "\\\"");
             break;
         case '\\':
-            out += "\\\\";
+            p = putString(p, "\\\\");
             break;
         case '\b':
-            out += "\\b";
+            p = putString(p, "\\b");
             break;
         case '\f':
-            out += "\\f";
+            p = putString(p, "\\f");
             break;
         case '\n':
-            out += "\\n";
+            p = putString(p, "\\n");
             break;
         case '\r':
-            out += "\\r";
+            p = putString(p, "\\r");
             break;
         case '\t':
-            out += "\\t";
+            p = putString(p, "\\t");
             break;
         default:
             if (c < 0x20)
-                appendHexEscape(out, "\\u00", c);
+                p = putHexEscape(p, "\\u00", c);
             else
-                out += ch;
+                *p++ = char(c);
         }
     }
-    out += '"';
-}
-
-void appendTwoDigits(std::string &out, int n)
-{
-    out += char('0' + n / 10);
-    out += char('0' + n % 10);
+    *p++ = '"';
+    return p;
 }
 
 const char *flagsOf(const Reading &r)
@@ -143,6 +173,17 @@ const char *flagsOf(const Reading &r)
     }
     return "";
 }
+
+// Grows `out` by `bound` bytes for a record to be written at the returned pointer; finish()
+// gives back what the record did not use.
+char *makeRoom(std::string &out, size_t bound)
+{
+    const size_t used = out.size();
+    out.resize(used + bound);
+    return &out[used];
+}
+
+void finishRoom(std::string &out, const char *end) { out.resize(size_t(end - out.data())); }
 
 } // namespace
 
@@ -176,6 +217,11 @@ TimeFormatter::TimeFormatter(bool utc)
 
 void TimeFormatter::append(std::string &out, std::int64_t wallMs)
 {
+    finishRoom(out, put(makeRoom(out, MaxSize), wallMs));
+}
+
+char *TimeFormatter::put(char *p, std::int64_t wallMs)
+{
     std::int64_t second = wallMs / 1000;
     int ms = int(wallMs % 1000);
     if (ms < 0) {
@@ -191,86 +237,131 @@ void TimeFormatter::append(std::string &out, std::int64_t wallMs)
         else
             localtime_r(&t, &tm);
         char text[64];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-        m_dateTime = text;
+        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
+                                    tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        m_dateTime.assign(text, size_t(std::max(0, std::min(n, int(sizeof text) - 1))));
         if (m_utc) {
             m_offset = "Z";
         } else {
             const long offset = tm.tm_gmtoff;
             const long minutes = (offset < 0 ? -offset : offset) / 60;
-            m_offset = offset < 0 ? "-" : "+";
-            appendTwoDigits(m_offset, int(minutes / 60));
-            m_offset += ':';
-            appendTwoDigits(m_offset, int(minutes % 60));
+            char zone[8];
+            char *z = zone;
+            *z++ = offset < 0 ? '-' : '+';
+            z = putTwoDigits(z, int(minutes / 60));
+            *z++ = ':';
+            z = putTwoDigits(z, int(minutes % 60));
+            m_offset.assign(zone, size_t(z - zone));
         }
         m_second = second;
         m_haveSecond = true;
     }
-    out += m_dateTime;
-    out += '.';
-    out += char('0' + ms / 100);
-    appendTwoDigits(out, ms % 100);
-    out += m_offset;
+    p = putBytes(p, m_dateTime.data(), m_dateTime.size());
+    *p++ = '.';
+    *p++ = char('0' + ms / 100);
+    p = putTwoDigits(p, ms % 100);
+    return putBytes(p, m_offset.data(), m_offset.size());
 }
 
 RecordFormatter::RecordFormatter(Format format, bool utc)
     : m_format(format)
     , m_time(utc)
 {
+    // What goes before each column of a JSON record: the opening brace or a comma, the key.
+    if (m_format != Format::JsonLines)
+        return;
+    m_columnLeads.resize(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) {
+        std::string &lead = m_columnLeads[size_t(c)];
+        lead += c > 0 ? ',' : '{';
+        lead += '"';
+        lead += columnTable[c];
+        lead += "\":";
+    }
 }
 
 std::string RecordFormatter::header() const
 {
     std::string line;
+    char *p = makeRoom(line, FixedRecordBound);
     switch (m_format) {
     case Format::Tsv:
     case Format::Csv:
         for (int i = 0; i < ColumnCount; ++i) {
             if (i > 0)
-                line += m_format == Format::Tsv ? '\t' : ',';
-            line += columnTable[i];
+                *p++ = m_format == Format::Tsv ? '\t' : ',';
+            p = putString(p, columnTable[i]);
         }
         break;
     case Format::JsonLines:
         // The names as one JSON array: a line that JSON tools read like the records.
-        line += '[';
+        *p++ = '[';
         for (int i = 0; i < ColumnCount; ++i) {
             if (i > 0)
-                line += ',';
-            appendJsonString(line, columnTable[i]);
+                *p++ = ',';
+            p = putJsonString(p, columnTable[i], std::strlen(columnTable[i]));
         }
-        line += ']';
+        *p++ = ']';
         break;
     }
-    line += '\n';
+    *p++ = '\n';
+    finishRoom(line, p);
     return line;
 }
 
-void RecordFormatter::appendText(std::string &out, const std::string &utf8)
+char *RecordFormatter::putText(char *p, const char *utf8, size_t size) const
 {
     switch (m_format) {
     case Format::Tsv:
-        appendVisible(out, utf8);
-        break;
+        return putVisible(p, utf8, size);
     case Format::Csv:
-        m_visible.clear();
-        appendVisible(m_visible, utf8);
-        appendCsv(out, m_visible);
-        break;
+        return putCsv(p, utf8, size);
     case Format::JsonLines:
-        appendJsonString(out, utf8);
         break;
     }
+    return putJsonString(p, utf8, size);
 }
 
-void RecordFormatter::appendPlain(std::string &out, const char *ascii, size_t size)
+char *RecordFormatter::putPlain(char *p, const char *ascii, size_t size) const
 {
-    if (m_format == Format::JsonLines)
-        out += '"';
-    out.append(ascii, size);
-    if (m_format == Format::JsonLines)
-        out += '"';
+    const bool json = m_format == Format::JsonLines;
+    if (json)
+        *p++ = '"';
+    p = putBytes(p, ascii, size);
+    if (json)
+        *p++ = '"';
+    return p;
+}
+
+char *RecordFormatter::putText(char *p, const QString &text)
+{
+    // The meters' texts are plain ASCII nearly always: those go straight into the record.
+    const QChar *chars = text.constData();
+    const size_t size = size_t(text.size());
+    const bool json = m_format == Format::JsonLines;
+    char *q = p;
+    if (json)
+        *q++ = '"';
+    size_t k = 0;
+    while (k < size && needsNoEscape(chars[k].unicode()))
+        *q++ = char(chars[k++].unicode());
+    if (k == size) {
+        if (json)
+            *q++ = '"';
+        return q;
+    }
+    // Otherwise written again from the start, through UTF-8; an ASCII text is its own.
+    k = 0;
+    if (m_ascii.size() < size)
+        m_ascii.resize(size);
+    while (k < size && chars[k].unicode() < 0x80) {
+        m_ascii[k] = char(chars[k].unicode());
+        ++k;
+    }
+    if (k == size)
+        return putText(p, m_ascii.data(), size);
+    const QByteArray utf8 = text.toUtf8();
+    return putText(p, utf8.constData(), size_t(utf8.size()));
 }
 
 bool RecordFormatter::needsNoEscape(char16_t c) const
@@ -282,56 +373,26 @@ bool RecordFormatter::needsNoEscape(char16_t c) const
     return m_format != Format::Csv || c != ',';
 }
 
-void RecordFormatter::appendText(std::string &out, const QString &text)
+char *RecordFormatter::putColumn(char *p, int column) const
 {
-    // The meters' texts are plain ASCII nearly always: those go straight into the record.
-    const QChar *chars = text.constData();
-    const int size = text.size();
-    char plain[64];
-    int k = 0;
-    while (k < size && k < int(sizeof plain) && needsNoEscape(chars[k].unicode())) {
-        plain[k] = char(chars[k].unicode());
-        ++k;
+    if (m_format != Format::JsonLines) { // a separator or nothing
+        if (column > 0)
+            *p++ = m_format == Format::Tsv ? '\t' : ',';
+        return p;
     }
-    if (k == size) {
-        appendPlain(out, plain, size_t(size));
-        return;
-    }
-
-    // Otherwise through UTF-8; an ASCII text needs no conversion of its own.
-    m_utf8.clear();
-    int i = 0;
-    for (; i < size && chars[i].unicode() < 0x80; ++i)
-        m_utf8 += char(chars[i].unicode());
-    if (i < size) {
-        const QByteArray bytes = text.toUtf8();
-        m_utf8.assign(bytes.constData(), size_t(bytes.size()));
-    }
-    appendText(out, m_utf8);
+    const std::string &lead = m_columnLeads[size_t(column)];
+    return putBytes(p, lead.data(), lead.size());
 }
 
-void RecordFormatter::beginColumn(std::string &out, int column) const
-{
-    const bool json = m_format == Format::JsonLines;
-    if (column > 0)
-        out += m_format == Format::Tsv ? '\t' : ',';
-    else if (json)
-        out += '{';
-    if (json) {
-        out += '"';
-        out += columnTable[column];
-        out += "\":";
-    }
-}
-
-void RecordFormatter::endRecord(std::string &out) const
+char *RecordFormatter::putEnd(char *p) const
 {
     if (m_format == Format::JsonLines)
-        out += '}';
-    out += '\n';
+        *p++ = '}';
+    *p++ = '\n';
+    return p;
 }
 
-void RecordFormatter::appendUnit(std::string &out, BaseUnit unit)
+char *RecordFormatter::putUnit(char *p, BaseUnit unit)
 {
     // The symbols are few and fixed: each is formatted once.
     const size_t u = size_t(unit);
@@ -339,77 +400,84 @@ void RecordFormatter::appendUnit(std::string &out, BaseUnit unit)
         m_unitTexts.resize(u + 1);
     std::string &text = m_unitTexts[u];
     if (text.empty()) {
-        text += '\0';  // formatted (an empty symbol stays a single zero byte)
-        appendText(text, units::symbol(unit));
+        const QByteArray symbol = units::symbol(unit).toUtf8();
+        text += '\0'; // formatted (an empty symbol stays a single zero byte)
+        char formatted[FixedRecordBound];
+        text.append(formatted, size_t(putText(formatted, symbol.constData(), size_t(symbol.size())) - formatted));
     }
-    out.append(text, 1, std::string::npos);
+    return putBytes(p, text.data() + 1, text.size() - 1);
 }
 
 void RecordFormatter::append(std::string &out, const Reading &r)
 {
-    // Straight into out, column by column: a record allocates nothing once the buffers grew.
+    // Straight into room made for the longest form of this record: no allocation once the
+    // buffers grew, no check of the capacity per character.
     const bool json = m_format == Format::JsonLines;
-    auto column = [&](Column c) { beginColumn(out, c); };
+    char *p = makeRoom(out, FixedRecordBound + textBound(size_t(r.mode.size())) + textBound(size_t(r.display.size()))
+                                + textBound(size_t(r.displayUnit.size())));
 
-    column(Time);
-    m_utf8.clear();
-    m_time.append(m_utf8, r.wallMs);  // digits, "-", ":", "T", "." and "+" or "Z": no escapes
-    appendPlain(out, m_utf8.data(), m_utf8.size());
+    p = putColumn(p, Time);
+    if (json)
+        *p++ = '"';
+    p = m_time.put(p, r.wallMs); // digits, "-", ":", "T", "." and "+" or "Z": no escapes
+    if (json)
+        *p++ = '"';
 
-    char number[32];
-    column(Id);
-    out.append(number, std::to_chars(number, number + sizeof number, r.id).ptr);
+    p = putColumn(p, Id);
+    p = std::to_chars(p, p + 16, r.id).ptr;
 
-    column(Value);
+    p = putColumn(p, Value);
     if (r.isNumber() && std::isfinite(r.value))
-        out.append(number, std::to_chars(number, number + sizeof number, r.value).ptr);
+        p = std::to_chars(p, p + 32, r.value).ptr;
     else if (json)
-        out += "null"; // an overload or a logic level has no number
+        p = putString(p, "null"); // an overload or a logic level has no number
 
-    column(Unit);
-    appendUnit(out, r.unit);
-    column(Mode);
-    appendText(out, r.mode);
-    column(Bar);
-    out += json ? (r.showBar ? "true" : "false") : (r.showBar ? "1" : "0");
-    column(Display);
-    appendText(out, r.display);
-    column(DisplayUnit);
-    appendText(out, r.displayUnit);
-    column(Flags);
-    const char *const flags = flagsOf(r);  // plain words
-    appendPlain(out, flags, std::strlen(flags));
+    p = putColumn(p, Unit);
+    p = putUnit(p, r.unit);
+    p = putColumn(p, Mode);
+    p = putText(p, r.mode);
+    p = putColumn(p, Bar);
+    p = putString(p, json ? (r.showBar ? "true" : "false") : (r.showBar ? "1" : "0"));
+    p = putColumn(p, Display);
+    p = putText(p, r.display);
+    p = putColumn(p, DisplayUnit);
+    p = putText(p, r.displayUnit);
+    p = putColumn(p, Flags);
+    const char *const flags = flagsOf(r); // plain words
+    p = putPlain(p, flags, std::strlen(flags));
 
-    endRecord(out);
+    finishRoom(out, putEnd(p));
 }
 
 void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
 {
     // A record of its own kind: id 0, no value, no bar, the flag "gap"; the texts are empty.
     const bool json = m_format == Format::JsonLines;
-    auto column = [&](Column c) { beginColumn(out, c); };
-    column(Time);
-    m_utf8.clear();
-    m_time.append(m_utf8, wallMs);
-    appendText(out, m_utf8);
-    column(Id);
-    out += '0';
-    column(Value);
+    char *p = makeRoom(out, FixedRecordBound);
+    p = putColumn(p, Time);
     if (json)
-        out += "null";
+        *p++ = '"';
+    p = m_time.put(p, wallMs);
+    if (json)
+        *p++ = '"';
+    p = putColumn(p, Id);
+    *p++ = '0';
+    p = putColumn(p, Value);
+    if (json)
+        p = putString(p, "null");
     for (const Column c : {Unit, Mode}) {
-        column(c);
-        appendText(out, std::string());
+        p = putColumn(p, c);
+        p = putPlain(p, "", 0);
     }
-    column(Bar);
-    out += json ? "false" : "0";
+    p = putColumn(p, Bar);
+    p = putString(p, json ? "false" : "0");
     for (const Column c : {Display, DisplayUnit}) {
-        column(c);
-        appendText(out, std::string());
+        p = putColumn(p, c);
+        p = putPlain(p, "", 0);
     }
-    column(Flags);
-    appendText(out, std::string("gap"));
-    endRecord(out);
+    p = putColumn(p, Flags);
+    p = putPlain(p, "gap", 3);
+    finishRoom(out, putEnd(p));
 }
 
 } // namespace recordformat

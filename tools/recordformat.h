@@ -33,8 +33,13 @@ QStringList formatNames();
 class TimeFormatter
 {
 public:
+    // The longest time stamp: "YYYY-MM-DDTHH:MM:SS.mmm+hh:mm", with room for a longer year.
+    static constexpr size_t MaxSize = 40;
+
     explicit TimeFormatter(bool utc);
     void append(std::string &out, std::int64_t wallMs);
+    // Writes the time stamp at p, which has room for MaxSize bytes; returns its end.
+    char *put(char *p, std::int64_t wallMs);
 
 private:
     bool m_utc;
@@ -61,24 +66,26 @@ public:
     void appendGap(std::string &out, std::int64_t wallMs);
 
 private:
-    // One text column in the record format, from UTF-8 or from a QString.
-    void appendText(std::string &out, const std::string &utf8);
-    void appendText(std::string &out, const QString &text);
+    // Each writes at p, into room the caller made for the longest form, and returns the end.
+    // One text column from UTF-8 or from a QString, escaped and quoted per the format.
+    char *putText(char *p, const char *utf8, size_t size) const;
+    char *putText(char *p, const QString &text);
+    // A text known to need no escape in any format (the flags), quoted for JSON.
+    char *putPlain(char *p, const char *ascii, size_t size) const;
     // What goes before column number `column` of a record: the separator, and in JSON the
     // opening brace or the key.
-    void beginColumn(std::string &out, int column) const;
+    char *putColumn(char *p, int column) const;
     // What ends a record: the closing brace in JSON, the line feed.
-    void endRecord(std::string &out) const;
-    // A text known to need no escape in any format (the time, the flags), quoted for JSON.
-    void appendPlain(std::string &out, const char *ascii, size_t size);
-    bool needsNoEscape(char16_t c) const;
+    char *putEnd(char *p) const;
     // The unit column, from a text formatted once per unit.
-    void appendUnit(std::string &out, BaseUnit unit);
+    char *putUnit(char *p, BaseUnit unit);
+    // Whether the format carries the character as it is, unquoted and unescaped.
+    bool needsNoEscape(char16_t c) const;
 
     Format m_format;
     TimeFormatter m_time;
-    std::string m_utf8;    // the column being written, reused from record to record
-    std::string m_visible; // CSV: the column with its control characters made visible
+    std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
+    std::string m_ascii;                  // a text of the record, when it is ASCII
     std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
 };
 

@@ -11,6 +11,7 @@
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -72,6 +73,7 @@ private slots:
     void consoleDump();
     void consoleDumpTwiceForNineByteFrames();
     void droppedFirstFrameReportsConnecting();
+    void readingsCarryTheTimeTheirBytesCame();
     void pollsOncePerSecond();
     void pollTimerOnlyWhileConnected();
     void closeWithExternalSetupKeepsPort();
@@ -216,6 +218,35 @@ void TestDMM::droppedFirstFrameReportsConnecting()
     QCOMPARE(texts(errors),
              (QStringList{QStringLiteral("Connecting ..."), QStringLiteral("Connected %1").arg(pty.slaveName())}));
     QCOMPARE(dmm.message(), QStringLiteral("Connected %1").arg(pty.slaveName()));
+}
+
+// Every reading of one read carries that read's time, on both clocks; a later read a later one.
+void TestDMM::readingsCarryTheTimeTheirBytesCame()
+{
+    const auto steadyNow = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    DMM dmm;
+    dmm.setFormat(ReadEvent::Voltcraft14);
+    dmm.setDiagnosticStream(nullptr);
+    QSignalSpy readings(&dmm, &DMM::reading);
+    const qint64 wallBefore = QDateTime::currentMSecsSinceEpoch();
+    const qint64 steadyBefore = steadyNow();
+    dmm.reader()->feed(vc14Line + vc14Line + vc14Line);
+    const qint64 steadyAfter = steadyNow();
+    const qint64 wallAfter = QDateTime::currentMSecsSinceEpoch();
+    QCOMPARE(readings.size(), 3);
+    const auto at = [&](int i) { return readings.at(i).at(0).value<Reading>(); };
+    QVERIFY(at(0).wallMs >= wallBefore && at(0).wallMs <= wallAfter);
+    QVERIFY(at(0).steadyNs >= steadyBefore && at(0).steadyNs <= steadyAfter);
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(at(i).wallMs, at(0).wallMs);
+        QCOMPARE(at(i).steadyNs, at(0).steadyNs);
+    }
+    dmm.reader()->feed(vc14Line);
+    QCOMPARE(readings.size(), 4);
+    QVERIFY(at(3).steadyNs > at(0).steadyNs);
 }
 
 void TestDMM::pollsOncePerSecond()

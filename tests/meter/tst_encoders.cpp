@@ -27,7 +27,8 @@ QVector<::Reading> readAndDecode(ReadEvent::DataFormat f, const QVector<Simulate
     QObject::connect(&reader, &ReaderThread::readEvent, &reader,
                      [&](const QByteArray &frame, int id, ReadEvent::DataFormat df) {
                          ++*frames;
-                         records += decoders::decode(frame, id, df).records;
+                         for (const ::Reading &r : decoders::decode(frame, id, df).records)
+                             records << r;
                      });
     for (const Simulated &r : readings)
         reader.feed(encoders::encode(f, r));

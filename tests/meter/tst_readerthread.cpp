@@ -103,6 +103,11 @@ void TestReaderThread::frames_data()
     const QByteArray vc15 = "DC  1.234  V \r\n";
     QTest::newRow("Voltcraft15: CR LF ends 15 bytes") << int(ReadEvent::Voltcraft15) << vc15
                                                       << QList<QByteArray>{vc15};
+    // The kept bytes move within the reader's buffer once no frame ended for a while; a frame
+    // whose bytes arrive across that move comes out whole.
+    for (const int noise : {2 * ReaderThread::RingSize - 5, 2 * ReaderThread::RingSize + 1, 5 * ReaderThread::RingSize})
+        QTest::newRow(qPrintable(QStringLiteral("Voltcraft15: a frame after %1 bytes without a frame end").arg(noise)))
+            << int(ReadEvent::Voltcraft15) << repeat('x', noise) + vc15 + vc15 << QList<QByteArray>{vc15, vc15};
     QTest::newRow("Voltcraft15: CR in slot 99 and LF in slot 0 end a frame")
         << int(ReadEvent::Voltcraft15) << repeat('x', 99) + "\r" + "\n"
         << QList<QByteArray>{repeat('x', 13) + "\r\n"};
