@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace decoders {
 
@@ -99,6 +100,15 @@ bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF 
            && *unit != BaseUnit::DecibelMilliwatt;
 }
 
+namespace {
+// Up to 15 decimal digits are an integer below 2^53, exact as a double; so are 10^0..10^22.
+constexpr int ExactDigits = 15;
+constexpr int MaxExactPowerOfTen = 22;
+constexpr double exactPowersOfTen[MaxExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+} // namespace
+
 bool displayNumber(const QString &text, double *number)
 {
     // Every frame passes here: the display text is read in place, without the copies of
@@ -119,15 +129,21 @@ bool displayNumber(const QString &text, double *number)
         negative = *b++ == QLatin1Char('-');
     int digits = 0;
     int points = 0;
+    int fractionDigits = 0;
+    std::uint64_t mantissa = 0;
     for (; b < e; ++b) {
-        if (isDigit(*b))
+        if (isDigit(*b)) {
             ++digits;
-        else if (*b == QLatin1Char('.'))
+            fractionDigits += points;
+            if (digits <= ExactDigits)
+                mantissa = mantissa * 10 + std::uint64_t(b->unicode() - '0');
+        } else if (*b == QLatin1Char('.')) {
             ++points;
-        else if (b->unicode() >= 0x80 && b->isSpace())
+        } else if (b->unicode() >= 0x80 && b->isSpace()) {
             return displayNumberOfText(text, number);
-        else
+        } else {
             return false;
+        }
         if (n == int(sizeof ascii))
             return displayNumberOfText(text, number);
         ascii[n++] = char(b->unicode());
@@ -135,9 +151,15 @@ bool displayNumber(const QString &text, double *number)
     if (digits == 0 || points > 1)
         return false;
     double v = 0.0;
-    const auto r = std::from_chars(ascii, ascii + n, v);
-    if (r.ec != std::errc() || r.ptr != ascii + n)
-        return false;
+    if (digits <= ExactDigits && fractionDigits <= MaxExactPowerOfTen) {
+        // Both the digits as an integer and the power of ten are exact doubles: one division
+        // rounds once, to the same double that from_chars gives.
+        v = double(mantissa) / exactPowersOfTen[fractionDigits];
+    } else {
+        const auto r = std::from_chars(ascii, ascii + n, v);
+        if (r.ec != std::errc() || r.ptr != ascii + n)
+            return false;
+    }
     *number = negative ? -v : v;
     return std::isfinite(*number);
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <unistd.h>
 
@@ -246,7 +247,9 @@ void DMM::decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 
     decoders::Result result = decoders::decode(frame, id, df);
     if (m_diagnostics) {
-        for (const QString &line : result.diagnostics)
+        // Through a const view: a non-const loop would detach, and Qt 6 allocates to detach
+        // even an empty list.
+        for (const QString &line : std::as_const(result.diagnostics))
             std::fprintf(m_diagnostics, "%s\n", line.toLocal8Bit().constData());
         if (!result.diagnostics.isEmpty())
             std::fflush(m_diagnostics);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -587,11 +588,14 @@ int main(int argc, char *argv[])
         const auto readFailed = [&](int error) {
             printError(QStringLiteral("cannot read %1: %2").arg(o.input, errnoText(error)));
         };
-        char buffer[4096];
+        // Large reads for a file of frames: a syscall per 64 KiB rather than per page.
+        constexpr size_t kInputBuffer = 64 * 1024;
+        std::vector<char> input(kInputBuffer);
+        char *const buffer = input.data();
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             ssize_t n = 0;
-            while (!done && !stopRequested && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            while (!done && !stopRequested && ((n = ::read(fd, buffer, kInputBuffer)) > 0 || (n < 0 && errno == EINTR)))
                 if (n > 0)
                     dmm.reader()->feed(QByteArray::fromRawData(buffer, int(n)));
             if (n < 0) {
@@ -608,7 +612,7 @@ int main(int argc, char *argv[])
         QSocketNotifier notifier(fd, QSocketNotifier::Read);
         QObject::connect(&notifier, &QSocketNotifier::activated, &dmm, [&] {
             // One read of what is there; a full buffer is not waited for.
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(fd, buffer, kInputBuffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 return;
             if (n > 0) {

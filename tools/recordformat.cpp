@@ -174,8 +174,9 @@ const char *flagsOf(const Reading &r)
     return "";
 }
 
-// Grows `out` by `bound` bytes for a record to be written at the returned pointer; finish()
-// gives back what the record did not use.
+// Grows `out` by `bound` bytes for a text to be written at the returned pointer; finishRoom()
+// gives back what the text did not use. For the header and single time stamps: records go
+// through the formatter's own line buffer.
 char *makeRoom(std::string &out, size_t bound)
 {
     const size_t used = out.size();
@@ -267,6 +268,11 @@ RecordFormatter::RecordFormatter(Format format, bool utc)
     : m_format(format)
     , m_time(utc)
 {
+    // What all three formats carry as it is: printable ASCII without a backslash, and for
+    // CSV without its quote and separator, for JSON without its quote.
+    for (int c = 0x20; c < 0x7F; ++c)
+        m_asIs[c] = c != '\\' && c != '"' && (m_format != Format::Csv || c != ',');
+
     // What goes before each column of a JSON record: the opening brace or a comma, the key.
     if (m_format != Format::JsonLines)
         return;
@@ -343,7 +349,7 @@ char *RecordFormatter::putText(char *p, const QString &text)
     if (json)
         *q++ = '"';
     size_t k = 0;
-    while (k < size && needsNoEscape(chars[k].unicode()))
+    while (k < size && chars[k].unicode() < 0x80 && m_asIs[chars[k].unicode()])
         *q++ = char(chars[k++].unicode());
     if (k == size) {
         if (json)
@@ -364,13 +370,11 @@ char *RecordFormatter::putText(char *p, const QString &text)
     return putText(p, utf8.constData(), size_t(utf8.size()));
 }
 
-bool RecordFormatter::needsNoEscape(char16_t c) const
+char *RecordFormatter::lineBuffer(size_t bound)
 {
-    // What all three formats carry as it is: printable ASCII without a backslash, and for
-    // CSV without its quote and separator, for JSON without its quote.
-    if (c < 0x20 || c >= 0x7F || c == '\\' || c == '"')
-        return false;
-    return m_format != Format::Csv || c != ',';
+    if (m_line.size() < bound)
+        m_line.resize(bound);
+    return m_line.data();
 }
 
 char *RecordFormatter::putColumn(char *p, int column) const
@@ -413,8 +417,8 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     // Straight into room made for the longest form of this record: no allocation once the
     // buffers grew, no check of the capacity per character.
     const bool json = m_format == Format::JsonLines;
-    char *p = makeRoom(out, FixedRecordBound + textBound(size_t(r.mode.size())) + textBound(size_t(r.display.size()))
-                                + textBound(size_t(r.displayUnit.size())));
+    char *p = lineBuffer(FixedRecordBound + textBound(size_t(r.mode.size())) + textBound(size_t(r.display.size()))
+                         + textBound(size_t(r.displayUnit.size())));
 
     p = putColumn(p, Time);
     if (json)
@@ -446,14 +450,14 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     const char *const flags = flagsOf(r); // plain words
     p = putPlain(p, flags, std::strlen(flags));
 
-    finishRoom(out, putEnd(p));
+    out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
 }
 
 void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
 {
     // A record of its own kind: id 0, no value, no bar, the flag "gap"; the texts are empty.
     const bool json = m_format == Format::JsonLines;
-    char *p = makeRoom(out, FixedRecordBound);
+    char *p = lineBuffer(FixedRecordBound);
     p = putColumn(p, Time);
     if (json)
         *p++ = '"';
@@ -477,7 +481,7 @@ void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
     }
     p = putColumn(p, Flags);
     p = putPlain(p, "gap", 3);
-    finishRoom(out, putEnd(p));
+    out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
 }
 
 } // namespace recordformat

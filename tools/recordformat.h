@@ -79,12 +79,14 @@ private:
     char *putEnd(char *p) const;
     // The unit column, from a text formatted once per unit.
     char *putUnit(char *p, BaseUnit unit);
-    // Whether the format carries the character as it is, unquoted and unescaped.
-    bool needsNoEscape(char16_t c) const;
+    // The formatter's line buffer, with room for at least `bound` bytes.
+    char *lineBuffer(size_t bound);
 
     Format m_format;
     TimeFormatter m_time;
     std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
+    bool m_asIs[128] = {};                // per ASCII character: carried unquoted and unescaped
+    std::string m_line;                   // the record being written
     std::string m_ascii;                  // a text of the record, when it is ASCII
     std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
 };

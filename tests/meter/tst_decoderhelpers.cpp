@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 class TstDecoderHelpers : public QObject
 {
@@ -54,6 +57,37 @@ private slots:
         if (valid) {
             QCOMPARE(read, number);
             QCOMPARE(std::signbit(read), std::signbit(number));
+        }
+    }
+
+    // Short texts are read by integer arithmetic, long ones by the library: either way the
+    // result is the double nearest to the decimal value, to the last bit. Texts of 1 to 24
+    // digits with the point at every place, the digits from a fixed pseudo-random sequence.
+    void displayNumberIsTheNearestDouble()
+    {
+        quint32 state = 12345;
+        const auto nextDigit = [&state] {
+            state = state * 1103515245u + 12345u;
+            return char('0' + (state >> 16) % 10);
+        };
+        for (int digits = 1; digits <= 24; ++digits) {
+            for (int round = 0; round < 20; ++round) {
+                std::string text;
+                for (int i = 0; i < digits; ++i)
+                    text += nextDigit();
+                for (int point = 0; point <= digits; ++point) {
+                    const std::string withPoint = text.substr(0, size_t(point)) + "." + text.substr(size_t(point));
+                    double expected = 0.0;
+                    std::from_chars(withPoint.data(), withPoint.data() + withPoint.size(), expected);
+                    double read = 0.0;
+                    QVERIFY(decoders::helpers::displayNumber(QString::fromStdString(withPoint), &read));
+                    QVERIFY2(std::memcmp(&read, &expected, sizeof read) == 0,
+                             qPrintable(QStringLiteral("%1 read as %2, nearest is %3")
+                                            .arg(QString::fromStdString(withPoint))
+                                            .arg(read, 0, 'g', 17)
+                                            .arg(expected, 0, 'g', 17)));
+                }
+            }
         }
     }
 };
