@@ -523,7 +523,8 @@ int main(int argc, char *argv[])
 
     QTimer timeout;
     timeout.setSingleShot(true);
-    if (o.timeout > 0.0) {
+    const bool useTimeout = o.timeout > 0.0;
+    if (useTimeout) {
         timeout.setInterval(int(std::lround(o.timeout * 1000.0)));
         QObject::connect(&timeout, &QTimer::timeout, &dmm, [&] {
             printError(QStringLiteral("no record within %1 s").arg(o.timeout));
@@ -561,7 +562,7 @@ int main(int argc, char *argv[])
             flushQueued = true;
             QMetaObject::invokeMethod(&dmm, flushOutput, Qt::QueuedConnection);
         }
-        if (timeout.interval() > 0)
+        if (useTimeout)
             timeout.start();
         if (o.count > 0 && ++records >= o.count)
             finish(ExitOk);
@@ -624,7 +625,7 @@ int main(int argc, char *argv[])
                 readFailed(errno);
             finish(n < 0 ? ExitInputOutput : ExitOk);
         });
-        if (timeout.interval() > 0)
+        if (useTimeout)
             timeout.start();
         return runLoop();
     }
@@ -647,7 +648,7 @@ int main(int argc, char *argv[])
         dmm.close();
         return ExitInputOutput;
     }
-    if (timeout.interval() > 0)
+    if (useTimeout)
         timeout.start();
     const int code = runLoop();
     if (dmm.isOpen())
