@@ -65,12 +65,12 @@ Result rejected(const QString &diagnostic, Status status = Status::Unchanged);
 
 namespace decoders {
 namespace helpers {
-// The result of a frame dropped after its diagnostics were collected: no record, status unchanged.
-inline Result dropped(Result result)
+// Drops the frame after its diagnostics were collected: no record, status unchanged. In place,
+// so that a decoder returns its one result object on every path and it is never copied.
+inline void drop(Result &result)
 {
     result.records.clear();
     result.status = Status::Unchanged;
-    return result;
 }
 } // namespace helpers
 } // namespace decoders

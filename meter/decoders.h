@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <new>
+#include <utility>
+
 namespace decoders {
 
 // What a decoded frame does to the device's status text.
@@ -22,46 +25,83 @@ enum class Status {
 };
 
 // The readings of one frame: the main display's and, on a meter with two displays, the
-// secondary one's. Held in place, so that decoding a frame allocates no list.
+// secondary one's. Held in place, so that decoding a frame allocates no list; a slot holds a
+// reading only once one is added, so that an empty result costs nothing to make.
 class Records
 {
 public:
     static constexpr int Capacity = 2;
 
-    // A third reading is a decoder's mistake: it is left out (and stops a debug build).
-    void append(const Reading &r)
+    Records() = default;
+    Records(const Records &other) { copyFrom(other); }
+    Records(Records &&other) noexcept { moveFrom(other); }
+    Records &operator=(const Records &other)
+    {
+        if (this != &other) {
+            clear();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    Records &operator=(Records &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            moveFrom(other);
+        }
+        return *this;
+    }
+    ~Records() { clear(); }
+
+    // A new reading, default-made, to be filled in place. A third reading is a decoder's
+    // mistake: it stops a debug build and otherwise overwrites the second.
+    Reading &add()
     {
         Q_ASSERT(m_size < Capacity);
-        if (m_size < Capacity)
-            m_items[m_size++] = r;
+        if (m_size == Capacity)
+            return slot(Capacity - 1) = Reading();
+        return *new (m_storage + m_size++ * sizeof(Reading)) Reading();
     }
-    void append(Reading &&r)
-    {
-        Q_ASSERT(m_size < Capacity);
-        if (m_size < Capacity)
-            m_items[m_size++] = std::move(r);
-    }
+    void append(const Reading &r) { add() = r; }
+    void append(Reading &&r) { add() = std::move(r); }
     Records &operator<<(const Reading &r)
     {
         append(r);
         return *this;
     }
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        while (m_size > 0)
+            slot(--m_size).~Reading();
+    }
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     const Reading &at(int i) const
     {
         Q_ASSERT(i >= 0 && i < m_size);
-        return m_items[i];
+        return begin()[i];
     }
     const Reading &first() const { return at(0); }
-    Reading *begin() { return m_items; }
-    Reading *end() { return m_items + m_size; }
-    const Reading *begin() const { return m_items; }
-    const Reading *end() const { return m_items + m_size; }
+    Reading *begin() { return &slot(0); }
+    Reading *end() { return begin() + m_size; }
+    const Reading *begin() const { return reinterpret_cast<const Reading *>(m_storage); }
+    const Reading *end() const { return begin() + m_size; }
 
 private:
-    Reading m_items[Capacity];
+    Reading &slot(int i) { return reinterpret_cast<Reading *>(m_storage)[i]; }
+    void copyFrom(const Records &other)
+    {
+        for (const Reading &r : other)
+            append(r);
+    }
+    void moveFrom(Records &other)
+    {
+        for (Reading &r : other)
+            append(std::move(r));
+        other.clear();
+    }
+
+    alignas(Reading) unsigned char m_storage[Capacity * sizeof(Reading)];
     int m_size = 0;
 };
 

@@ -124,8 +124,10 @@ Result decode(const QByteArray &frame, int id)
     if (!overload && row->decimals > 0)
         digits = insertPoint(digits, 4 - row->decimals);
     const QString display = (bit(frame, StatusByte, MinusBit) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
-        return helpers::dropped(result);
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records << r;
     result.status = Status::Connected;
     return result;
@@ -165,5 +167,5 @@ extern const Descriptor isoTech22 = {ReadEvent::IsoTech22,
                               validity,
                               decode,
                               encode,
-                              &table};
+                              &table, {0xFF, '\n'}};
 } // namespace protocol

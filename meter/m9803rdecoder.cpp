@@ -120,8 +120,10 @@ Result decode(const QByteArray &frame, int id)
     }
     if (row->decimals > 0)
         display = insertPoint4(display, 4 - row->decimals);
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result))
-        return helpers::dropped(result);
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records << r;
     result.status = Status::Connected;
     return result;
@@ -159,5 +161,5 @@ extern const Descriptor m9803r = {ReadEvent::M9803R,
                            validity,
                            decode,
                            encode,
-                           &table};
+                           &table, {0xFF, '\n'}};
 } // namespace protocol

@@ -43,6 +43,15 @@ struct Descriptor {
     // The ranges of the simulated meter; a decoder that reads range codes looks them up in the
     // same table.
     const encoders::RangeTable *ranges;
+    // What the last byte of every frame looks like: (byte & mask) == value. The reader runs the
+    // end-of-frame test only after such a byte, which spares a call per byte for the protocols
+    // with an end marker; a mask of 0 (the default) runs it after every byte, as a test that
+    // checks the bytes as they come needs.
+    struct EndByte {
+        unsigned char mask = 0;
+        unsigned char value = 0;
+        bool mayEnd(char byte) const { return (static_cast<unsigned char>(byte) & mask) == value; }
+    } endByte = {};
 };
 
 // The descriptor of a protocol; null for a number outside 0..ReadEvent::FormatCount - 1.

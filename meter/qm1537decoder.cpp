@@ -119,8 +119,10 @@ Result decode(const QByteArray &frame, int id)
             }
         }
     }
-    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result))
-        return helpers::dropped(result);
+    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records.append(r);
     result.status = Status::Connected;
     return result;
@@ -167,5 +169,5 @@ namespace protocol {
 extern const Descriptor qm1537 = {ReadEvent::QM1537, "QM1537",
                            QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII/binary, continuous (QM1537)"), Length, 500,
                            false, endsWithCr, validity, decode, encode,
-                                  &encoders::flagDigitRangesWithoutTemperature};
+                                  &encoders::flagDigitRangesWithoutTemperature, {0xFF, '\r'}};
 } // namespace protocol

@@ -103,44 +103,56 @@ void ReaderThread::feedBytes(const char *data, qint64 size)
     m_received.wallMs = QDateTime::currentMSecsSinceEpoch();
     m_received.steadyNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The window [begin, end) lives in locals while bytes are only tested; the members follow
+    // before a frame goes out, whose handlers may reattach or feed the reader.
+    int begin = m_begin;
+    int end = m_end;
     for (qint64 i = 0; i < size; ++i) {
-        if (m_end == int(sizeof m_buffer)) {
+        if (end == int(sizeof m_buffer)) {
             // Keep the newest RingSize - 1 bytes at the start; the new byte makes them RingSize.
             const int keep = RingSize - 1;
-            std::memmove(m_buffer, m_buffer + m_end - keep, size_t(keep));
-            m_begin = 0;
-            m_end = keep;
+            std::memmove(m_buffer, m_buffer + end - keep, size_t(keep));
+            begin = 0;
+            end = keep;
         }
-        m_buffer[m_end++] = data[i];
-        if (m_end - m_begin > RingSize)
-            m_begin = m_end - RingSize;
-        const int held = m_end - m_begin;
-        const bool ends = d->frameEnds(std::string_view(m_buffer + m_begin, size_t(held)), &m_messages);
+        m_buffer[end++] = data[i];
+        if (end - begin > RingSize)
+            begin = end - RingSize;
+        if (!d->endByte.mayEnd(data[i]))
+            continue;
+        const int held = end - begin;
+        const bool ends = d->frameEnds(std::string_view(m_buffer + begin, size_t(held)), &m_messages);
         if (!m_messages.isEmpty()) {
             diagnostic(m_messages);
             m_messages.resize(0);
         }
         if (!ends)
             continue;
-        const int frameStart = m_end - d->length;
-        m_begin = m_end = 0;
+        const int frameStart = end - d->length;
+        begin = end = 0;
         // A frame end with fewer bytes before it than a frame has: the frame began before the
         // port was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
         if (held < d->length)
             continue;
         // Filled in place: no allocation unless a receiver kept the previous frame.
-        m_frame.resize(d->length);
+        if (m_frame.size() != d->length)
+            m_frame.resize(d->length);
         std::memcpy(m_frame.data(), m_buffer + frameStart, size_t(d->length));
         const int id = m_id;
         m_id = (m_id + 1) % m_numValues;
+        m_begin = m_end = 0;
         if (m_frameHandler)
             m_frameHandler(m_frame, id, m_format);
         emit readEvent(m_frame, id, m_format);
+        begin = m_begin;
+        end = m_end;
         // A frame handler may have switched the protocol.
         d = protocol::descriptor(m_format);
         if (!d)
             return;
     }
+    m_begin = begin;
+    m_end = end;
 }
 
 void ReaderThread::diagnostic(const QByteArray &lines)

@@ -156,10 +156,31 @@ struct DisplayText {
 
 // The display text of four segment patterns after the sign field; false for a pattern that is
 // no digit (a blank digit shows nothing).
+// digitOfPattern() for every pattern a byte can hold, worked out once per layout.
+struct DigitTable {
+    signed char digit[256];
+};
+
+DigitTable digitTableOf(const SegmentLayout &layout)
+{
+    DigitTable table{};
+    for (unsigned p = 0; p < 256; ++p)
+        table.digit[p] = static_cast<signed char>(digitOfPattern(layout, p));
+    return table;
+}
+
+const DigitTable &digitTable(const SegmentLayout &layout)
+{
+    static const DigitTable vc820 = digitTableOf(vc820Layout);
+    static const DigitTable rs22812 = digitTableOf(rs22812Layout);
+    return &layout == &vc820Layout ? vc820 : rs22812;
+}
+
 bool appendDigits(DisplayText &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
 {
+    const DigitTable &table = digitTable(layout);
     for (unsigned p : patterns) {
-        const int d = digitOfPattern(layout, p);
+        const int d = p < 256 ? table.digit[p] : -2;
         if (d == -2)
             return false;
         if (d >= 0)
@@ -239,7 +260,7 @@ const ShownUnits &shownUnits(const SegmentLayout &layout)
 Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DisplayText &display, bool overload)
 {
     Result result;
-    Reading r;
+    Reading &r = result.records.add(); // filled in place; a check that fails below drops it
     r.id = id;
     r.mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
              : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
@@ -264,11 +285,13 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
     const ShownUnit &unit = units.slot[prefixSlot][unitSlot];
     if (!unit.known) {
         result.diagnostics << QStringLiteral("Unknown unit!");
-        return helpers::dropped(result);
+        helpers::drop(result);
+        return result;
     }
-    if (!helpers::makeReading(r, display.toString(), unit.unit, unit.exponent, unit.text, overload, result))
-        return helpers::dropped(result);
-    result.records.append(std::move(r));
+    if (!helpers::makeReading(r, display.toString(), unit.unit, unit.exponent, unit.text, overload, result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.status = Status::Connected;
     return result;
 }
@@ -548,7 +571,7 @@ QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Displ
 namespace protocol {
 extern const Descriptor vc820 = {ReadEvent::VC820, "VC820", QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
                           Vc820Length, 500, false, vc820Ends, vc820Validity, decodeVC820, encodeVC820,
-                                 &encoders::flagDigitRanges};
+                                 &encoders::flagDigitRanges, {0xF0, 0xE0}};
 extern const Descriptor rs22812 = {ReadEvent::RS22812, "RS22812",
                             QT_TRANSLATE_NOOP("ReadEvent", "9 bytes binary, continuous (RS 22-812)"), Rs22812Length,
                             1000, false, rs22812Ends, rs22812Validity, decodeRS22812, encodeRS22812,

@@ -37,8 +37,10 @@ Result decodeColumns(const QByteArray &frame, int id, const TextColumns &columns
             if (!c.isLetter())
                 return helpers::rejected(QStringLiteral("Bad mode '%1'").arg(r.mode));
     }
-    if (!helpers::makeReadingInShownUnit(r, val, unit, helpers::isOverloadText(val), result))
-        return helpers::dropped(result);
+    if (!helpers::makeReadingInShownUnit(r, val, unit, helpers::isOverloadText(val), result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records.append(r);
     result.status = Status::Connected;
     return result;
@@ -187,14 +189,14 @@ const encoders::RangeTable fiveDigitRanges = encoders::rangeTable(fiveDigitRows)
 namespace protocol {
 extern const Descriptor metex14Polling = {ReadEvent::Metex14Polling, "Metex14Polling",
                                    QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, polling (Metex/Voltcraft)"), 14,
-                                   1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
+                                   1000, true, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges, {0xFF, '\r'}};
 extern const Descriptor peakTech11 = {ReadEvent::PeakTech11, "PeakTech11",
                                QT_TRANSLATE_NOOP("ReadEvent", "11 bytes ASCII, continuous (PeakTech 451)"), 11, 500,
                                false, afterHash, peakTechLine, decodePeakTech, encodeText4, &encoders::fourDigitTextRanges};
 extern const Descriptor voltcraft14 = {ReadEvent::Voltcraft14, "Voltcraft14",
                                 QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII, continuous (Voltcraft)"), 14, 500,
-                                false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges};
+                                false, endsWithCr, crLine, decodeFiveDigits, encodeText5Cr, &fiveDigitRanges, {0xFF, '\r'}};
 extern const Descriptor voltcraft15 = {ReadEvent::Voltcraft15, "Voltcraft15",
                                 QT_TRANSLATE_NOOP("ReadEvent", "15 bytes ASCII, continuous (Voltcraft)"), 15, 500,
-                                false, endsWithCrLf, crLfLine, decodeFiveDigits, encodeText5CrLf, &fiveDigitRanges};
+                                false, endsWithCrLf, crLfLine, decodeFiveDigits, encodeText5CrLf, &fiveDigitRanges, {0xFF, '\n'}};
 } // namespace protocol

@@ -224,8 +224,10 @@ Result decode(const QByteArray &frame, int)
     main.showBar = function->showBar;
     main.id = 0;
     if (!readDisplay(main, frame, isSet(frame, MainOverload) || bothOverload, isSet(frame, MainMinus), MainDigits,
-                     row->decimals, row->unit, result))
-        return helpers::dropped(result);
+                     row->decimals, row->unit, result)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records << main;
 
     if (secondaryOn(frame)) {
@@ -236,8 +238,10 @@ Result decode(const QByteArray &frame, int)
         const int decimals = function->secondaryDecimals != SameAsMain ? function->secondaryDecimals : row->decimals;
         if (!readDisplay(secondary, frame, isSet(frame, SecondaryOverload) || bothOverload,
                          isSet(frame, SecondaryMinus), SecondaryDigits, decimals,
-                         function->secondaryUnit ? function->secondaryUnit : row->unit, result))
-            return helpers::dropped(result);
+                         function->secondaryUnit ? function->secondaryUnit : row->unit, result)) {
+            helpers::drop(result);
+            return result;
+        }
         result.records << secondary;
     }
     result.status = Status::Connected;
@@ -280,5 +284,5 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 
 namespace protocol {
 extern const Descriptor vc870 = {ReadEvent::VC870, "VC870", QT_TRANSLATE_NOOP("ReadEvent", "23 bytes ASCII, continuous (VC870)"),
-                          Length, 500, false, endsWithCrLf, validity, decode, encode, &table};
+                          Length, 500, false, endsWithCrLf, validity, decode, encode, &table, {0xFF, '\n'}};
 } // namespace protocol

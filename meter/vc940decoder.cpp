@@ -152,8 +152,10 @@ Result decode(const QByteArray &frame, int id)
             display = insertPoint(display, row->digits - row->decimals);
     }
     const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result, f))
-        return helpers::dropped(result);
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result, f)) {
+        helpers::drop(result);
+        return result;
+    }
     result.records << r;
     result.status = Status::Connected;
     return result;
@@ -186,5 +188,5 @@ extern const Descriptor vc940 = {ReadEvent::VC940,
                           validity,
                           decode,
                           encode,
-                          &table};
+                          &table, {0xFF, '\n'}};
 } // namespace protocol

@@ -66,6 +66,8 @@ class TestProtocols : public QObject
 private slots:
     void descriptorOfEachFormat_data() { addFormats(); }
     void descriptorOfEachFormat();
+    void onlyTheEndByteEndsAFrame_data() { addFormats(); }
+    void onlyTheEndByteEndsAFrame();
     void joinMidFrame_data();
     void joinMidFrame();
     void steadyStreamArrivesWhole_data() { addFormats(); }
@@ -87,6 +89,31 @@ void TestProtocols::descriptorOfEachFormat()
     QVERIFY(d->ranges && d->ranges->count > 0);
     QVERIFY(!protocol::descriptor(-1));
     QVERIFY(!protocol::descriptor(ReadEvent::FormatCount));
+}
+
+// The reader runs a protocol's end test only after a byte that its descriptor says may end a
+// frame: the test must never see a frame end after any other byte. Tried after every stretch of
+// a stream of the protocol's own frames, with each of the 256 bytes as the newest.
+void TestProtocols::onlyTheEndByteEndsAFrame()
+{
+    QFETCH(int, format);
+    const auto f = ReadEvent::DataFormat(format);
+    const protocol::Descriptor *d = protocol::descriptor(f);
+    const QVector<Simulated> readings = twoRanges(f);
+    const QByteArray stream = encoders::encode(f, readings.at(0)) + encoders::encode(f, readings.at(1));
+    QVERIFY(d->endByte.mayEnd(stream.back()));
+    QByteArray messages;
+    for (int from = 0; from < stream.size(); ++from) {
+        for (int to = from; to <= stream.size() && to - from < ReaderThread::RingSize; ++to) {
+            QByteArray tail = stream.mid(from, to - from) + '\0';
+            for (int b = 0; b < 256; ++b) {
+                tail[tail.size() - 1] = char(b);
+                if (d->frameEnds(std::string_view(tail.constData(), size_t(tail.size())), &messages))
+                    QVERIFY2(d->endByte.mayEnd(char(b)),
+                             qPrintable(QStringLiteral("ends after byte %1 at %2..%3").arg(b).arg(from).arg(to)));
+            }
+        }
+    }
 }
 
 void TestProtocols::joinMidFrame_data()
