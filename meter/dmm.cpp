@@ -4,14 +4,12 @@
 #include "meter/decoders.h"
 #include "meter/readerthread.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include <unistd.h>
