@@ -79,7 +79,7 @@ MainWin::MainWin(QWidget *parent)
     const QString title = QStringLiteral("%1 %2").arg(QLatin1String(ProgramName), QLatin1String(ProgramVersion));
     setWindowTitle(Settings::profile().isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, Settings::profile()));
 
-    // 5
+    // The actions follow the recording and the connection
     connect(m_controller, &MainWid::running, this, &MainWin::runningSLOT);
     connect(m_controller->graph(), &DMMGraph::stateChanged, this, &MainWin::updateActions);
     updateActions();

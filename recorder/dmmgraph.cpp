@@ -316,7 +316,7 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
         if (!scrolling)
             following = v >= scrollBar->maximum();
         markChanged();
-        update();
+        updatePlot();
     });
 
     readout = new QLabel(QString(), this, Qt::Tool | Qt::FramelessWindowHint);
@@ -352,7 +352,7 @@ DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
     connect(rec, &Recorder::layoutChanged, this, [this] {
         relayout();
         followSamples();
-        update();
+        updatePlot();
     });
 
     relayout();
@@ -382,7 +382,7 @@ void DMMGraph::restartView()
     following = true;
     followSamples();
     relayout();
-    update();
+    updatePlot();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,7 +476,7 @@ void DMMGraph::setColors(const QColor &background, const QColor &grid, const QCo
     externalColor = externalTrigger;
     intColor = integration;
     intThresholdColor = integrationThreshold;
-    update();
+    updatePlot();
 }
 
 void DMMGraph::setDrawModes(int line, int point, int intLine, int intPoint)
@@ -485,14 +485,14 @@ void DMMGraph::setDrawModes(int line, int point, int intLine, int intPoint)
     pointMode = point;
     intLineMode = intLine;
     intPointMode = intPoint;
-    update();
+    updatePlot();
 }
 
 void DMMGraph::setLineWidths(int width, int intWidth)
 {
     lineWidth = width;
     intLineWidth = intWidth;
-    update();
+    updatePlot();
 }
 
 void DMMGraph::setIntegration(bool show, double scale, double threshold, double offset)
@@ -502,7 +502,7 @@ void DMMGraph::setIntegration(bool show, double scale, double threshold, double 
     intOffset = offset;
     rec->setIntegrationThreshold(threshold);
     relayout();
-    update();
+    updatePlot();
 }
 
 void DMMGraph::setAlertUnsaved(bool on)
@@ -557,8 +557,15 @@ int DMMGraph::thresholdY(const Layout &l, double threshold) const
 void DMMGraph::relayout()
 {
     plotLayout = computeLayout(size(), fontMetrics());
-    scrollBar->setGeometry(0, height() - 16, width(), 16);
+    scrollBar->setGeometry(0, height() - kScrollBarHeight, width(), kScrollBarHeight);
     markChanged();
+}
+
+void DMMGraph::updatePlot()
+{
+    // The picture only: the scroll bar below it repaints itself when its range or position
+    // changes, and a styled bar costs more to paint than the plot's new column.
+    update(0, 0, width(), qMax(height() - kScrollBarHeight, 1));
 }
 
 void DMMGraph::markChanged()
@@ -601,14 +608,14 @@ void DMMGraph::repaintTick()
 {
     // Nothing new since the last picture: no repaint.
     if (changed)
-        update();
+        updatePlot();
 }
 
 void DMMGraph::paintEvent(QPaintEvent *)
 {
     // One picture kept for the widget's size: drawGraph covers all of it, so it is neither
     // allocated nor cleared per paint. An image, so that the curves can be laid out in pixels.
-    const QSize size(width(), qMax(height() - 16, 1));
+    const QSize size(width(), qMax(height() - kScrollBarHeight, 1));
     if (canvas.size() != size)
         canvas = QImage(size, QImage::Format_RGB32);
     {
@@ -877,7 +884,7 @@ void DMMGraph::mousePressEvent(QMouseEvent *event)
         readout->move(mapToGlobal(event->pos()) + QPoint(4, 4));
         showReadout(pointerPos.x(), pointerPos.y());
         readout->show();
-        update();
+        updatePlot();
         break;
     case Qt::MiddleButton:
         leftActive = false;
@@ -922,7 +929,7 @@ void DMMGraph::mouseReleaseEvent(QMouseEvent *)
 {
     if (leftActive) {
         readout->hide();
-        update();
+        updatePlot();
     }
     leftActive = false;
     middleActive = false;
@@ -959,7 +966,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
             showReadout(pointerPos.x(), pointerPos.y());
             break;
         }
-        update();
+        updatePlot();
     } else if (middleActive) {
         // Dragging to the right shows earlier samples.
         const double d = (pointerPos.x() - x) * plotLayout.samplesPerPixel;

@@ -235,6 +235,8 @@ private:
     void relayout();
     // Something visible changed: a repaint follows within kRepaintMs.
     void markChanged();
+    // Schedules a repaint of the plot, not of the scroll bar under it.
+    void updatePlot();
     int firstVisible() const;
     int indexAt(int x) const;
     // Scroll range over the samples; while following, the newest are in view.
@@ -288,6 +290,7 @@ private:
     QLabel *readout = nullptr;
     QMenu *menu = nullptr;
     static constexpr int kRepaintMs = 200;
+    static constexpr int kScrollBarHeight = 16; // the scroll bar along the bottom edge
     QBasicTimer repaintTimer;
     QImage canvas; // the picture of the last paint, kept for the widget's size
     qint64 oldestSerial = -1; // SampleStore::serial of the oldest sample when the last was added

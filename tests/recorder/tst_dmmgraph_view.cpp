@@ -771,6 +771,10 @@ private slots:
                 return false;
             }
         } counter(&paints);
+        int barPaints = 0;
+        Counter barCounter(&barPaints);
+        auto *bar = g.findChild<QScrollBar *>();
+        QVERIFY(bar);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.startSLOT();
@@ -778,6 +782,8 @@ private slots:
         g.repaintTick();
         g.installEventFilter(&counter);
         QTRY_VERIFY(paints >= 1);
+        QCoreApplication::processEvents();
+        bar->installEventFilter(&barCounter);
 
         paints = 0;
         g.repaintTick(); // nothing new
@@ -794,7 +800,10 @@ private slots:
         g.repaintTick();
         QCoreApplication::processEvents();
         QCOMPARE(paints, 1);
+        // The plot is repainted without the scroll bar under it, whose range did not change.
+        QCOMPARE(barPaints, 0);
         g.removeEventFilter(&counter);
+        bar->removeEventFilter(&barCounter);
     }
 
     // The repaint timer runs only from a change on; a sample that lands outside a view
