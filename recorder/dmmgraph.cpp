@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorder/dmmgraph.h"
 
+#include "recorder/dottedlines.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -682,11 +684,12 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
         p.drawLine(r.left() - 3, y0, r.right() + 1, y0);
 
     p.setPen(QPen(QBrush(grid, Qt::SolidPattern), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    DottedLines dots(p);
     for (double v : gridValues(rec->minimum(), maximum, l.yStep)) {
         const int y = valueToY(v, maximum, r.top(), l.unitsPerPixel);
         if (!inBand(y))
             continue;
-        p.drawLine(r.left() - 3, y, r.right() + 1, y);
+        dots.line(r.left() - 3, y, r.right() + 1, y);
         p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
                    Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, rec->labelPrefixFactor()));
     }
@@ -700,8 +703,9 @@ void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
 {
     const QRect &r = l.plot;
     const double s = scrollBar->value() / l.samplesPerPixel;
+    DottedLines dots(p); // in the grid's pen, which the vertical axis left set
     for (const TimeTick &tick : timeTicks(s, l.secondsPerPixel, l.timeStep, l.timeLength, r.left(), r.right())) {
-        p.drawLine(tick.x, r.top(), tick.x, r.bottom() + 4);
+        dots.line(tick.x, r.top(), tick.x, r.bottom() + 4);
         p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
                    Qt::AlignCenter | Qt::TextDontClip, QString::asprintf("%g", tick.t));
     }

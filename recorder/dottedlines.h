@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+class QPainter;
+
+// The grid's dotted lines: horizontal and vertical lines one pixel wide, lit as the raster
+// engine lights a cosmetic Qt::DotLine pen — the first pixel and every third after it, up to
+// and including the last. On an image of 32-bit pixels painted without transform, clip or
+// antialiasing, the dots are written straight into its rows (the raster engine paints at once,
+// so this mixes with its own drawing); anything else, a printer for one, gets the painter's
+// own dotted line in the painter's pen.
+class DottedLines
+{
+public:
+    // Takes the painter's pen colour as it is now.
+    explicit DottedLines(QPainter &p);
+
+    // From (x0, y0) to (x1, y1), both included; x0 == x1 or y0 == y1, the first end the
+    // smaller.
+    void line(int x0, int y0, int x1, int y1);
+
+private:
+    QPainter &m_p;
+    QImage *m_image = nullptr;
+    QRgb m_pixel = 0;
+};
