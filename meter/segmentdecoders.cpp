@@ -154,9 +154,7 @@ struct DisplayText {
     QString toString() const { return QString::fromLatin1(chars, size); }
 };
 
-// The display text of four segment patterns after the sign field; false for a pattern that is
-// no digit (a blank digit shows nothing).
-// digitOfPattern() for every pattern a byte can hold, worked out once per layout.
+// digitOfPattern() for every pattern a byte can hold.
 struct DigitTable {
     signed char digit[256];
 };
@@ -169,16 +167,58 @@ DigitTable digitTableOf(const SegmentLayout &layout)
     return table;
 }
 
-const DigitTable &digitTable(const SegmentLayout &layout)
+// What a combination of prefix and unit annunciators means, worked out once per layout: the
+// unit as shown, its base unit and exponent, or no unit at all ("Unknown unit!").
+struct ShownUnit {
+    QString text;
+    BaseUnit unit = BaseUnit::None;
+    int exponent = 0;
+    bool known = false;
+};
+// None, then the layout's prefixes; none, then the layout's units.
+constexpr int PrefixSlots = 1 + int(sizeof(SegmentLayout::prefixes) / sizeof(PrefixFlag));
+constexpr int UnitSlots = 1 + int(sizeof(SegmentLayout::units) / sizeof(UnitFlag));
+struct ShownUnits {
+    ShownUnit slot[PrefixSlots][UnitSlots];
+    QString mode[UnitSlots]; // the mode a unit annunciator names; empty: the coupling's
+};
+
+ShownUnits shownUnitsOf(const SegmentLayout &layout)
 {
-    static const DigitTable vc820 = digitTableOf(vc820Layout);
-    static const DigitTable rs22812 = digitTableOf(rs22812Layout);
+    ShownUnits table;
+    for (int p = 0; p < PrefixSlots; ++p) {
+        for (int u = 0; u < UnitSlots && u <= layout.unitCount; ++u) {
+            ShownUnit &s = table.slot[p][u];
+            if (p > 0)
+                s.text += QLatin1Char(layout.prefixes[p - 1].letter);
+            if (u > 0)
+                s.text += QLatin1String(layout.units[u - 1].unit);
+            s.known = helpers::parseShownUnit(s.text, &s.unit, &s.exponent);
+        }
+    }
+    for (int u = 0; u < layout.unitCount; ++u)
+        table.mode[1 + u] = QLatin1String(layout.units[u].mode);
+    return table;
+}
+
+// What decoding a frame looks up, worked out once per layout.
+struct DecodeTables {
+    DigitTable digits;
+    ShownUnits units;
+};
+
+const DecodeTables &decodeTables(const SegmentLayout &layout)
+{
+    static const DecodeTables vc820 = {digitTableOf(vc820Layout), shownUnitsOf(vc820Layout)};
+    static const DecodeTables rs22812 = {digitTableOf(rs22812Layout), shownUnitsOf(rs22812Layout)};
     return &layout == &vc820Layout ? vc820 : rs22812;
 }
 
+// The display text of four segment patterns after the sign field; false for a pattern that is
+// no digit (a blank digit shows nothing).
 bool appendDigits(DisplayText &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
 {
-    const DigitTable &table = digitTable(layout);
+    const DigitTable &table = decodeTables(layout).digits;
     for (unsigned p : patterns) {
         const int d = p < 256 ? table.digit[p] : -2;
         if (d == -2)
@@ -216,46 +256,6 @@ void setPoint(QByteArray &f, const SegmentLayout &layout, int decimals)
             encoders::setBit(f, p.flag.byte, p.flag.bit);
 }
 
-// What a combination of prefix and unit annunciators means, worked out once per layout: the
-// unit as shown, its base unit and exponent, or no unit at all ("Unknown unit!").
-struct ShownUnit {
-    QString text;
-    BaseUnit unit = BaseUnit::None;
-    int exponent = 0;
-    bool known = false;
-};
-constexpr int PrefixSlots = 1 + 5; // none, then the layout's prefixes
-constexpr int UnitSlots = 1 + 7;   // none, then the layout's units
-struct ShownUnits {
-    ShownUnit slot[PrefixSlots][UnitSlots];
-    QString mode[UnitSlots]; // the mode a unit annunciator names; empty: the coupling's
-};
-
-ShownUnits shownUnitsOf(const SegmentLayout &layout)
-{
-    ShownUnits table;
-    for (int p = 0; p < PrefixSlots; ++p) {
-        for (int u = 0; u < UnitSlots && u <= layout.unitCount; ++u) {
-            ShownUnit &s = table.slot[p][u];
-            if (p > 0)
-                s.text += QLatin1Char(layout.prefixes[p - 1].letter);
-            if (u > 0)
-                s.text += QLatin1String(layout.units[u - 1].unit);
-            s.known = helpers::parseShownUnit(s.text, &s.unit, &s.exponent);
-        }
-    }
-    for (int u = 0; u < layout.unitCount; ++u)
-        table.mode[1 + u] = QLatin1String(layout.units[u].mode);
-    return table;
-}
-
-const ShownUnits &shownUnits(const SegmentLayout &layout)
-{
-    static const ShownUnits vc820 = shownUnitsOf(vc820Layout);
-    static const ShownUnits rs22812 = shownUnitsOf(rs22812Layout);
-    return &layout == &vc820Layout ? vc820 : rs22812;
-}
-
 // Mode, unit and prefix from the annunciators, the reading from the display text.
 Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DisplayText &display, bool overload)
 {
@@ -265,7 +265,7 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
     r.mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
              : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
                                           : QStringLiteral("DC");
-    const ShownUnits &units = shownUnits(layout);
+    const ShownUnits &units = decodeTables(layout).units;
     int unitSlot = 0;
     for (int i = 0; i < layout.unitCount; ++i) {
         if (flagSet(frame, layout.units[i].flag)) {

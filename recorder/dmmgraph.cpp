@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorder/dmmgraph.h"
 
-#include "recorder/dottedlines.h"
+#include "recorder/directpixels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,22 +77,8 @@ class ColumnRuns
 public:
     ColumnRuns(QPainter &p, const QColor &colour, const QRect &clip)
         : m_p(p), m_colour(colour), m_clip(clip & QRect(QPoint(0, 0), deviceSize(p))),
-          m_pending(size_t(qMax(m_clip.width(), 0)))
+          m_pending(size_t(qMax(m_clip.width(), 0))), m_image(directPixels(p, colour)), m_pixel(colour.rgba())
     {
-        if (p.device()->devType() == QInternal::Image && colour.alpha() == 255
-            && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
-            auto *image = static_cast<QImage *>(p.device());
-            switch (image->format()) {
-            case QImage::Format_RGB32:
-            case QImage::Format_ARGB32:
-            case QImage::Format_ARGB32_Premultiplied:
-                m_image = image;
-                m_pixel = colour.rgba();
-                break;
-            default:
-                break;
-            }
-        }
     }
     ~ColumnRuns()
     {

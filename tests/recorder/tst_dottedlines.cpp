@@ -2,7 +2,7 @@
 // The grid's dotted lines written into an image's pixels light exactly the pixels that the
 // painter's own cosmetic dotted pen lights.
 
-#include "recorder/dottedlines.h"
+#include "recorder/directpixels.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recorder/dottedlines.h"
+#include "recorder/directpixels.h"
 
 #include <QPainter>
 
@@ -7,25 +7,31 @@ namespace {
 constexpr int kDotSpacing = 3; // a dot, then two blank pixels
 } // namespace
 
-DottedLines::DottedLines(QPainter &p)
-    : m_p(p)
+QImage *directPixels(QPainter &p, const QColor &colour)
 {
-    const QColor colour = p.pen().color();
-    if (p.device()->devType() != QInternal::Image || colour.alpha() != 255 || p.hasClipping()
-        || !p.transform().isIdentity() || p.testRenderHint(QPainter::Antialiasing)
+    if (p.device()->devType() != QInternal::Image || colour.alpha() != 255
         || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return;
+        return nullptr;
     auto *image = static_cast<QImage *>(p.device());
     switch (image->format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        m_image = image;
-        m_pixel = colour.rgba();
-        break;
+        return image;
     default:
-        break;
+        return nullptr;
     }
+}
+
+DottedLines::DottedLines(QPainter &p)
+    : m_p(p)
+{
+    // The dots are placed by their coordinates: only on a painter that maps them one to one.
+    const QColor colour = p.pen().color();
+    if (p.hasClipping() || !p.transform().isIdentity() || p.testRenderHint(QPainter::Antialiasing))
+        return;
+    m_image = directPixels(p, colour);
+    m_pixel = colour.rgba();
 }
 
 void DottedLines::line(int x0, int y0, int x1, int y1)

@@ -6,6 +6,11 @@
 
 class QPainter;
 
+// Pixels the view writes itself instead of asking the painter: the image a painter paints on
+// when its pixels may be set to `colour` directly — an image of 32-bit pixels, an opaque
+// colour, painted over rather than composed otherwise; null when they may not.
+QImage *directPixels(QPainter &p, const QColor &colour);
+
 // The grid's dotted lines: horizontal and vertical lines one pixel wide, lit as the raster
 // engine lights a cosmetic Qt::DotLine pen — the first pixel and every third after it, up to
 // and including the last. On an image of 32-bit pixels painted without transform, clip or
