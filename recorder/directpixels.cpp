@@ -2,6 +2,7 @@
 #include "recorder/directpixels.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace {
 constexpr int kDotSpacing = 3; // a dot, then two blank pixels
@@ -28,11 +29,34 @@ DottedLines::DottedLines(QPainter &p)
 {
     // The dots are placed by their coordinates: only on a painter that maps them one to one.
     const QColor colour = p.pen().color();
-    if (p.hasClipping() || !p.transform().isIdentity() || p.testRenderHint(QPainter::Antialiasing))
+    if (!p.transform().isIdentity() || p.testRenderHint(QPainter::Antialiasing))
         return;
-    m_image = directPixels(p, colour);
+    QImage *image = directPixels(p, colour);
+    if (!image)
+        return;
+    QRect bounds = image->rect();
+    if (p.hasClipping()) {
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() != 1)
+            return;
+        bounds &= clip.boundingRect();
+    }
+    m_image = image;
+    m_bits = image->bits();
+    m_stride = image->bytesPerLine();
+    m_bounds = bounds;
     m_pixel = colour.rgba();
 }
+
+namespace {
+// The dots i = 0 .. dots - 1 at start + i * kDotSpacing that lie within low .. high.
+void dotRange(int start, int dots, int low, int high, int &from, int &to)
+{
+    auto floorDiv = [](int a) { return a >= 0 ? a / kDotSpacing : -((-a + kDotSpacing - 1) / kDotSpacing); };
+    from = qMax(0, -floorDiv(start - low)); // the first at or after low
+    to = qMin(dots - 1, floorDiv(high - start));
+}
+} // namespace
 
 void DottedLines::line(int x0, int y0, int x1, int y1)
 {
@@ -40,11 +64,26 @@ void DottedLines::line(int x0, int y0, int x1, int y1)
         m_p.drawLine(x0, y0, x1, y1);
         return;
     }
-    const int dx = x0 == x1 ? 0 : kDotSpacing;
-    const int dy = x0 == x1 ? kDotSpacing : 0;
-    const int dots = (dx ? x1 - x0 : y1 - y0) / kDotSpacing + 1;
-    const QRect bounds = m_image->rect();
-    for (int i = 0, x = x0, y = y0; i < dots; ++i, x += dx, y += dy)
-        if (bounds.contains(x, y))
-            reinterpret_cast<QRgb *>(m_image->scanLine(y))[x] = m_pixel;
+    const bool upright = x0 == x1;
+    const int dots = (upright ? y1 - y0 : x1 - x0) / kDotSpacing + 1;
+    // The row (or column) that the line keeps to, and the span of dots along it.
+    const int across = upright ? x0 : y0;
+    if (across < (upright ? m_bounds.left() : m_bounds.top()) || across > (upright ? m_bounds.right() : m_bounds.bottom()))
+        return;
+    int from = 0, to = -1;
+    if (upright)
+        dotRange(y0, dots, m_bounds.top(), m_bounds.bottom(), from, to);
+    else
+        dotRange(x0, dots, m_bounds.left(), m_bounds.right(), from, to);
+    if (from > to)
+        return;
+    if (upright) {
+        uchar *row = m_bits + (y0 + from * kDotSpacing) * m_stride;
+        for (int i = from; i <= to; ++i, row += kDotSpacing * m_stride)
+            reinterpret_cast<QRgb *>(row)[x0] = m_pixel;
+    } else {
+        QRgb *row = reinterpret_cast<QRgb *>(m_bits + y0 * m_stride);
+        for (int i = from, x = x0 + from * kDotSpacing; i <= to; ++i, x += kDotSpacing)
+            row[x] = m_pixel;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 class QPainter;
 
@@ -13,10 +14,11 @@ QImage *directPixels(QPainter &p, const QColor &colour);
 
 // The grid's dotted lines: horizontal and vertical lines one pixel wide, lit as the raster
 // engine lights a cosmetic Qt::DotLine pen — the first pixel and every third after it, up to
-// and including the last. On an image of 32-bit pixels painted without transform, clip or
+// and including the last. On an image of 32-bit pixels painted without transform or
 // antialiasing, the dots are written straight into its rows (the raster engine paints at once,
-// so this mixes with its own drawing); anything else, a printer for one, gets the painter's
-// own dotted line in the painter's pen.
+// so this mixes with its own drawing). A clip of one rectangle keeps to it: the dots inside
+// are those of the whole line, wherever the clip cuts it. Anything else, a printer or a clip
+// of another shape, gets the painter's own dotted line in the painter's pen.
 class DottedLines
 {
 public:
@@ -30,5 +32,8 @@ public:
 private:
     QPainter &m_p;
     QImage *m_image = nullptr;
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0; // bytes per row
+    QRect m_bounds;         // the pixels that may be written
     QRgb m_pixel = 0;
 };
