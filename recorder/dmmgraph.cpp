@@ -67,23 +67,22 @@ void strokePolyline(QPainter &p, const QVector<QPoint> &pts, const QVector<int> 
     }
 }
 
-// Vertical runs of pixels in one colour, gathered column by column inside a clip rectangle:
-// a run that touches the one pending in its column joins it, any other fills the pending
-// run first. A pixel filled twice costs a fill, never a wrong pixel. On an image of 32-bit
-// pixels the runs are written straight into its rows (the raster engine paints at once, so
-// this mixes with its own drawing); anything else gets the painter's fillRect.
+using PixelRun = DMMGraph::PixelRun;
+
+// Vertical runs of pixels, gathered column by column inside a clip rectangle: a run that
+// touches the one pending in its column joins it, any other sends the pending run out first.
+// A pixel in two runs is filled twice, never wrongly.
 class ColumnRuns
 {
 public:
-    ColumnRuns(QPainter &p, const QColor &colour, const QRect &clip)
-        : m_p(p), m_colour(colour), m_clip(clip & QRect(QPoint(0, 0), deviceSize(p))),
-          m_pending(size_t(qMax(m_clip.width(), 0))), m_image(directPixels(p, colour)), m_pixel(colour.rgba())
+    ColumnRuns(std::vector<PixelRun> &out, const QRect &clip)
+        : m_out(out), m_clip(clip), m_pending(size_t(qMax(clip.width(), 0)))
     {
     }
     ~ColumnRuns()
     {
         for (size_t i = 0; i < m_pending.size(); ++i)
-            fill(m_clip.left() + int(i), m_pending[i]);
+            send(m_clip.left() + int(i), m_pending[i]);
     }
     void add(int x, int top, int bottom)
     {
@@ -99,7 +98,7 @@ public:
             run.bottom = qMax(run.bottom, bottom);
             return;
         }
-        fill(x, run);
+        send(x, run);
         run = {top, bottom};
     }
 
@@ -108,28 +107,79 @@ private:
         int top = 1;
         int bottom = 0; // empty while bottom < top
     };
-    static QSize deviceSize(const QPainter &p) { return QSize(p.device()->width(), p.device()->height()); }
-    void fill(int x, const Run &run)
+    void send(int x, const Run &run)
     {
-        if (run.top > run.bottom)
-            return;
-        if (!m_image) {
-            m_p.fillRect(x, run.top, 1, run.bottom - run.top + 1, m_colour);
-            return;
-        }
-        const qsizetype stride = m_image->bytesPerLine() / qsizetype(sizeof(QRgb));
-        QRgb *pixel = reinterpret_cast<QRgb *>(m_image->scanLine(run.top)) + x;
-        for (int y = run.top; y <= run.bottom; ++y, pixel += stride)
-            *pixel = m_pixel;
+        if (run.top <= run.bottom)
+            m_out.push_back({x, run.top, run.bottom});
     }
 
-    QPainter &m_p;
-    QColor m_colour;
+    std::vector<PixelRun> &m_out;
     QRect m_clip;
     std::vector<Run> m_pending;
-    QImage *m_image = nullptr;
-    QRgb m_pixel = 0;
 };
+
+QRect deviceRect(const QPainter &p)
+{
+    return QRect(0, 0, p.device()->width(), p.device()->height());
+}
+
+// Fills the runs, as far as they lie within `within`, in `colour`: straight into the rows of
+// an image of 32-bit pixels, with the painter's fillRect on anything else.
+void fillRuns(QPainter &p, const std::vector<PixelRun> &runs, const QColor &colour, const QRect &within)
+{
+    const QRect area = within & deviceRect(p);
+    QImage *image = directPixels(p, colour);
+    uchar *bits = image ? image->bits() : nullptr;
+    const qsizetype stride = image ? image->bytesPerLine() : 0;
+    const QRgb pixel = colour.rgba();
+    for (const PixelRun &run : runs) {
+        if (run.x < area.left() || run.x > area.right())
+            continue;
+        const int top = qMax(run.top, area.top());
+        const int bottom = qMin(run.bottom, area.bottom());
+        if (top > bottom)
+            continue;
+        if (!bits) {
+            p.fillRect(run.x, top, 1, bottom - top + 1, colour);
+            continue;
+        }
+        uchar *row = bits + top * stride;
+        for (int y = top; y <= bottom; ++y, row += stride)
+            reinterpret_cast<QRgb *>(row)[run.x] = pixel;
+    }
+}
+
+// The runs in the order of their columns and, within one, from the top, runs that overlap or
+// touch made one: two lists of the same pixels are then equal.
+void normalise(std::vector<PixelRun> &runs)
+{
+    std::sort(runs.begin(), runs.end(),
+              [](const PixelRun &a, const PixelRun &b) { return a.x != b.x ? a.x < b.x : a.top < b.top; });
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && runs[kept - 1].x == runs[i].x && runs[i].top <= runs[kept - 1].bottom + 1)
+            runs[kept - 1].bottom = qMax(runs[kept - 1].bottom, runs[i].bottom);
+        else
+            runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
+}
+
+// The columns in which two normalised lists of runs differ, appended to `columns`.
+void differingColumns(const std::vector<PixelRun> &a, const std::vector<PixelRun> &b, std::vector<int> &columns)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const int x = i == a.size() ? b[j].x : j == b.size() ? a[i].x : qMin(a[i].x, b[j].x);
+        const size_t fromA = i, fromB = j;
+        while (i < a.size() && a[i].x == x)
+            ++i;
+        while (j < b.size() && b[j].x == x)
+            ++j;
+        if (i - fromA != j - fromB || !std::equal(a.begin() + long(fromA), a.begin() + long(i), b.begin() + long(fromB)))
+            columns.push_back(x);
+    }
+}
 
 // The pixels that the raster engine lights for segments drawn with a round-capped pen of
 // `width` (at least 2) pixels: those whose sample point lies within width / 2 of the
@@ -237,16 +287,15 @@ private:
 // last) become one vertical stretch; only the joins between columns are slanted. A line of
 // one pixel stays with the engine's own fast lines, which do not follow the round pen's
 // geometry: its stretches are plain fills, and the engine draws the polyline through the
-// first and the last point of each stretch.
-void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pieceEnds, const QColor &colour,
-                 int width, const QRect &clip)
+// first and the last point of each stretch, which go to thinLine and thinEnds (as pts and
+// pieceEnds). The pixels inside `clip` are appended to `out` as runs.
+void layOutSolid(const QVector<QPoint> &pts, const QVector<int> &pieceEnds, int width, const QRect &clip,
+                 std::vector<PixelRun> &out, QVector<QPoint> &thinLine, QVector<int> &thinEnds)
 {
     const bool thin = width <= 1;
     const RoundPen pen(qMax(width, 2));
-    QVector<QPoint> thinLine;
-    QVector<int> thinEnds;
     {
-        ColumnRuns runs(p, colour, clip);
+        ColumnRuns runs(out, clip);
         int from = 0;
         for (int to : pieceEnds) {
             QPoint previous;
@@ -282,11 +331,24 @@ void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pi
                 previousBottom = bottom;
                 i = j;
             }
-            thinEnds.append(thinLine.size());
+            if (thin)
+                thinEnds.append(thinLine.size());
             from = to;
         }
     }
-    if (thin)
+}
+
+// The solid line drawn at once: its runs filled, and a thin line's polyline stroked.
+void strokeSolid(QPainter &p, const QVector<QPoint> &pts, const QVector<int> &pieceEnds, const QColor &colour,
+                 int width, const QRect &clip)
+{
+    std::vector<PixelRun> runs;
+    QVector<QPoint> thinLine;
+    QVector<int> thinEnds;
+    const QRect area = clip & deviceRect(p);
+    layOutSolid(pts, pieceEnds, width, area, runs, thinLine, thinEnds);
+    fillRuns(p, runs, colour, area);
+    if (!thinLine.isEmpty())
         strokePolyline(p, thinLine, thinEnds);
 }
 } // namespace
@@ -546,14 +608,21 @@ void DMMGraph::relayout()
 {
     plotLayout = computeLayout(size(), fontMetrics());
     scrollBar->setGeometry(0, height() - kScrollBarHeight, width(), kScrollBarHeight);
+    fullRepaint = true;
     markChanged();
+}
+
+QSize DMMGraph::plotAreaSize() const
+{
+    return QSize(width(), qMax(height() - kScrollBarHeight, 1));
 }
 
 void DMMGraph::updatePlot()
 {
     // The picture only: the scroll bar below it repaints itself when its range or position
     // changes, and a styled bar costs more to paint than the plot's new column.
-    update(0, 0, width(), qMax(height() - kScrollBarHeight, 1));
+    fullRepaint = true;
+    update(QRect(QPoint(0, 0), plotAreaSize()));
 }
 
 void DMMGraph::markChanged()
@@ -595,29 +664,155 @@ void DMMGraph::timerEvent(QTimerEvent *event)
 void DMMGraph::repaintTick()
 {
     // Nothing new since the last picture: no repaint.
-    if (changed)
+    if (!changed)
+        return;
+    const QSize size = plotAreaSize();
+    if (fullRepaint || !partialRepaintPossible(size)) {
         updatePlot();
+        return;
+    }
+    // Only new samples since the last picture: the columns whose pixels they change.
+    SamplePixels fresh = layOutSamples(plotLayout, size);
+    std::vector<int> columns;
+    for (int k = 0; k < 2; ++k)
+        differingColumns(drawn.runs[k], fresh.runs[k], columns);
+    if (fresh.cursorX != drawn.cursorX)
+        columns.insert(columns.end(), {drawn.cursorX, fresh.cursorX});
+    std::sort(columns.begin(), columns.end());
+    // Columns close together are redrawn as one rectangle: the grid and the axes are laid
+    // out once per rectangle.
+    constexpr int kJoinGap = 16;
+    const QRect &plot = plotLayout.plot;
+    QRegion region;
+    for (size_t i = 0; i < columns.size();) {
+        if (columns[i] < plot.left() || columns[i] > plot.right()) { // no cursor
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < columns.size() && columns[j] <= plot.right() && columns[j] - columns[j - 1] <= kJoinGap)
+            ++j;
+        region += QRect(columns[i], plot.top(), columns[j - 1] - columns[i] + 1, plot.height());
+        i = j;
+    }
+    changed = false;
+    next = std::move(fresh);
+    if (region.isEmpty())
+        return; // nothing on screen differs
+    damage += region;
+    update(region);
 }
 
-void DMMGraph::paintEvent(QPaintEvent *)
+void DMMGraph::paintEvent(QPaintEvent *event)
 {
     // One picture kept for the widget's size: drawGraph covers all of it, so it is neither
     // allocated nor cleared per paint. An image, so that the curves can be laid out in pixels.
-    const QSize size(width(), qMax(height() - kScrollBarHeight, 1));
-    if (canvas.size() != size)
-        canvas = QImage(size, QImage::Format_RGB32);
-    {
+    // After new samples only the columns that they change are redrawn in it.
+    const QSize size = plotAreaSize();
+    if (!fullRepaint && !damage.isEmpty() && partialRepaintPossible(size)) {
         QPainter pp(&canvas);
         pp.setFont(font());
-        drawGraph(pp, plotLayout, size.width(), size.height(), true, false);
+        for (const QRect &part : damage) {
+            pp.save();
+            pp.setClipRect(part);
+            drawGraph(pp, plotLayout, size.width(), size.height(), true, false, &next, &part);
+            pp.restore();
+        }
+        drawn = std::move(next);
+    } else {
+        if (canvas.size() != size)
+            canvas = QImage(size, QImage::Format_RGB32);
+        drawn = layOutSamples(plotLayout, size);
+        drawnKey = pictureKey(size);
+        QPainter pp(&canvas);
+        pp.setFont(font());
+        drawGraph(pp, plotLayout, size.width(), size.height(), true, false, &drawn);
     }
+    next = SamplePixels();
+    damage = QRegion();
+    fullRepaint = false;
+    changed = false;
+
     QPainter p(this);
-    p.drawImage(0, 0, canvas);
+    for (const QRect &r : event->region())
+        p.drawImage(r.topLeft(), canvas, r);
     if (leftActive && cursorMode == NoCursor) {
         drawCrosshair(p, pointerPos.x(), pointerPos.y());
         showReadout(pointerPos.x(), pointerPos.y());
     }
-    changed = false;
+}
+
+bool DMMGraph::PictureKey::operator==(const PictureKey &o) const
+{
+    return size == o.size && plot == o.plot && minimum == o.minimum && maximum == o.maximum
+        && unitsPerPixel == o.unitsPerPixel && samplesPerPixel == o.samplesPerPixel && first == o.first
+        && triggerY == o.triggerY && externalY == o.externalY && integrationY == o.integrationY
+        && triggerDrawn == o.triggerDrawn && externalEnabled == o.externalEnabled && unit == o.unit
+        && prefix == o.prefix;
+}
+
+DMMGraph::PictureKey DMMGraph::pictureKey(const QSize &size) const
+{
+    PictureKey k;
+    k.size = size;
+    k.plot = plotLayout.plot;
+    k.minimum = rec->minimum();
+    k.maximum = rec->maximum();
+    k.unitsPerPixel = plotLayout.unitsPerPixel;
+    k.samplesPerPixel = plotLayout.samplesPerPixel;
+    k.first = firstVisible();
+    k.triggerY = plotLayout.triggerY;
+    k.externalY = plotLayout.externalY;
+    k.integrationY = plotLayout.integrationY;
+    k.triggerDrawn = rec->triggerDrawn();
+    k.externalEnabled = rec->externalEnabled();
+    k.unit = rec->unit();
+    k.prefix = rec->labelPrefix();
+    return k;
+}
+
+bool DMMGraph::curveAsRuns(bool ofIntegral) const
+{
+    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
+    const int marker = ofIntegral ? intPointMode : pointMode;
+    const int width = ofIntegral ? intLineWidth : lineWidth;
+    return marker == 0 && (style == Qt::NoPen || (style == Qt::SolidLine && width >= 2));
+}
+
+bool DMMGraph::partialRepaintPossible(const QSize &size) const
+{
+    // A crosshair is drawn over the picture as a whole; curves of other pens are the
+    // painter's own strokes, whose pixels are not known here.
+    return canvas.size() == size && rec->minimum() != rec->maximum() && !(leftActive && cursorMode == NoCursor)
+        && curveAsRuns(false) && (!showIntegration || curveAsRuns(true)) && pictureKey(size) == drawnKey;
+}
+
+DMMGraph::SamplePixels DMMGraph::layOutSamples(const Layout &l, const QSize &size) const
+{
+    SamplePixels s;
+    const SampleStore &store = rec->store();
+    if (rec->minimum() == rec->maximum())
+        return s; // nothing but the background
+    if (store.count() > 0) {
+        const int xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
+        if (l.plot.left() < xc && xc < l.plot.right() + 1)
+            s.cursorX = xc;
+    }
+    const QRect clip = l.plot & QRect(QPoint(0, 0), size);
+    QVector<QPoint> pts, thinLine;
+    QVector<int> pieceEnds, thinEnds;
+    for (const bool ofIntegral : {false, true}) {
+        if ((ofIntegral && !showIntegration) || !curveAsRuns(ofIntegral))
+            continue;
+        s.asRuns[ofIntegral] = true;
+        if (penStyle(ofIntegral ? intLineMode : lineMode) == Qt::NoPen)
+            continue;
+        curvePoints(l, ofIntegral, pts, pieceEnds);
+        layOutSolid(pts, pieceEnds, ofIntegral ? intLineWidth : lineWidth, clip, s.runs[ofIntegral], thinLine,
+                    thinEnds);
+        normalise(s.runs[ofIntegral]);
+    }
+    return s;
 }
 
 void DMMGraph::drawGraph(QPainter &painter, const QSize &size, bool colour, bool print) const
@@ -626,8 +821,8 @@ void DMMGraph::drawGraph(QPainter &painter, const QSize &size, bool colour, bool
     drawGraph(painter, l, size.width(), size.height(), colour, print);
 }
 
-void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour,
-                         bool print) const
+void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print,
+                         const SamplePixels *samples, const QRect *part) const
 {
     p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // the only fill of the background
     p.setPen(Qt::black);
@@ -635,27 +830,36 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
     if (rec->minimum() == rec->maximum())
         return;
 
-    drawVerticalAxis(p, l, colour);
-    drawTimeAxis(p, l, width);
+    drawVerticalAxis(p, l, colour, !part);
+    drawTimeAxis(p, l, width, !part);
 
-    p.setClipRect(l.plot);
+    p.save();
+    p.setClipRect(l.plot, Qt::IntersectClip);
     const SampleStore &store = rec->store();
-    if (!print && store.count() > 0) {
-        const int xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
-        if (l.plot.left() < xc && xc < l.plot.right() + 1) {
-            p.setPen(QPen(cursorColor, 1));
-            p.drawLine(xc, 6, xc, l.plot.bottom());
-        }
+    int xc = INT_MIN;
+    if (samples)
+        xc = samples->cursorX;
+    else if (store.count() > 0)
+        xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
+    if (!print && l.plot.left() < xc && xc < l.plot.right() + 1) {
+        p.setPen(QPen(cursorColor, 1));
+        p.drawLine(xc, 6, xc, l.plot.bottom());
     }
-    if (showIntegration)
-        drawCurve(p, l, true, colour);
-    drawCurve(p, l, false, colour);
-    p.setClipping(false);
+    const QRect within = part ? *part & l.plot : l.plot;
+    for (const bool ofIntegral : {true, false}) { // the value's curve over the integral's
+        if (ofIntegral && !showIntegration)
+            continue;
+        if (samples && samples->asRuns[ofIntegral])
+            fillRuns(p, samples->runs[ofIntegral], curveColour(ofIntegral, colour), within);
+        else
+            drawCurve(p, l, ofIntegral, colour);
+    }
+    p.restore();
 
     drawThresholdLines(p, l, colour, print);
 }
 
-void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
+void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour, bool labels) const
 {
     const QColor grid = colour ? gridColor : QColor(Qt::black);
     const QRect &r = l.plot;
@@ -676,41 +880,44 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const
         if (!inBand(y))
             continue;
         dots.line(r.left() - 3, y, r.right() + 1, y);
-        p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
-                   Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, rec->labelPrefixFactor()));
+        if (labels) // clipped to the left of the plot
+            p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
+                       Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, rec->labelPrefixFactor()));
     }
 
+    // The unit is not clipped: a long one reaches into the plot.
     if (!rec->unit().isEmpty())
         p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                    QStringLiteral("[%1%2]").arg(rec->labelPrefix(), rec->unit()));
 }
 
-void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width) const
+void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width, bool labels) const
 {
+    // The labels lie below the plot.
     const QRect &r = l.plot;
     const double s = scrollBar->value() / l.samplesPerPixel;
     DottedLines dots(p); // in the grid's pen, which the vertical axis left set
     for (const TimeTick &tick : timeTicks(s, l.secondsPerPixel, l.timeStep, l.timeLength, r.left(), r.right())) {
         dots.line(tick.x, r.top(), tick.x, r.bottom() + 4);
-        p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
-                   Qt::AlignCenter | Qt::TextDontClip, QString::asprintf("%g", tick.t));
+        if (labels)
+            p.drawText(QRect(QPoint(tick.x - 20, r.bottom() + 4), QPoint(tick.x + 19, r.bottom() + l.textHeight)),
+                       Qt::AlignCenter | Qt::TextDontClip, QString::asprintf("%g", tick.t));
     }
-    p.drawText(QRect(QPoint(width - 40, r.bottom() + 1), QPoint(width - 5, r.bottom() + 20)),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, l.timeUnitLabel);
+    if (labels)
+        p.drawText(QRect(QPoint(width - 40, r.bottom() + 1), QPoint(width - 5, r.bottom() + 20)),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, l.timeUnitLabel);
 }
 
-void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
+void DMMGraph::curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pts, QVector<int> &pieceEnds) const
 {
+    pts.clear();
+    pieceEnds.clear();
     const SampleStore &store = rec->store();
     const double maximum = rec->maximum();
     const int f = firstVisible();
-    const int n = store.count() - f;
-    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
-    const int marker = ofIntegral ? intPointMode : pointMode;
-    if (n <= 0 || (style == Qt::NoPen && marker == 0))
+    if (store.count() - f <= 0)
         return;
     const QRect &r = l.plot;
-    const int width = ofIntegral ? intLineWidth : lineWidth;
     auto toY = [&](double v) {
         return valueToY(ofIntegral ? v * intScale + intOffset : v, maximum, r.top(), l.unitsPerPixel);
     };
@@ -722,9 +929,8 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
     // store only about the samples that changed since the last picture.
     // A gap breaks the line: the points form pieces that end wherever a gap lies between two
     // neighbouring samples, and a column of nothing but gaps has no point at all.
-    QVector<QPoint> pts;
+    // pieceEnds: the pts index after the last point of each piece of the line.
     pts.reserve(4 * (r.width() + 2));
-    QVector<int> pieceEnds; // pts index after the last point of each piece of the line
     auto pieceStart = [&] { return pieceEnds.isEmpty() ? 0 : pieceEnds.constLast(); };
     auto breakLine = [&] {
         if (pts.size() > pieceStart())
@@ -762,9 +968,27 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
             add(c.x, toY(c.last));
     }
     breakLine();
+}
 
-    const QColor c = ofIntegral ? (colour ? intColor : QColor(Qt::darkGray))
-                                : (colour ? dataColor : QColor(Qt::black));
+QColor DMMGraph::curveColour(bool ofIntegral, bool colour) const
+{
+    return ofIntegral ? (colour ? intColor : QColor(Qt::darkGray)) : (colour ? dataColor : QColor(Qt::black));
+}
+
+void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
+{
+    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
+    const int marker = ofIntegral ? intPointMode : pointMode;
+    if (style == Qt::NoPen && marker == 0)
+        return;
+    QVector<QPoint> pts;
+    QVector<int> pieceEnds;
+    curvePoints(l, ofIntegral, pts, pieceEnds);
+    if (pts.isEmpty())
+        return;
+    const QRect &r = l.plot;
+    const int width = ofIntegral ? intLineWidth : lineWidth;
+    const QColor c = curveColour(ofIntegral, colour);
     if (style != Qt::NoPen) {
         p.setPen(QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::RoundCap, Qt::RoundJoin));
         if (style == Qt::SolidLine && pixelExact(p))

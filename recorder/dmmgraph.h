@@ -12,11 +12,15 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <QSize>
 #include <QString>
 #include <QTime>
 #include <QWidget>
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -60,6 +64,14 @@ public:
         int triggerY = 0;      // rows of the three threshold lines
         int externalY = 0;
         int integrationY = 0;
+    };
+
+    // A vertical run of a curve's pixels: column x, rows top .. bottom.
+    struct PixelRun {
+        int x = 0;
+        int top = 0;
+        int bottom = 0;
+        bool operator==(const PixelRun &o) const { return x == o.x && top == o.top && bottom == o.bottom; }
     };
 
     explicit DMMGraph(QWidget *parent = nullptr, Settings *settings = nullptr);
@@ -243,9 +255,42 @@ private:
     void followSamples();
     void restartView();
 
-    void drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print) const;
-    void drawVerticalAxis(QPainter &p, const Layout &l, bool colour) const;
-    void drawTimeAxis(QPainter &p, const Layout &l, int width) const;
+    // What a picture shows of the samples: the sampling cursor's column (INT_MIN for none)
+    // and, for each curve that is drawn only as runs of pixels (a solid line at least two
+    // pixels wide, without markers), those runs, normalised. Index 0 the value, 1 the integral.
+    struct SamplePixels {
+        int cursorX = INT_MIN;
+        bool asRuns[2] = {false, false};
+        std::vector<PixelRun> runs[2];
+    };
+    // Whatever else a picture depends on that may change without a call of updatePlot():
+    // while it stays the same, a picture differs from the last only where its SamplePixels do.
+    struct PictureKey {
+        QSize size;
+        QRect plot;
+        double minimum = 0, maximum = 0, unitsPerPixel = 0, samplesPerPixel = 0;
+        int first = 0, triggerY = 0, externalY = 0, integrationY = 0;
+        bool triggerDrawn = false, externalEnabled = false;
+        QString unit, prefix;
+        bool operator==(const PictureKey &o) const;
+    };
+    PictureKey pictureKey(const QSize &size) const;
+    bool curveAsRuns(bool ofIntegral) const;
+    SamplePixels layOutSamples(const Layout &l, const QSize &size) const;
+    // The canvas may be brought up to date by redrawing only where the samples' pixels changed.
+    bool partialRepaintPossible(const QSize &size) const;
+    QSize plotAreaSize() const;
+
+    // `samples`: the curves drawn as runs and the cursor, laid out beforehand; null to lay
+    // them out here. `part`: the painter is clipped to this rectangle of the plot, and only
+    // what may lie in it is drawn (the axis labels lie outside the plot).
+    void drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print,
+                   const SamplePixels *samples = nullptr, const QRect *part = nullptr) const;
+    void drawVerticalAxis(QPainter &p, const Layout &l, bool colour, bool labels) const;
+    void drawTimeAxis(QPainter &p, const Layout &l, int width, bool labels) const;
+    // The curve's points: a column's first, extremes and last, in pieces broken by gaps.
+    void curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pts, QVector<int> &pieceEnds) const;
+    QColor curveColour(bool ofIntegral, bool colour) const;
     void drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const;
     void drawThresholdLines(QPainter &p, const Layout &l, bool colour, bool print) const;
     void drawPoint(QPainter &p, int mode, int x, int y) const;
@@ -293,6 +338,14 @@ private:
     static constexpr int kScrollBarHeight = 16; // the scroll bar along the bottom edge
     QBasicTimer repaintTimer;
     QImage canvas; // the picture of the last paint, kept for the widget's size
+    // What the canvas shows of the samples, and what it depends on besides. A repaint tick
+    // lays out the samples anew and asks for a repaint of the columns whose pixels differ
+    // (`damage`); the paint then redraws only those, from `next`.
+    SamplePixels drawn;
+    SamplePixels next;
+    PictureKey drawnKey;
+    QRegion damage;
+    bool fullRepaint = true; // the next paint draws the whole picture
     qint64 oldestSerial = -1; // SampleStore::serial of the oldest sample when the last was added
     bool changed = true; // something visible changed since the last repaint
     bool following = true;  // the scroll position follows the newest sample

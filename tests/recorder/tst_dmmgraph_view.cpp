@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -76,6 +77,39 @@ QImage render(const DMMGraph &g, QSize size, bool print, DMMGraph::Layout *layou
         *layout = g.computeLayout(size, QFontMetrics(p.font(), p.device()));
     g.drawGraph(p, size, true, print);
     return img;
+}
+
+// Counts the paints of a widget and the area they cover.
+struct PaintWatch : QObject {
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(e)->region();
+        }
+        return false;
+    }
+    void reset()
+    {
+        paints = 0;
+        painted = QRegion();
+    }
+};
+
+// The graph's picture (the scroll bar left out) drawn whole, as a repaint of all of it draws it.
+QImage whole(DMMGraph &g, QSize size)
+{
+    return g.grab(QRect(QPoint(0, 0), size)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the window shows of the graph's picture, as the screen has it.
+QImage onScreen(DMMGraph &g, QSize size)
+{
+    QCoreApplication::processEvents(); // the repaint asked for, and its flush to the screen
+    return g.screen()->grabWindow(g.winId(), 0, 0, size.width(), size.height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
 }
 
 void saveArtefact(const QImage &img, const QString &name)
@@ -754,6 +788,106 @@ private slots:
         entry(3)->trigger(); // stop
         QVERIFY(!g.isRunning());
         menu->hide();
+    }
+
+    // New samples repaint only the columns whose pixels they change, and what the screen
+    // shows then is the picture drawn whole: for a store that slides under a view of dense
+    // columns, one that grows into sparse ones (the sampling cursor moves), gaps, and both
+    // curves. A curve the painter strokes itself (one pixel wide here) repaints the plot whole.
+    void samplesRepaintOnlyWhatTheyChange_data()
+    {
+        QTest::addColumn<int>("windowSeconds"); // ten samples a second
+        QTest::addColumn<int>("held");          // samples before the first picture
+        QTest::addColumn<bool>("gaps");
+        QTest::addColumn<int>("integralWidth"); // 0: no integral curve
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<bool>("inPart");       // whether a repaint covers less than the plot
+        QTest::newRow("full store sliding, dense columns") << 300 << 3001 << false << 0 << 2 << true;
+        QTest::newRow("growing store, sparse columns") << 60 << 100 << false << 0 << 2 << true;
+        QTest::newRow("gaps") << 60 << 100 << true << 0 << 3 << true;
+        QTest::newRow("both curves") << 300 << 3001 << false << 3 << 2 << true;
+        QTest::newRow("thin line, whole repaints") << 60 << 100 << false << 0 << 1 << false;
+    }
+
+    void samplesRepaintOnlyWhatTheyChange()
+    {
+        QFETCH(int, windowSeconds);
+        QFETCH(int, held);
+        QFETCH(bool, gaps);
+        QFETCH(int, integralWidth);
+        QFETCH(int, lineWidth);
+        QFETCH(bool, inPart);
+        Graph g;
+        g.setGraphSize(windowSeconds, windowSeconds);
+        g.setLineWidths(lineWidth, qMax(integralWidth, 1));
+        g.setIntegration(integralWidth > 0, 0.002, 0.0, 1.0);
+        g.setDrawModes(1, 0, integralWidth > 0 ? 1 : 0, 0);
+        auto wave = [](int i) { return 5 + 3 * std::sin(i / 37.0) + (i % 5) * 0.15; };
+        QVector<double> values(held);
+        for (int i = 0; i < held; ++i)
+            values[i] = gaps && i % 9 == 4 ? kGap : wave(i);
+        g.startSLOT();
+        g.replaceSamples(values);
+        QCOMPARE(g.sampleCount(), held);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QSize size(g.width(), g.height() - 16);
+        QCOMPARE(onScreen(g, size), whole(g, size));
+
+        PaintWatch watch;
+        g.installEventFilter(&watch);
+        const QRect plot = g.currentLayout().plot;
+        bool partly = false;
+        for (int step = 0; step < 40; ++step) {
+            watch.reset();
+            if (gaps && step % 4 == 1)
+                g.addNoValue();
+            else
+                g.addValue(wave(held + step));
+            g.repaintTick();
+            const QImage shown = onScreen(g, size);
+            if (watch.paints > 0 && watch.painted.boundingRect().width() < plot.width())
+                partly = true;
+            if (!inPart && watch.paints > 0)
+                QVERIFY(watch.painted.boundingRect().contains(QRect(QPoint(0, 0), size)));
+            const QImage expected = whole(g, size); // a paint of its own, not counted
+            if (shown != expected)
+                saveArtefact(shown, QStringLiteral("recorder-partial-%1.png").arg(step));
+            QVERIFY2(shown == expected, qPrintable(QStringLiteral("step %1").arg(step)));
+        }
+        QCOMPARE(partly, inPart);
+        g.removeEventFilter(&watch);
+    }
+
+    // A sample that lands on a column without changing its pixels repaints nothing.
+    void aSampleThatChangesNoPixelRepaintsNothing()
+    {
+        Graph g;
+        g.setGraphSize(300, 300); // 3000 samples across the plot: several a column
+        g.startSLOT();
+        g.replaceSamples(QVector<double>(100, 5.0));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QSize size(g.width(), g.height() - 16);
+        onScreen(g, size);
+        const int column = g.xOf(99);
+        QCOMPARE(g.xOf(100), column); // the next sample is on the newest one's column
+        PaintWatch watch;
+        g.installEventFilter(&watch);
+        g.addValue(5.0);
+        g.repaintTick();
+        QImage shown = onScreen(g, size);
+        QCOMPARE(watch.paints, 0);
+        QCOMPARE(shown, whole(g, size));
+        watch.reset();
+        g.addValue(9.0); // the same column, higher
+        g.repaintTick();
+        shown = onScreen(g, size);
+        QCOMPARE(watch.paints, 1);
+        QVERIFY(watch.painted.boundingRect().width() < 20);
+        QVERIFY(watch.painted.boundingRect().contains(column, g.yOf(9.0)));
+        QCOMPARE(shown, whole(g, size));
+        g.removeEventFilter(&watch);
     }
 
     void repaintTimerRepaintsOnlyAfterAChange()
