@@ -733,9 +733,15 @@ void DMMGraph::paintEvent(QPaintEvent *event)
     fullRepaint = false;
     changed = false;
 
+    // One rectangle at a time, each the painter's clip: a copy inside a rectangular clip is
+    // a plain copy of rows, while one into a region of several rectangles goes through the
+    // engine's general fill (which Qt 6 spreads over its thread pool for tall rectangles).
     QPainter p(this);
-    for (const QRect &r : event->region())
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
         p.drawImage(r.topLeft(), canvas, r);
+    }
+    p.setClipping(false);
     if (leftActive && cursorMode == NoCursor) {
         drawCrosshair(p, pointerPos.x(), pointerPos.y());
         showReadout(pointerPos.x(), pointerPos.y());
