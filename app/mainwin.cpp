@@ -2,6 +2,7 @@
 #include "app/mainwin.h"
 
 #include "app/mainwid.h"
+#include "app/statusfield.h"
 #include "config/settings.h"
 #include "display/displaywid.h"
 #include "recorder/dmmgraph.h"
@@ -90,13 +91,13 @@ MainWin::MainWin(QWidget *parent)
     m_message->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_message->setLineWidth(1);
     statusbar->addWidget(m_message, 20);
-    m_info = new QLabel(statusbar);
+    m_info = new StatusField(statusbar); // changes every second while recording
     m_info->setObjectName(QStringLiteral("infoField"));
     m_info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_info->setLineWidth(1);
     statusbar->addWidget(m_info, 10);
     connect(m_controller, &MainWid::error, m_message, &QLabel::setText);
-    connect(m_controller, &MainWid::info, m_info, &QLabel::setText);
+    connect(m_controller, &MainWid::info, m_info, &StatusField::setText);
     connect(m_controller, &MainWid::useTextLabel, this, &MainWin::setUseTextLabel);
     connect(m_controller, &MainWid::setConnect, this, &MainWin::setConnectSLOT);
     connect(m_controller, &MainWid::toolbarVisibility, this, &MainWin::toolbarVisibilitySLOT);

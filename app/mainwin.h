@@ -8,6 +8,7 @@
 class DisplayWid;
 class MainWid;
 class QLabel;
+class StatusField;
 
 // A stored window rectangle brought into an available screen area: no larger than the
 // area, and moved inside it where it sticks out (a monitor unplugged since, a damaged
@@ -35,7 +36,7 @@ public:
     MainWid *controller() const { return m_controller; }
     DisplayWid *display() const { return m_display; }
     QLabel *messageField() const { return m_message; }
-    QLabel *infoField() const { return m_info; }
+    StatusField *infoField() const { return m_info; }
     QAction *action(const char *objectName) const;
 
     // The rich text of the about box.
@@ -64,6 +65,6 @@ private:
     MainWid *m_controller = nullptr;
     DisplayWid *m_display = nullptr;
     QLabel *m_message = nullptr;
-    QLabel *m_info = nullptr;
+    StatusField *m_info = nullptr;
     bool m_positionRestored = false;
 };

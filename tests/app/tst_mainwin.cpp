@@ -3,6 +3,7 @@
 // meter (ohmix-sim) on a pseudo-terminal, and a configuration directory of its own.
 #include "app/mainwid.h"
 #include "app/mainwin.h"
+#include "app/statusfield.h"
 #include "app/tipdlg.h"
 #include "config/colorbutton.h"
 #include "config/configdlg.h"

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/statusfield.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+StatusField::StatusField(QWidget *parent)
+    : QFrame(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int StatusField::indent() const
+{
+    return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
+QSize StatusField::textSize(const QString &text) const
+{
+    return fontMetrics().size(0, text);
+}
+
+QSize StatusField::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    const QSize text = m_hinted.isValid() ? m_hinted : textSize(m_text);
+    return QSize(text.width() + 2 * indent() + frame, qMax(text.height(), fontMetrics().height()) + frame);
+}
+
+QSize StatusField::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void StatusField::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    const QSize size = textSize(text);
+    // A text that fits where the last one was shown needs no new layout; one that is wider
+    // than the room it has, or has more or fewer lines, does.
+    if (!m_hinted.isValid() || size.height() != m_hinted.height()
+        || size.width() > contentsRect().width() - 2 * indent()) {
+        m_hinted = size;
+        updateGeometry();
+    }
+    update(contentsRect());
+}
+
+void StatusField::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event); // the frame
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+void StatusField::changeEvent(QEvent *event)
+{
+    // Another font measures the text anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_hinted = QSize();
+        updateGeometry();
+    }
+    QFrame::changeEvent(event);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFrame>
+#include <QSize>
+#include <QString>
+
+// A field of the status bar that shows one plain text, for texts that change often (the
+// recording's count and time, once a second). A new text repaints the field alone; the status
+// bar lays itself out again only when the text no longer fits or its number of lines changes,
+// where a QLabel would have every change run a layout pass of the bar and its fields.
+class StatusField : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit StatusField(QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    void setText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int indent() const; // the gap between the frame and the text, as a framed label has it
+    QSize textSize(const QString &text) const;
+
+    QString m_text;
+    QSize m_hinted; // the text size that the last size hint was made for
+};
