@@ -836,7 +836,7 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
     if (rec->minimum() == rec->maximum())
         return;
 
-    drawVerticalAxis(p, l, colour, !part);
+    drawVerticalAxis(p, l, colour, part);
     drawTimeAxis(p, l, width, !part);
 
     p.save();
@@ -865,7 +865,7 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
     drawThresholdLines(p, l, colour, print);
 }
 
-void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour, bool labels) const
+void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour, const QRect *part) const
 {
     const QColor grid = colour ? gridColor : QColor(Qt::black);
     const QRect &r = l.plot;
@@ -886,15 +886,28 @@ void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour, bool 
         if (!inBand(y))
             continue;
         dots.line(r.left() - 3, y, r.right() + 1, y);
-        if (labels) // clipped to the left of the plot
+        if (!part) // clipped to the left of the plot
             p.drawText(QRect(QPoint(1, y - 10), QPoint(r.left() - 4, y + 9)),
                        Qt::AlignRight | Qt::AlignVCenter, axisLabel(v, rec->labelPrefixFactor()));
     }
 
-    // The unit is not clipped: a long one reaches into the plot.
-    if (!rec->unit().isEmpty())
-        p.drawText(QRect(QPoint(4, 4), QPoint(43, 23)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                   QStringLiteral("[%1%2]").arg(rec->labelPrefix(), rec->unit()));
+    // The unit is not clipped: a long one reaches into the plot, and a part of the plot that
+    // it reaches draws it again.
+    if (rec->unit().isEmpty())
+        return;
+    const QRect box(QPoint(4, 4), QPoint(43, 23));
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    const QString unit = QStringLiteral("[%1%2]").arg(rec->labelPrefix(), rec->unit());
+    if (part) {
+        if (unitLabel.text != unit || unitLabel.font != p.font()) {
+            unitLabel.text = unit;
+            unitLabel.font = p.font();
+            unitLabel.extent = p.fontMetrics().boundingRect(box, flags, unit);
+        }
+        if (!part->intersects(unitLabel.extent))
+            return;
+    }
+    p.drawText(box, flags, unit);
 }
 
 void DMMGraph::drawTimeAxis(QPainter &p, const Layout &l, int width, bool labels) const

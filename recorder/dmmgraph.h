@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -286,7 +287,9 @@ private:
     // what may lie in it is drawn (the axis labels lie outside the plot).
     void drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print,
                    const SamplePixels *samples = nullptr, const QRect *part = nullptr) const;
-    void drawVerticalAxis(QPainter &p, const Layout &l, bool colour, bool labels) const;
+    // Within `part` (when not null) only what may lie inside the plot: the grid, and the
+    // unit where it reaches in.
+    void drawVerticalAxis(QPainter &p, const Layout &l, bool colour, const QRect *part) const;
     void drawTimeAxis(QPainter &p, const Layout &l, int width, bool labels) const;
     // The curve's points: a column's first, extremes and last, in pieces broken by gaps.
     void curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pts, QVector<int> &pieceEnds) const;
@@ -346,6 +349,12 @@ private:
     PictureKey drawnKey;
     QRegion damage;
     bool fullRepaint = true; // the next paint draws the whole picture
+    // Where the unit above the axis is drawn, for the text and font it was measured in.
+    mutable struct {
+        QString text;
+        QFont font;
+        QRect extent;
+    } unitLabel;
     qint64 oldestSerial = -1; // SampleStore::serial of the oldest sample when the last was added
     bool changed = true; // something visible changed since the last repaint
     bool following = true;  // the scroll position follows the newest sample

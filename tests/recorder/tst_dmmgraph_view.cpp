@@ -793,7 +793,8 @@ private slots:
     // New samples repaint only the columns whose pixels they change, and what the screen
     // shows then is the picture drawn whole: for a store that slides under a view of dense
     // columns, one that grows into sparse ones (the sampling cursor moves), gaps, and both
-    // curves. A curve the painter strokes itself (one pixel wide here) repaints the plot whole.
+    // curves, and a unit long enough to reach into the plot. A curve the painter strokes itself
+    // (one pixel wide here) repaints the plot whole.
     void samplesRepaintOnlyWhatTheyChange_data()
     {
         QTest::addColumn<int>("windowSeconds"); // ten samples a second
@@ -802,11 +803,14 @@ private slots:
         QTest::addColumn<int>("integralWidth"); // 0: no integral curve
         QTest::addColumn<int>("lineWidth");
         QTest::addColumn<bool>("inPart");       // whether a repaint covers less than the plot
-        QTest::newRow("full store sliding, dense columns") << 300 << 3001 << false << 0 << 2 << true;
-        QTest::newRow("growing store, sparse columns") << 60 << 100 << false << 0 << 2 << true;
-        QTest::newRow("gaps") << 60 << 100 << true << 0 << 3 << true;
-        QTest::newRow("both curves") << 300 << 3001 << false << 3 << 2 << true;
-        QTest::newRow("thin line, whole repaints") << 60 << 100 << false << 0 << 1 << false;
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("full store sliding, dense columns") << 300 << 3001 << false << 0 << 2 << true << QString();
+        QTest::newRow("growing store, sparse columns") << 60 << 100 << false << 0 << 2 << true << QString();
+        QTest::newRow("gaps") << 60 << 100 << true << 0 << 3 << true << QString();
+        QTest::newRow("both curves") << 300 << 3001 << false << 3 << 2 << true << QString();
+        QTest::newRow("a unit reaching into the plot")
+            << 300 << 3001 << false << 0 << 2 << true << QStringLiteral("Ohm per metre");
+        QTest::newRow("thin line, whole repaints") << 60 << 100 << false << 0 << 1 << false << QString();
     }
 
     void samplesRepaintOnlyWhatTheyChange()
@@ -817,7 +821,9 @@ private slots:
         QFETCH(int, integralWidth);
         QFETCH(int, lineWidth);
         QFETCH(bool, inPart);
+        QFETCH(QString, unit);
         Graph g;
+        g.setUnit(unit);
         g.setGraphSize(windowSeconds, windowSeconds);
         g.setLineWidths(lineWidth, qMax(integralWidth, 1));
         g.setIntegration(integralWidth > 0, 0.002, 0.0, 1.0);
