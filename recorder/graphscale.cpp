@@ -16,18 +16,6 @@ double powerOfTen(int k)
     return k >= 0 ? std::pow(10.0, k) : 1.0 / std::pow(10.0, -k);
 }
 
-// Pixel offsets beyond this are off any plot; clamping keeps qRound inside int.
-constexpr double kPixelLimit = 1.0e6;
-
-int toPixel(double d)
-{
-    if (!(d > -kPixelLimit)) // also catches NaN
-        d = std::isnan(d) ? 0.0 : -kPixelLimit;
-    else if (d > kPixelLimit)
-        d = kPixelLimit;
-    return qRound(d);
-}
-
 } // namespace
 
 double niceStep(double target, int firstExponent, int endExponent)
@@ -88,19 +76,9 @@ XScale computeXScale(int window, int sampleRate, int capacity, int width)
     return s;
 }
 
-int valueToY(double v, double maximum, int top, double unitsPerPixel)
-{
-    return top + toPixel((maximum - v) / unitsPerPixel);
-}
-
 double yToValue(int y, double maximum, int top, double unitsPerPixel)
 {
     return maximum - (y - top) * unitsPerPixel;
-}
-
-int sampleToX(double k, double first, int left, double samplesPerPixel)
-{
-    return left + toPixel((k - first) / samplesPerPixel);
 }
 
 QVector<double> gridValues(double minimum, double maximum, double step, int maxLines)

@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
+
+#include <cmath>
 
 // Pure scale and layout arithmetic of the recorder graph. Nothing here knows about widgets:
 // the graph calls these from its layout and paint code, the tests call them with tables.
@@ -37,13 +40,32 @@ struct XScale {
 };
 XScale computeXScale(int window, int sampleRate, int capacity, int width);
 
+// A pixel offset rounded to the nearest pixel; offsets far outside any plot are clamped to a
+// safe range (and NaN counts as 0) instead of overflowing. Inline: a repaint maps several
+// points per pixel column.
+inline int toPixel(double d)
+{
+    constexpr double kPixelLimit = 1.0e6;
+    if (!(d > -kPixelLimit)) // also catches NaN
+        d = std::isnan(d) ? 0.0 : -kPixelLimit;
+    else if (d > kPixelLimit)
+        d = kPixelLimit;
+    return qRound(d);
+}
+
 // Pixel row of value `v` on a vertical scale whose top row `top` shows `maximum`.
 // Values far outside the plot are clamped to a safe pixel range instead of overflowing.
-int valueToY(double v, double maximum, int top, double unitsPerPixel);
+inline int valueToY(double v, double maximum, int top, double unitsPerPixel)
+{
+    return top + toPixel((maximum - v) / unitsPerPixel);
+}
 // The value shown at pixel row `y` (the inverse of valueToY, without rounding).
 double yToValue(int y, double maximum, int top, double unitsPerPixel);
 // Pixel column of sample `k` when sample `first` sits at column `left`.
-int sampleToX(double k, double first, int left, double samplesPerPixel);
+inline int sampleToX(double k, double first, int left, double samplesPerPixel)
+{
+    return left + toPixel((k - first) / samplesPerPixel);
+}
 
 // Splits the samples 0 .. n-1 (counted from the first visible one) into runs that fall on
 // one pixel column under sampleToX, and calls visit(x, begin, end) for each run (end inclusive),
