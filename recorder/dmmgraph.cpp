@@ -707,9 +707,10 @@ void DMMGraph::paintEvent(QPaintEvent *event)
 {
     // One picture kept for the widget's size: drawGraph covers all of it, so it is neither
     // allocated nor cleared per paint. An image, so that the curves can be laid out in pixels.
-    // After new samples only the columns that they change are redrawn in it.
+    // After new samples only the columns that they change are redrawn in it, when the paint
+    // is the one asked for them; any other (an exposure, a change of font) draws it whole.
     const QSize size = plotAreaSize();
-    if (!fullRepaint && !damage.isEmpty() && partialRepaintPossible(size)) {
+    if (!fullRepaint && !damage.isEmpty() && (event->region() - damage).isEmpty() && partialRepaintPossible(size)) {
         QPainter pp(&canvas);
         pp.setFont(font());
         for (const QRect &part : damage) {
