@@ -138,6 +138,32 @@ QBitmap loadMask(const QString &name)
 
 const QString kLetters = QStringLiteral("abdehlnoprsty");
 
+} // namespace
+
+const QPixmap &DisplayWid::Glyph::inColour(const QColor &colour) const
+{
+    if (m_mask.isNull() || (!m_coloured.isNull() && m_colour == colour.rgba()))
+        return m_coloured;
+    // Drawn as the mask itself would be drawn, onto nothing: the same pixels, once.
+    QImage image(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setPen(colour);
+        p.drawPixmap(0, 0, m_mask);
+    }
+    m_coloured = QPixmap::fromImage(image);
+    m_colour = colour.rgba();
+    return m_coloured;
+}
+
+const QPixmap &DisplayWid::ink(const QPainter &p, const Glyph &g)
+{
+    return g.inColour(p.pen().color());
+}
+
+namespace {
+
 // The unit texts with a picture, and the picture's base name.
 struct UnitRow {
     const char *unit;
@@ -318,24 +344,24 @@ void DisplayWid::drawValue(QPainter &p, const GlyphSet &g, const QString &text, 
     while (i < text.size() && text.at(i) == QLatin1Char(' '))
         ++i; // leading blanks take no room
     if (i < text.size() && text.at(i) == QLatin1Char('-')) {
-        p.drawPixmap(ox + g.minusPos.x(), oy + g.minusPos.y(), g.minus);
+        p.drawPixmap(ox + g.minusPos.x(), oy + g.minusPos.y(), ink(p, g.minus));
         ++i; // the sign has its own place left of the first cell
     }
     int x = g.firstCell;
     for (; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (ch == QLatin1Char('.')) {
-            p.drawPixmap(ox + x - g.pointLead, oy, g.point);
+            p.drawPixmap(ox + x - g.pointLead, oy, ink(p, g.point));
             continue; // the point sits in the gap before the next cell
         }
         const QPoint at(ox + x + g.cellOffset.x(), oy + g.cellOffset.y());
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
             const int digit = ch.unicode() - '0';
-            p.drawPixmap(at, g.digits, QRect(digit * g.cell.width(), 0, g.cell.width(), g.cell.height()));
+            p.drawPixmap(at, ink(p, g.digits), QRect(digit * g.cell.width(), 0, g.cell.width(), g.cell.height()));
         } else if (ch.unicode() < 128) {
             const int letter = kLetters.indexOf(ch.toLower());
             if (letter >= 0)
-                p.drawPixmap(at, g.letters, QRect(letter * g.cell.width(), 0, g.cell.width(), g.cell.height()));
+                p.drawPixmap(at, ink(p, g.letters), QRect(letter * g.cell.width(), 0, g.cell.width(), g.cell.height()));
         }
         x += g.advance; // any other character is a blank cell
     }
@@ -350,13 +376,13 @@ void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, i
     const auto prefix = g.prefixes.constFind(unit.at(0));
     if (prefix != g.prefixes.constEnd()) {
         const bool micro = unit.at(0) == QLatin1Char('u');
-        p.drawPixmap(ox, oy + (micro ? 3 : 0), prefix.value());
+        p.drawPixmap(ox, oy + (micro ? 3 : 0), ink(p, prefix.value()));
         x = prefix.value().width() + g.prefixGap;
         base = unit.mid(1);
     }
     const auto picture = g.units.constFind(base);
     if (picture != g.units.constEnd())
-        p.drawPixmap(ox + x, oy, picture.value());
+        p.drawPixmap(ox + x, oy, ink(p, picture.value()));
 }
 
 void DisplayWid::drawBar(QPainter &p) const
@@ -369,7 +395,7 @@ void DisplayWid::drawBar(QPainter &p) const
         const int x = scale.tickX(k);
         p.drawLine(x, bottom - (k % 5 == 0 ? 15 : 13), x, bottom - 11);
         if (k % 10 == 0 && label < 7)
-            p.drawPixmap(x - 4, bottom - 24, m_barLabels[label++]);
+            p.drawPixmap(x - 4, bottom - 24, ink(p, m_barLabels[label++]));
     }
     if (m_barFill) {
         const int bar = lcd::barWidth(w, scale.left, lcd::digitCount(m_values[0]), m_layout.countRange);
@@ -395,10 +421,10 @@ void DisplayWid::paintEvent(QPaintEvent *)
     const int cells = m_layout.cells;
 
     if (m_showMinMax && (live || memory)) {
-        p.drawPixmap(6, 16, m_minLabel);
+        p.drawPixmap(6, 16, ink(p, m_minLabel));
         drawValue(p, m_small, m_minValue, 28, 12);
         drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
-        p.drawPixmap(6, 46, m_maxLabel);
+        p.drawPixmap(6, 46, ink(p, m_maxLabel));
         drawValue(p, m_small, m_maxValue, 28, 42);
         drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
     }
@@ -409,7 +435,7 @@ void DisplayWid::paintEvent(QPaintEvent *)
         drawValue(p, m_large, m_values[0], x, y);
         drawUnit(p, m_large, m_units[0], x + cells * 49 + 24, y + 42);
         const QString &special = m_specials[0];
-        const QBitmap *mark = nullptr;
+        const Glyph *mark = nullptr;
         if (special == QLatin1String("DI"))
             mark = &m_diode;
         else if (special == QLatin1String("AC"))
@@ -417,7 +443,7 @@ void DisplayWid::paintEvent(QPaintEvent *)
         else if (special == QLatin1String("DC"))
             mark = &m_dc;
         if (mark)
-            p.drawPixmap(x + cells * 49 + 24, y + 6, *mark);
+            p.drawPixmap(x + cells * 49 + 24, y + 6, ink(p, *mark));
 
         if (m_showBar)
             drawBar(p);

@@ -96,15 +96,33 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The masks of one glyph size.
+    // A picture of the display: a mask whose set pixels are drawn in the text colour. The
+    // mask is kept in the colour it was drawn in last as well: blending a coloured picture
+    // costs a fraction of working through a mask pixel by pixel on every paint.
+    class Glyph
+    {
+    public:
+        Glyph() = default;
+        Glyph(QBitmap mask) : m_mask(std::move(mask)) {} // NOLINT: a mask is a glyph
+        int width() const { return m_mask.width(); }
+        // The mask's set pixels in `colour`, the others transparent.
+        const QPixmap &inColour(const QColor &colour) const;
+
+    private:
+        QBitmap m_mask;
+        mutable QPixmap m_coloured;
+        mutable QRgb m_colour = 0;
+    };
+
+    // The pictures of one glyph size.
     struct GlyphSet {
-        QBitmap digits;  // ten cells side by side
-        QBitmap letters; // thirteen cells: a b d e h l n o p r s t y
-        QBitmap point;
-        QBitmap minus;
-        QHash<QChar, QBitmap> prefixes; // G M k m n u (u is the micro sign's picture)
-        QBitmap pico;                   // loaded with the others, but p is no prefix letter
-        QHash<QString, QBitmap> units;  // keyed by the unit text: "Ohm", "C", "Hz", ...
+        Glyph digits;  // ten cells side by side
+        Glyph letters; // thirteen cells: a b d e h l n o p r s t y
+        Glyph point;
+        Glyph minus;
+        QHash<QChar, Glyph> prefixes; // G M k m n u (u is the micro sign's picture)
+        Glyph pico;                   // loaded with the others, but p is no prefix letter
+        QHash<QString, Glyph> units;  // keyed by the unit text: "Ohm", "C", "Hz", ...
         QSize cell;
         int advance;       // x step per character cell
         int firstCell;     // x of the first cell after the sign position
@@ -121,9 +139,12 @@ private:
 
     GlyphSet m_large;
     GlyphSet m_small;
-    QBitmap m_minLabel, m_maxLabel;
-    QBitmap m_diode, m_ac, m_dc;
-    QBitmap m_barLabels[7]; // 0, 10, ... 60
+    // A glyph in the painter's pen colour.
+    static const QPixmap &ink(const QPainter &p, const Glyph &g);
+
+    Glyph m_minLabel, m_maxLabel;
+    Glyph m_diode, m_ac, m_dc;
+    Glyph m_barLabels[7]; // 0, 10, ... 60
     QPixmap m_frame;        // the off-screen frame, reused from paint to paint
 
     QString m_values[4];

@@ -166,6 +166,7 @@ private slots:
     void blankWithoutMainValue();
     void paintsWholeAfterASizeChange();
     void readingsAndMemory();
+    void followsTheTextColour();
     void mainValueCells_data();
     void mainValueCells();
     void minMaxColumn();
@@ -465,6 +466,31 @@ void TstDisplayWid::paintsWholeAfterASizeChange()
 
 // Readings are shown with their own texts: each at its value index, the main one with its
 // bar, the memory with its two readings; clearing blanks the readings and keeps the memory.
+// The glyphs take the text colour a paint finds, also after they were drawn in another one.
+void TstDisplayWid::followsTheTextColour()
+{
+    Fixture f(1, true, true, 1);
+    Reading r;
+    r.display = QStringLiteral(" -8.888");
+    r.displayUnit = QStringLiteral("kOhm");
+    r.mode = QStringLiteral("AC");
+    f.wid.showReading(r);
+    const QImage before = f.shot();
+    const int inked = countInk(before, before.rect());
+    QVERIFY(inked > 1000);
+
+    const QColor other(200, 30, 60);
+    QPalette pal = f.wid.palette();
+    pal.setColor(QPalette::WindowText, other);
+    f.wid.setPalette(pal);
+    const QImage after = f.shot();
+    QCOMPARE(countInk(after, after.rect()), 0);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            QCOMPARE((before.pixel(x, y) | 0xff000000u) == kInk.rgb(),
+                     (after.pixel(x, y) | 0xff000000u) == other.rgb());
+}
+
 void TstDisplayWid::readingsAndMemory()
 {
     Reading main;
