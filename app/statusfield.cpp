@@ -18,7 +18,11 @@ int StatusField::indent() const
 
 QSize StatusField::textSize(const QString &text) const
 {
-    return fontMetrics().size(0, text);
+    // A single line (the usual text) is measured by its advance alone, without a layout.
+    const QFontMetrics fm = fontMetrics();
+    if (!text.contains(QLatin1Char('\n')))
+        return QSize(fm.horizontalAdvance(text), fm.height());
+    return fm.size(0, text);
 }
 
 QSize StatusField::sizeHint() const
