@@ -679,9 +679,10 @@ void DMMGraph::repaintTick()
     if (fresh.cursorX != drawn.cursorX)
         columns.insert(columns.end(), {drawn.cursorX, fresh.cursorX});
     std::sort(columns.begin(), columns.end());
-    // Columns close together are redrawn as one rectangle: the grid and the axes are laid
-    // out once per rectangle.
-    constexpr int kJoinGap = 16;
+    // Columns close together are redrawn as one rectangle: each rectangle lays out the grid
+    // and the axes and is copied on its own, which costs about as much as a few dozen
+    // columns more of background.
+    constexpr int kJoinGap = 32;
     const QRect &plot = plotLayout.plot;
     QRegion region;
     for (size_t i = 0; i < columns.size();) {
