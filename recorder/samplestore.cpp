@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorder/samplestore.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -412,11 +414,13 @@ bool SampleStore::minMax(int begin, int end, bool ofIntegral, double &lo, double
                 p = stop;
                 continue;
             }
+            // The largest block that starts at p and lies within the run: the alignment of p
+            // (a multiple of kBlockSamples here) bounds its level, the run's end may lower it.
             int k = levels - 1;
+            if (p != 0)
+                k = qMin(k, int(qCountTrailingZeroBits(quint32(p)) - kBlockShift) / kFanOutShift);
             for (; k > 0; --k) {
-                const int shift = m_levels[size_t(k)].shift;
-                const int mask = (1 << shift) - 1;
-                if ((p & mask) == 0 && qMin<qint64>(qint64(p) + (qint64(1) << shift), capacity()) <= to)
+                if (qMin<qint64>(qint64(p) + (qint64(1) << m_levels[size_t(k)].shift), capacity()) <= to)
                     break;
             }
             const Level &level = m_levels[size_t(k)];
