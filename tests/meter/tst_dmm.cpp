@@ -92,7 +92,9 @@ private slots:
 void TestDMM::openMissingDevice()
 {
     DMM dmm;
-    const QString name = QStringLiteral("/dev/ohmix-test-no-such-device");
+    // A name of this process alone: the serial port locks the name while it tries it, and
+    // another test trying the same name at that moment would be refused access instead.
+    const QString name = QStringLiteral("/dev/ohmix-test-no-such-device-%1").arg(QCoreApplication::applicationPid());
     dmm.setName(name);
     QSignalSpy errors(&dmm, &DMM::error);
     QVERIFY(!dmm.open());

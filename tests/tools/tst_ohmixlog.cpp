@@ -544,9 +544,12 @@ void TestOhmixLog::listModels()
 
 void TestOhmixLog::missingDevice()
 {
-    const Run r = runTool({"--protocol", "Voltcraft14", "--port", "/dev/ohmix-test-no-such-device"});
+    // A name of this process alone: the serial port locks the name while it tries it, and
+    // another test trying the same name at that moment would be refused access instead.
+    const QString name = QStringLiteral("/dev/ohmix-test-no-such-device-%1").arg(QCoreApplication::applicationPid());
+    const Run r = runTool({"--protocol", "Voltcraft14", "--port", name});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("No such device /dev/ohmix-test-no-such-device."), r.err.constData());
+    QVERIFY2(r.err.contains(QStringLiteral("No such device %1.").arg(name).toUtf8()), r.err.constData());
 }
 
 // Starts the tool on a pseudo-terminal and waits until it has opened the port.
