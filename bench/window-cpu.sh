@@ -5,9 +5,11 @@
 #   recording N          connected and recording one sample a second, N samples held before
 #                        the first live one, the plot showing all of them
 # Each window gets its own simulated meter on a pseudo-terminal and its own configuration.
-# CPU is utime + stime from /proc/PID/stat over SECONDS, counted from the moment every window
-# has finished setting up. Without a DISPLAY the windows go to an Xvfb of their own.
-# Usage: bench/window-cpu.sh [BUILD_DIR [SECONDS [HELD...]]]   (defaults build, 30, 10000000)
+# CPU is utime + stime from /proc/PID/stat over SECONDS, counted from SETTLE seconds (default 35)
+# after every window has finished setting up: under Qt 6 the raster engine leaves helper threads
+# from the first paints, which end 30 s after their last use, and their ends are no part of
+# waiting on a meter. Without a DISPLAY the windows go to an Xvfb of their own.
+# Usage: [SETTLE=S] bench/window-cpu.sh [BUILD_DIR [SECONDS [HELD...]]]   (defaults build, 30, 10000000)
 set -euo pipefail
 
 build=${1:-build}
@@ -114,7 +116,7 @@ for name in "${names[@]}"; do
     read -r -t 300 line <&"${!fdVar}" || true
     [ "$line" = ready ] || { echo "$name did not get ready:" >&2; cat "$work/$name/err" >&2; exit 1; }
 done
-sleep 2 # the first paints and the first frames of the meters
+sleep "${SETTLE:-35}" # the first paints, the first frames of the meters, and what they leave behind
 
 before=()
 for p in "${winPids[@]}"; do before+=("$(cpu "$p")"); done
