@@ -8,7 +8,6 @@
 StatusField::StatusField(QWidget *parent)
     : QFrame(parent)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 int StatusField::indent() const

@@ -103,7 +103,7 @@ private:
     {
     public:
         Glyph() = default;
-        Glyph(QBitmap mask) : m_mask(std::move(mask)) {} // NOLINT: a mask is a glyph
+        Glyph(QBitmap mask) : m_mask(std::move(mask)) {} // not explicit: the loaders give masks
         int width() const { return m_mask.width(); }
         // The mask's set pixels in `colour`, the others transparent.
         const QPixmap &inColour(const QColor &colour) const;
