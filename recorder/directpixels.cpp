@@ -41,7 +41,6 @@ DottedLines::DottedLines(QPainter &p)
             return;
         bounds &= clip.boundingRect();
     }
-    m_image = image;
     m_bits = image->bits();
     m_stride = image->bytesPerLine();
     m_bounds = bounds;
@@ -60,7 +59,7 @@ void dotRange(int start, int dots, int low, int high, int &from, int &to)
 
 void DottedLines::line(int x0, int y0, int x1, int y1)
 {
-    if (!m_image) {
+    if (!m_bits) { // the painter's own line
         m_p.drawLine(x0, y0, x1, y1);
         return;
     }

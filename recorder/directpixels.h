@@ -31,8 +31,7 @@ public:
 
 private:
     QPainter &m_p;
-    QImage *m_image = nullptr;
-    uchar *m_bits = nullptr;
+    uchar *m_bits = nullptr; // null: the painter draws the lines
     qsizetype m_stride = 0; // bytes per row
     QRect m_bounds;         // the pixels that may be written
     QRgb m_pixel = 0;
