@@ -379,6 +379,9 @@ void Recorder::setUnit(const QString &u)
         m_unit = base;
         computePrefix();
         emit layoutChanged();
+        // Samples taken before the first reading told the unit were journaled without it.
+        if (m_store.count() > 0)
+            rejournal();
         return;
     }
     if (!m_recording)
