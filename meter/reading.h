@@ -63,6 +63,18 @@ struct Reading {
         LogicHigh, // logic probe: high level ("H 1")
     };
 
+    // What the meter's annunciators say about the reading beyond its number and mode.
+    enum Flag : quint16 {
+        Hold = 1 << 0,       // HOLD: the display is frozen; not a new measurement
+        Relative = 1 << 1,   // REL: the number is a difference to a stored reference
+        Minimum = 1 << 2,    // MIN recall: the meter shows its own minimum
+        Maximum = 1 << 3,    // MAX recall: the meter shows its own maximum
+        LowBattery = 1 << 4, // the battery symbol
+        AcPlusDc = 1 << 5,   // AC+DC: the true RMS of both parts
+        AutoRange = 1 << 6,  // AUTO: the meter picks its range
+    };
+    using Flags = quint16;
+
     Kind kind = Kind::Number;
     double value = 0.0;               // in `unit`; finite whenever kind is Number
     Quantity quantity = Quantity::None;
@@ -70,18 +82,25 @@ struct Reading {
     int exponent = 0;                 // decimal exponent of the prefix the meter shows (-3 for mV)
     QString mode;                     // measuring mode: "DC", "AC", "OH", "CA", "DI", "HZ", "FR", "TE", "PC" or empty
     QString display;                  // the meter's display text: sign field, digits and point, or its overload/logic text
-    QString displayUnit;              // the unit as the meter shows it, prefix included ("mV", "kOhm")
+    QString displayUnit;              // the unit as the meter shows it, prefix included ("mV", "kOhm");
+                                      // with unit None, the meter's own unit text Ohmix does not know ("dB", "hFE")
     bool showBar = true;              // whether the bar graph applies
     int id = 0;                       // index of the value within one measurement; 0 is the main value
     qint64 wallMs = 0;                // receive time: milliseconds since the epoch (UTC)
     qint64 steadyNs = 0;              // receive time on the monotonic clock, nanoseconds
+    Flags flags = 0;                  // Flag bits
+
+    bool has(Flag f) const { return (flags & f) != 0; }
 
     bool isNumber() const { return kind == Kind::Number; }
     bool isLogic() const { return kind == Kind::LogicLow || kind == Kind::LogicHigh; }
-    // Whether two readings measure the same thing the same way: quantity, unit and mode.
+    // Whether two readings measure the same thing the same way: quantity, unit and mode, AC+DC
+    // apart from AC, and a unit text Ohmix does not know as a quantity of its own.
     bool sameScale(const Reading &other) const
     {
-        return quantity == other.quantity && unit == other.unit && mode == other.mode;
+        return quantity == other.quantity && unit == other.unit && mode == other.mode
+               && has(AcPlusDc) == other.has(AcPlusDc)
+               && (unit != BaseUnit::None || displayUnit == other.displayUnit);
     }
 };
 
