@@ -160,18 +160,46 @@ char *putJsonString(char *p, const char *utf8, size_t size)
     return p;
 }
 
-const char *flagsOf(const Reading &r)
+// The words of the flags column, in their fixed order: what the reading is (an overload or
+// a logic level), then the meter's annunciators in the order of their bits.
+struct FlagWord {
+    Reading::Flag flag;
+    const char *word;
+};
+const FlagWord flagWords[] = {
+    {Reading::Hold, "hold"},         {Reading::Relative, "rel"},  {Reading::Minimum, "min"},
+    {Reading::Maximum, "max"},       {Reading::LowBattery, "lowbat"}, {Reading::AcPlusDc, "acdc"},
+    {Reading::AutoRange, "auto"},
+};
+
+// Room for every word at once, with the commas between them.
+constexpr size_t MaxFlagsSize = 64;
+
+// The flags column's text, comma-separated, written at p; returns its end.
+char *putFlagWords(char *p, const Reading &r)
 {
+    char *const begin = p;
+    const auto word = [&](const char *w) {
+        if (p != begin)
+            *p++ = ',';
+        p = putString(p, w);
+    };
     switch (r.kind) {
     case Reading::Kind::Overload:
-        return "overload";
+        word("overload");
+        break;
     case Reading::Kind::LogicLow:
     case Reading::Kind::LogicHigh:
-        return "logic";
+        word("logic");
+        break;
     case Reading::Kind::Number:
         break;
     }
-    return "";
+    for (const FlagWord &f : flagWords) {
+        if (r.has(f.flag))
+            word(f.word);
+    }
+    return p;
 }
 
 // Grows `out` by `bound` bytes for a text to be written at the returned pointer; finishRoom()
@@ -447,8 +475,9 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     p = putColumn(p, DisplayUnit);
     p = putText(p, r.displayUnit);
     p = putColumn(p, Flags);
-    const char *const flags = flagsOf(r); // plain words
-    p = putPlain(p, flags, std::strlen(flags));
+    // Plain words, but more than one holds a comma, which CSV must quote.
+    char flags[MaxFlagsSize];
+    p = putText(p, flags, size_t(putFlagWords(flags, r) - flags));
 
     out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
 }

@@ -50,9 +50,13 @@ private:
 };
 
 // The flags column holds comma-separated words, empty when none: "overload", "logic", and
-// "gap" for the record that marks a lost connection (no value, no texts). TSV
-// and CSV carry the meter's texts with control characters made visible ("\t", "\n", "\r",
-// "\xHH", a backslash as "\\"); JSON Lines carries them as they are, escaped per JSON.
+// "gap" for the record that marks a lost connection (no value, no texts), then the meter's
+// annunciators "hold", "rel", "min", "max", "lowbat", "acdc", "auto", always in this order.
+// A reading in a unit Ohmix does not know has an empty unit column, its number as the meter
+// shows it, and the meter's unit text in display_unit. TSV and CSV carry the meter's texts
+// with control characters made visible ("\t", "\n", "\r", "\xHH", a backslash as "\\"); CSV
+// quotes a field that then holds a comma or a quote; JSON Lines carries the texts as they
+// are, escaped per JSON.
 class RecordFormatter
 {
 public:
@@ -70,7 +74,7 @@ private:
     // One text column from UTF-8 or from a QString, escaped and quoted per the format.
     char *putText(char *p, const char *utf8, size_t size) const;
     char *putText(char *p, const QString &text);
-    // A text known to need no escape in any format (the flags), quoted for JSON.
+    // A text known to need no escape or quotes in any format (the gap record's), quoted for JSON.
     char *putPlain(char *p, const char *ascii, size_t size) const;
     // What goes before column number `column` of a record: the separator, and in JSON the
     // opening brace or the key.

@@ -504,6 +504,10 @@ void TestOhmixLog::help()
     // The columns, each with what it holds.
     for (const char *column : {"time ", "id ", "value ", "unit ", "mode ", "bar ", "display ", "display_unit ", "flags "})
         QVERIFY2(r.out.contains(QByteArray("\n  ") + column), column);
+    // Every word the flags column can hold.
+    for (const char *word : {"overload", "logic", "gap", "hold", "rel", "min", "max", "lowbat", "acdc", "auto"})
+        QVERIFY2(QString::fromUtf8(r.out).contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(word)))),
+                 word);
 }
 
 void TestOhmixLog::protocolNamesListed_data()

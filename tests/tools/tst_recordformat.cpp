@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -72,6 +73,9 @@ class TestRecordFormat : public QObject
 private slots:
     void record_data();
     void record();
+    void flagWords_data();
+    void flagWords();
+    void csvParsesBackToTheTexts();
     void jsonIsValid_data();
     void jsonIsValid();
     void gapRecord_data();
@@ -177,6 +181,29 @@ void TestRecordFormat::record_data()
     celsius.displayUnit = QStringLiteral("C");
     QTest::newRow("tsv: degrees Celsius as degC") << celsius << Format::Tsv
                                                   << QByteArray("2026-12-20T10:49:51.716Z\t0\t-12.5\tdegC\tTE\t1\t-12.5\tC\t\n");
+
+    Reading comma = k;
+    comma.display = QStringLiteral("  4,700");
+    QTest::newRow("csv: a comma alone asks for quotes")
+        << comma << Format::Csv << QByteArray("2026-12-20T10:49:51.716Z,0,4700,Ohm,OH,1,\"  4,700\",kOhm,\n");
+
+    // A unit the meter shows but Ohmix does not know: no base unit, the number as shown.
+    Reading gain;
+    gain.value = 123.0;
+    gain.display = QStringLiteral("  123");
+    gain.displayUnit = QStringLiteral("hFE");
+    gain.wallMs = Dec20_104951_716Z;
+    QTest::newRow("tsv: unknown unit text, empty unit column")
+        << gain << Format::Tsv << QByteArray("2026-12-20T10:49:51.716Z\t0\t123\t\t\t1\t  123\thFE\t\n");
+    Reading level = gain;
+    level.value = -12.3;
+    level.mode = QStringLiteral("AC");
+    level.display = QStringLiteral("-12.3");
+    level.displayUnit = QStringLiteral("dB");
+    QTest::newRow("jsonl: unknown unit text, empty unit")
+        << level << Format::JsonLines
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":-12.3,\"unit\":\"\",\"mode\":\"AC\","
+                      "\"bar\":true,\"display\":\"-12.3\",\"display_unit\":\"dB\",\"flags\":\"\"}\n");
 }
 
 void TestRecordFormat::record()
@@ -185,6 +212,220 @@ void TestRecordFormat::record()
     QFETCH(Format, format);
     QFETCH(QByteArray, line);
     QCOMPARE(QByteArray::fromStdString(::format(format, reading)), line);
+}
+
+void TestRecordFormat::flagWords_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("tsv");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("json");
+    const auto k = [](Reading::Kind kind) { return int(kind); };
+    QTest::newRow("hold") << k(Reading::Kind::Number) << int(Reading::Hold) << QByteArray("hold") << QByteArray("hold")
+                          << QByteArray("hold");
+    QTest::newRow("rel") << k(Reading::Kind::Number) << int(Reading::Relative) << QByteArray("rel") << QByteArray("rel")
+                         << QByteArray("rel");
+    QTest::newRow("min") << k(Reading::Kind::Number) << int(Reading::Minimum) << QByteArray("min") << QByteArray("min")
+                         << QByteArray("min");
+    QTest::newRow("max") << k(Reading::Kind::Number) << int(Reading::Maximum) << QByteArray("max") << QByteArray("max")
+                         << QByteArray("max");
+    QTest::newRow("lowbat") << k(Reading::Kind::Number) << int(Reading::LowBattery) << QByteArray("lowbat")
+                            << QByteArray("lowbat") << QByteArray("lowbat");
+    QTest::newRow("acdc") << k(Reading::Kind::Number) << int(Reading::AcPlusDc) << QByteArray("acdc")
+                          << QByteArray("acdc") << QByteArray("acdc");
+    QTest::newRow("auto") << k(Reading::Kind::Number) << int(Reading::AutoRange) << QByteArray("auto")
+                          << QByteArray("auto") << QByteArray("auto");
+    QTest::newRow("two words: CSV quotes the comma")
+        << k(Reading::Kind::Number) << int(Reading::Hold | Reading::AutoRange) << QByteArray("hold,auto")
+        << QByteArray("\"hold,auto\"") << QByteArray("hold,auto");
+    QTest::newRow("the kind first, then every flag in its order")
+        << k(Reading::Kind::Overload)
+        << int(Reading::AutoRange | Reading::AcPlusDc | Reading::LowBattery | Reading::Maximum | Reading::Minimum
+               | Reading::Relative | Reading::Hold)
+        << QByteArray("overload,hold,rel,min,max,lowbat,acdc,auto")
+        << QByteArray("\"overload,hold,rel,min,max,lowbat,acdc,auto\"")
+        << QByteArray("overload,hold,rel,min,max,lowbat,acdc,auto");
+    QTest::newRow("logic level on hold") << k(Reading::Kind::LogicLow) << int(Reading::Hold) << QByteArray("logic,hold")
+                                         << QByteArray("\"logic,hold\"") << QByteArray("logic,hold");
+    QTest::newRow("bits without a word are left out")
+        << k(Reading::Kind::Number) << int(Reading::Relative | 0x8000) << QByteArray("rel") << QByteArray("rel")
+        << QByteArray("rel");
+}
+
+// The flags column lists the reading's kind and flags as words; as the last column of the
+// line it is everything after the last separator (in CSV after the last unquoted comma).
+void TestRecordFormat::flagWords()
+{
+    QFETCH(int, kind);
+    QFETCH(int, flags);
+    Reading r = kiloohms();
+    r.kind = Reading::Kind(kind);
+    r.flags = Reading::Flags(flags);
+    const QByteArray tsv = QByteArray::fromStdString(format(Format::Tsv, r));
+    QTEST(tsv.mid(tsv.lastIndexOf('\t') + 1).chopped(1), "tsv");
+    const QByteArray csv = QByteArray::fromStdString(format(Format::Csv, r));
+    QVERIFY(csv.startsWith("2026-12-20T10:49:51.716Z,0,"));
+    QVERIFY(csv.contains(",  4.700,kOhm,"));
+    QTEST(csv.mid(csv.indexOf(",kOhm,") + 6).chopped(1), "csv");
+    QJsonParseError error{};
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(format(Format::JsonLines, r)), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QTEST(json.value(QStringLiteral("flags")).toString().toUtf8(), "json");
+}
+
+namespace {
+// The fields of one CSV record as RFC 4180 reads them: separated by commas, a field in
+// double quotes may hold commas, CR and LF, and a doubled quote stands for one. False when
+// the line is not such a record (a stray quote, text after a closing quote, no line end).
+bool parseCsvRecord(const QByteArray &line, QList<QByteArray> *fields)
+{
+    fields->clear();
+    if (!line.endsWith('\n'))
+        return false;
+    const QByteArray body = line.chopped(1);
+    QByteArray field;
+    int i = 0;
+    for (;;) {
+        field.clear();
+        if (i < body.size() && body.at(i) == '"') {
+            ++i;
+            for (;;) {
+                if (i >= body.size())
+                    return false; // never closed
+                if (body.at(i) == '"') {
+                    if (i + 1 < body.size() && body.at(i + 1) == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += body.at(i++);
+            }
+            if (i < body.size() && body.at(i) != ',')
+                return false; // text after the closing quote
+        } else {
+            while (i < body.size() && body.at(i) != ',') {
+                if (body.at(i) == '"' || body.at(i) == '\r' || body.at(i) == '\n')
+                    return false; // allowed only in a quoted field
+                field += body.at(i++);
+            }
+        }
+        fields->append(field);
+        if (i >= body.size())
+            return true;
+        ++i; // the comma
+    }
+}
+
+// Undoes the visible escapes of TSV and CSV texts: \t \n \r \\ and \xHH (a C0 or C1 control,
+// or DEL). Empty on an escape that the formats never write.
+QString unescapeVisible(const QByteArray &field, bool *ok)
+{
+    *ok = true;
+    QByteArray utf8;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) != '\\') {
+            utf8 += field.at(i);
+            continue;
+        }
+        const char next = i + 1 < field.size() ? field.at(i + 1) : '\0';
+        i += 1;
+        switch (next) {
+        case 't':
+            utf8 += '\t';
+            break;
+        case 'n':
+            utf8 += '\n';
+            break;
+        case 'r':
+            utf8 += '\r';
+            break;
+        case '\\':
+            utf8 += '\\';
+            break;
+        case 'x': {
+            bool hex = false;
+            const uint code = field.mid(i + 1, 2).toUInt(&hex, 16);
+            if (!hex || field.mid(i + 1, 2).size() != 2) {
+                *ok = false;
+                return QString();
+            }
+            utf8 += QString(QChar(char16_t(code))).toUtf8();
+            i += 2;
+            break;
+        }
+        default:
+            *ok = false;
+            return QString();
+        }
+    }
+    return QString::fromUtf8(utf8);
+}
+
+// A text of the characters that trouble CSV and the escapes: separators, quotes,
+// backslashes, line ends, other C0 and C1 controls, DEL, and letters beyond ASCII up to
+// characters outside the basic plane.
+QString randomText(QRandomGenerator &random)
+{
+    static const QString pool = QStringLiteral(",\"\\\t\r\n \u007f\u0085\u009f\u00b5\u00e9\u2126\u4e2d") + QChar(0)
+                                + QChar(0x1b);
+    static const QString astral = QString::fromUcs4(U"\U0001F50B");
+    QString text;
+    const int length = int(random.bounded(9));
+    for (int i = 0; i < length; ++i) {
+        switch (random.bounded(4)) {
+        case 0:
+            text += QChar(char16_t(0x20 + random.bounded(0x5F))); // printable ASCII
+            break;
+        case 1:
+            text += QChar(char16_t(random.bounded(0x20))); // a C0 control
+            break;
+        case 2:
+            text += astral;
+            break;
+        default:
+            text += pool.at(int(random.bounded(pool.size())));
+        }
+    }
+    return text;
+}
+} // namespace
+
+// Whatever the meter's texts hold, a CSV reader gets back each of them as one field, and
+// after the visible escapes are undone, the text itself; the line stays one line.
+void TestRecordFormat::csvParsesBackToTheTexts()
+{
+    QRandomGenerator random(20261220);
+    recordformat::RecordFormatter formatter(Format::Csv, true);
+    for (int round = 0; round < 3000; ++round) {
+        Reading r = kiloohms();
+        r.mode = randomText(random);
+        r.display = randomText(random);
+        r.displayUnit = randomText(random);
+        r.flags = Reading::Flags(random.bounded(1 << 7));
+        std::string out;
+        formatter.append(out, r);
+        const QByteArray line = QByteArray::fromStdString(out);
+        const QString what = QStringLiteral("record %1: %2").arg(round).arg(QString::fromUtf8(line.toPercentEncoding()));
+        QVERIFY2(line.indexOf('\n') == line.size() - 1, qPrintable(what));
+        QList<QByteArray> fields;
+        QVERIFY2(parseCsvRecord(line, &fields), qPrintable(what));
+        QCOMPARE(fields.size(), 9);
+        const QString texts[] = {r.mode, r.display, r.displayUnit};
+        const int columns[] = {4, 6, 7};
+        for (int c = 0; c < 3; ++c) {
+            bool ok = false;
+            const QString back = unescapeVisible(fields.at(columns[c]), &ok);
+            QVERIFY2(ok, qPrintable(what));
+            QVERIFY2(back == texts[c], qPrintable(what));
+        }
+        QCOMPARE(fields.at(2), QByteArray("4700"));
+        const QList<QByteArray> words = fields.at(8).isEmpty() ? QList<QByteArray>() : fields.at(8).split(',');
+        QCOMPARE(words.size(), qPopulationCount(quint32(r.flags)));
+    }
 }
 
 // What a JSON reader makes of a record whose texts hold every kind of awkward character.
