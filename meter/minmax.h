@@ -10,8 +10,9 @@
 class MinMax
 {
 public:
-    // Takes a reading. One of another scale than the memory's (quantity, base unit or mode,
-    // Reading::sameScale) starts a new memory first: volts and amperes never mix. Only
+    // Takes a reading. One of another scale than the memory's (quantity, base unit, mode,
+    // AC+DC, or a unit text Ohmix does not know: Reading::sameScale) starts a new memory
+    // first: volts and amperes never mix, nor "dB" with "hFE" or with volts. Only
     // numbers enter it; an overload or a logic level changes nothing but the scale.
     // Returns whether the minimum or the maximum changed (emptied by a new scale included).
     bool update(const Reading &reading);

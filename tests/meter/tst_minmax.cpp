@@ -18,6 +18,20 @@ Reading number(double value, BaseUnit unit = BaseUnit::Volt, const char *mode = 
     return r;
 }
 
+// A reading in a unit text the meter shows but Ohmix does not know: no quantity, no base unit.
+Reading shownAs(double value, const char *unitText, const char *mode = "")
+{
+    Reading r = number(value, BaseUnit::None, mode);
+    r.displayUnit = QLatin1String(unitText);
+    return r;
+}
+
+Reading withFlags(Reading r, Reading::Flags flags)
+{
+    r.flags = flags;
+    return r;
+}
+
 Reading ofKind(Reading::Kind kind, double value, BaseUnit unit = BaseUnit::Volt, const char *mode = "DC")
 {
     Reading r = number(value, unit, mode);
@@ -73,6 +87,26 @@ void TestMinMax::memory_data()
     QTest::newRow("an overload of another scale empties the memory")
         << QList<Reading>{number(2.0), ofKind(K::Overload, 0.0, BaseUnit::Ohm, "OH")} << QList<bool>{true, true}
         << true << 0.0 << 0.0;
+    QTest::newRow("one unknown unit text keeps its memory")
+        << QList<Reading>{shownAs(120.0, "hFE"), shownAs(95.0, "hFE"), shownAs(130.0, "hFE")}
+        << QList<bool>{true, true, true} << false << 95.0 << 130.0;
+    QTest::newRow("another unknown unit text starts afresh")
+        << QList<Reading>{shownAs(120.0, "hFE"), shownAs(-3.0, "dB")} << QList<bool>{true, true} << false << -3.0
+        << -3.0;
+    QTest::newRow("from volts to an unknown unit text starts afresh")
+        << QList<Reading>{number(2.0), number(7.0), shownAs(5.0, "dB", "DC")} << QList<bool>{true, true, true}
+        << false << 5.0 << 5.0;
+    QTest::newRow("from an unknown unit text to volts starts afresh")
+        << QList<Reading>{shownAs(1.0, "dB", "DC"), shownAs(9.0, "dB", "DC"), number(5.0)}
+        << QList<bool>{true, true, true} << false << 5.0 << 5.0;
+    QTest::newRow("a unit text and a plain number without one are two scales")
+        << QList<Reading>{shownAs(120.0, "hFE"), shownAs(0.5, "")} << QList<bool>{true, true} << false << 0.5 << 0.5;
+    QTest::newRow("AC+DC is not AC")
+        << QList<Reading>{number(2.0, BaseUnit::Volt, "AC"), withFlags(number(3.0, BaseUnit::Volt, "AC"), Reading::AcPlusDc)}
+        << QList<bool>{true, true} << false << 3.0 << 3.0;
+    QTest::newRow("annunciators other than AC+DC keep the scale")
+        << QList<Reading>{number(2.0), withFlags(number(3.0), Reading::AutoRange | Reading::LowBattery)}
+        << QList<bool>{true, true} << false << 2.0 << 3.0;
     QTest::newRow("the overload's scale holds for the next number")
         << QList<Reading>{number(2.0), ofKind(K::Overload, 0.0, BaseUnit::Ohm, "OH"), number(470.0, BaseUnit::Ohm, "OH")}
         << QList<bool>{true, true, true} << false << 470.0 << 470.0;
