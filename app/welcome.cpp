@@ -36,11 +36,17 @@ QMessageBox *createBox(Notice notice, const Settings &settings, QWidget *parent)
     QMessageBox *box = nullptr;
     switch (notice) {
     case FirstRun:
+        // After a write that failed, the notice says so instead of claiming the file.
         box = new QMessageBox(QMessageBox::Information, title,
-                              Settings::tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
-                                           "Ohmix (Or you have deleted it's configuration file).<p>Ohmix has created the file "
-                                           "%1 in your home directory to save its settings.")
-                                            .arg(settings.fileName()),
+                              settings.writeError().isEmpty()
+                                  ? Settings::tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
+                                                 "Ohmix (Or you have deleted it's configuration file).<p>Ohmix has created the file "
+                                                 "%1 in your home directory to save its settings.")
+                                        .arg(settings.fileName())
+                                  : Settings::tr("<font size=+2><b>Welcome!</b></font><p>This seems to be your first invocation of "
+                                                 "Ohmix (Or you have deleted it's configuration file).<p>Ohmix could not create the "
+                                                 "file %1 to save its settings: %2. Settings made now last until Ohmix ends.")
+                                        .arg(settings.fileName(), settings.writeError().toHtmlEscaped()),
                               QMessageBox::NoButton, parent);
         break;
     case Upgrade:
@@ -69,7 +75,7 @@ void present(Settings &settings, const std::function<void(QMessageBox &)> &run)
 {
     for (Notice notice : notices(settings)) {
         if (notice == FirstRun && !settings.writeFile())
-            qWarning("Could not write %s", qPrintable(settings.fileName()));
+            qWarning("Could not write %s: %s", qPrintable(settings.fileName()), qPrintable(settings.writeError()));
         std::unique_ptr<QMessageBox> box(createBox(notice, settings));
         run(*box);
     }

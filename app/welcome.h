@@ -19,7 +19,8 @@ QVector<Notice> notices(const Settings &settings);
 QMessageBox *createBox(Notice notice, const Settings &settings, QWidget *parent = nullptr);
 // Shows the notices of notices(settings) one after another through run. The first-run
 // notice says the configuration file has been created, so the file is written just
-// before it is shown.
+// before it is shown; a write that fails is logged with its reason, which the notice
+// gives instead.
 void present(Settings &settings, const std::function<void(QMessageBox &)> &run);
 // present() with each box modal.
 void show(Settings &settings);

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cstring>
@@ -146,7 +147,33 @@ bool Settings::writeFile()
     stampVersion();
     flush();
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError && QFile::exists(m_fileName);
+    const QSettings::Status status = m_settings->status();
+    if (status == QSettings::NoError && QFileInfo(m_fileName).isFile()) {
+        m_writeError.clear();
+        return true;
+    }
+    // The store says only that it failed; what stands in its way is looked up here: the
+    // nearest part of the file's path that exists is where writing stopped.
+    const QFileInfo file(m_fileName);
+    QString existing = file.absolutePath();
+    while (!QFileInfo::exists(existing)) {
+        const QString up = QFileInfo(existing).absolutePath();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    const QFileInfo stop(existing);
+    if (status == QSettings::FormatError)
+        m_writeError = tr("%1 is not in the settings format").arg(m_fileName);
+    else if (stop.exists() && !stop.isDir())
+        m_writeError = tr("%1 is not a folder").arg(existing);
+    else if (file.exists() && !file.isWritable())
+        m_writeError = tr("%1 is read-only").arg(m_fileName);
+    else if (!stop.isWritable())
+        m_writeError = tr("the folder %1 cannot be written").arg(existing);
+    else
+        m_writeError = tr("%1 could not be saved").arg(m_fileName);
+    return false;
 }
 
 namespace {

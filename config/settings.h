@@ -89,8 +89,11 @@ public:
     // Drop every queued value.
     void discardPending();
     // Flushes, stamps the format version and writes the file to disk now, so that it
-    // exists; false when it could not be written.
+    // exists; false when it could not be written, and writeError() then says why.
     bool writeFile();
+    // Why the last writeFile() failed, in words for the user ("/home/u/.config/Ohmix is
+    // not a folder"); empty when it succeeded or none was tried.
+    QString writeError() const { return m_writeError; }
 
     // The settings file existed at construction, or an old file was converted.
     bool existed() const { return m_existed; }
@@ -111,6 +114,7 @@ private:
     bool m_existed = false;
     bool m_converted = false;
     QString m_fileName;
+    QString m_writeError;
     QSettings *m_settings = nullptr;
     QMap<QString, QVariant> m_pending; // ordered by key, so flush writes in key order
 };

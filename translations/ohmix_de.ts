@@ -629,9 +629,14 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Ohmix: Willkommen!</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Welcome!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;This seems to be your first invocation of Ohmix (Or you have deleted it&apos;s configuration file).&lt;p&gt;Ohmix has created the file %1 in your home directory to save its settings.</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Willkommen!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Sie starten Ohmix anscheinend zum ersten Mal (oder haben seine Konfigurationsdatei gelöscht).&lt;p&gt;Ohmix hat die Datei %1 in Ihrem Benutzerverzeichnis angelegt, um seine Einstellungen zu speichern.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Welcome!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;This seems to be your first invocation of Ohmix (Or you have deleted it&apos;s configuration file).&lt;p&gt;Ohmix could not create the file %1 to save its settings: %2. Settings made now last until Ohmix ends.</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Willkommen!&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Sie starten Ohmix anscheinend zum ersten Mal (oder haben seine Konfigurationsdatei gelöscht).&lt;p&gt;Ohmix konnte die Datei %1 zum Speichern seiner Einstellungen nicht anlegen: %2. Was Sie jetzt einstellen, gilt bis zum Ende von Ohmix.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -656,6 +661,31 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <location line="+7"/>
         <source>Continue</source>
         <translation>Weiter</translation>
+    </message>
+    <message>
+        <location filename="../config/settings.cpp" line="+167"/>
+        <source>%1 is not in the settings format</source>
+        <translation>%1 hat nicht das Format einer Einstellungsdatei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the folder %1 cannot be written</source>
+        <translation>in den Ordner %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 could not be saved</source>
+        <translation>%1 konnte nicht gespeichert werden</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QBrush>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -90,6 +92,72 @@ private slots:
         // With the file there, the next start greets no one.
         Settings next;
         QVERIFY(welcome::notices(next).isEmpty());
+    }
+
+    // A configuration file that cannot be written is not reported as written: writeFile()
+    // says no and why, the log names file and reason, and the first-run notice tells the
+    // user instead of claiming the file. Each row puts something in the store's way that
+    // stops root too, except the read-only folder.
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("base");    // the configuration directory, below the test's folder
+        QTest::addColumn<QString>("blocker"); // made first: a file, or a folder when it ends in '/'
+        QTest::addColumn<QString>("reason");  // %1: the test's folder
+        QTest::newRow("a file where the program's folder belongs")
+            << "" << "Ohmix" << "%1/Ohmix is not a folder";
+        QTest::newRow("a file where a folder further up belongs")
+            << "home/.config" << "home" << "%1/home is not a folder";
+        QTest::newRow("a read-only folder") << "" << "Ohmix/" << "the folder %1/Ohmix cannot be written";
+    }
+
+    void failedWriteIsReported()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
+        const QString root = m_dir->path();
+        const QString blockerPath = root + QLatin1Char('/') + blocker;
+        if (blocker.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(blockerPath));
+        } else {
+            QFile file(blockerPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const bool readOnly = blocker == QLatin1String("Ohmix/");
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(blockerPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (QFileInfo(blockerPath).isWritable()) {
+                QFile::setPermissions(blockerPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("this user writes into read-only folders (root)");
+            }
+        }
+        const QString configBase = base.isEmpty() ? root : root + QLatin1Char('/') + base;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configBase);
+        const QString file = configBase + QLatin1String("/Ohmix/Ohmix.conf");
+        reason = reason.arg(root);
+
+        Settings settings;
+        QCOMPARE(settings.fileName(), file);
+        QVERIFY(!settings.existed());
+        QVERIFY(!settings.writeFile());
+        QCOMPARE(settings.writeError(), reason);
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Could not write %1: %2").arg(file, reason)));
+        QString text;
+        welcome::present(settings, [&](QMessageBox &box) { text = box.text(); });
+        if (readOnly)
+            QFile::setPermissions(blockerPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY2(text.contains(QStringLiteral("Ohmix could not create the file %1 to save its settings: %2.").arg(file, reason)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("has created")), qPrintable(text));
+        QVERIFY(!QFileInfo(file).isFile());
+
+        // Once the way is clear, the next write succeeds and forgets the reason.
+        QVERIFY(blocker.endsWith(QLatin1Char('/')) ? QDir(blockerPath).removeRecursively() : QFile::remove(blockerPath));
+        Settings next;
+        QVERIFY(next.writeFile());
+        QVERIFY(next.writeError().isEmpty());
+        QVERIFY(QFileInfo(file).isFile());
     }
 
     void upgradeNotice_data()
