@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The IsoTech22 protocol: the meter sends each 11-byte line twice, and a frame is the two
-// copies. A line: range, four digit characters, function, status (bit 0 overload, bit 2 minus),
-// option, coupling (0x08 DC), CR LF; the code bytes carry 0x30 in their high bits.
+// copies. A line: range, four digit characters, function, status (bit 0 overload, bit 1 low
+// battery, bit 2 minus), option (bit 1 REL, bit 2 MIN, bit 3 MAX), coupling (0x08 DC, 0x04 AC,
+// bit 1 AUTO), CR LF; the code bytes carry 0x30 in their high bits.
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -25,6 +26,11 @@ const RangeRow ranges[] = {
     {M::DcVolts, "V", 0, 2, 4, 11, 1, 0},
     {M::DcVolts, "V", 0, 1, 4, 11, 2, 0},
     {M::DcVolts, "V", 0, 0, 4, 11, 3, 0}, // 1000 V
+    // Range codes 5..8 of the volt function name the volt ranges of 0..3 once more.
+    {M::DcVolts, "V", 0, 3, 4, 11, 5, 0, true},
+    {M::DcVolts, "V", 0, 2, 4, 11, 6, 0, true},
+    {M::DcVolts, "V", 0, 1, 4, 11, 7, 0, true},
+    {M::DcVolts, "V", 0, 0, 4, 11, 8, 0, true},
     {M::AcVolts, "mV", -3, 1, 4, 11, 4, 1},
     {M::AcVolts, "V", 0, 3, 4, 11, 0, 1},
     {M::AcVolts, "V", 0, 2, 4, 11, 1, 1},
@@ -74,6 +80,31 @@ const FunctionMode functionModes[] = {
 constexpr int StatusByte = 6;
 constexpr int OverloadBit = 0;
 constexpr int MinusBit = 2;
+constexpr int OptionByte = 7;
+constexpr int CouplingByte = 8;
+
+// The annunciators of the status, option and coupling bytes.
+struct FlagBit {
+    int byte;
+    int bit;
+    Reading::Flag flag;
+};
+constexpr FlagBit flagBits[] = {
+    {StatusByte, 1, Reading::LowBattery},
+    {OptionByte, 1, Reading::Relative},
+    {OptionByte, 2, Reading::Minimum},
+    {OptionByte, 3, Reading::Maximum},
+    {CouplingByte, 1, Reading::AutoRange},
+};
+
+Reading::Flags flagsOf(const QByteArray &frame)
+{
+    Reading::Flags flags = 0;
+    for (const FlagBit &f : flagBits)
+        if (bit(frame, f.byte, f.bit))
+            flags |= f.flag;
+    return flags;
+}
 
 constexpr unsigned CouplingMask = 0x0C;
 constexpr unsigned CouplingDC = 0x08;
@@ -117,7 +148,7 @@ Result decode(const QByteArray &frame, int id)
     Result result;
     Reading r;
     r.id = id;
-    const bool dc = (byteAt(frame, 8) & CouplingMask) == CouplingDC;
+    const bool dc = (byteAt(frame, CouplingByte) & CouplingMask) == CouplingDC;
     r.mode = fn->mode ? QLatin1String(fn->mode) : dc ? QStringLiteral("DC") : QStringLiteral("AC");
     const bool overload = bit(frame, StatusByte, OverloadBit);
     QString digits = overload ? QStringLiteral("  0L") : QString::fromLatin1(frame.mid(1, 4));
@@ -128,6 +159,7 @@ Result decode(const QByteArray &frame, int id)
         helpers::drop(result);
         return result;
     }
+    r.flags = flagsOf(frame);
     result.records << r;
     result.status = Status::Connected;
     return result;

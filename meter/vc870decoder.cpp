@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoder of the VC870 protocol: 23 bytes with two displays. Byte 0 function, byte 1
-// sub-function, byte 2 range, bytes 3..7 main digits, bytes 8..12 secondary digits, bytes 15,
-// 17 and 19 status, byte 20 "1" when the secondary display is on, CR LF.
+// sub-function, byte 2 range, bytes 3..7 main digits, bytes 8..12 secondary digits, bytes 15
+// to 19 status, byte 20 "1" when the secondary display is on, CR LF.
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -154,6 +154,29 @@ constexpr char SecondaryOn = '1';
 
 bool isSet(const QByteArray &frame, StatusBit b) { return bit(frame, b.byte, b.bit); }
 
+// The annunciators: the battery symbol concerns the meter and goes with both readings; REL and
+// the MAX/MIN recall concern what the main display shows.
+struct FlagBit {
+    StatusBit at;
+    Reading::Flag flag;
+    bool mainOnly;
+};
+constexpr FlagBit flagBits[] = {
+    {{15, 1}, Reading::LowBattery, false},
+    {{16, 0}, Reading::Relative, true},
+    {{16, 2}, Reading::Minimum, true},
+    {{16, 3}, Reading::Maximum, true},
+};
+
+Reading::Flags flagsOf(const QByteArray &frame, bool main)
+{
+    Reading::Flags flags = 0;
+    for (const FlagBit &f : flagBits)
+        if ((main || !f.mainOnly) && isSet(frame, f.at))
+            flags |= f.flag;
+    return flags;
+}
+
 bool secondaryOn(const QByteArray &frame) { return byteAt(frame, SecondaryOnByte) == uchar(SecondaryOn); }
 
 QString digitField(const QByteArray &frame, int first)
@@ -223,6 +246,7 @@ Result decode(const QByteArray &frame, int)
     main.mode = QLatin1String(function->mode);
     main.showBar = function->showBar;
     main.id = 0;
+    main.flags = flagsOf(frame, true);
     if (!readDisplay(main, frame, isSet(frame, MainOverload) || bothOverload, isSet(frame, MainMinus), MainDigits,
                      row->decimals, row->unit, result)) {
         helpers::drop(result);
@@ -235,6 +259,7 @@ Result decode(const QByteArray &frame, int)
         secondary.mode = main.mode;
         secondary.showBar = function->showBar;
         secondary.id = 1;
+        secondary.flags = flagsOf(frame, false);
         const int decimals = function->secondaryDecimals != SameAsMain ? function->secondaryDecimals : row->decimals;
         if (!readDisplay(secondary, frame, isSet(frame, SecondaryOverload) || bothOverload,
                          isSet(frame, SecondaryMinus), SecondaryDigits, decimals,

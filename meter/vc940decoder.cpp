@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VC940 protocol: 11 bytes, five digit characters (bytes 0..4; a 4000-count reading puts a
-// non-digit in byte 4), range (5), function (6), status (7, bit 0 AC coupling of the currents),
-// option (8, bit 2 minus, or duty cycle in the frequency function), CR LF.
+// non-digit in byte 4), range (5), function (6), status (7: bit 0 the AC part of the currents'
+// coupling, bit 1 the DC part), option (8, bit 2 minus, or duty cycle in the frequency function),
+// CR LF.
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -72,6 +73,8 @@ const RangeRow ranges[] = {
     {M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
     {M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
     {M::DutyCycle, "%", 0, 1, 4, 12, 0, 1}, // 100.0 %
+    // The duty cycle keeps its point after three digits whatever range the frequency had.
+    {M::DutyCycle, "%", 0, 1, 4, 12, AnyRange, 1, true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);
 
@@ -97,6 +100,12 @@ constexpr int FunctionCount = int(sizeof functionModes / sizeof *functionModes);
 
 // Byte 8 bit 2: minus, or duty cycle in the frequency function.
 constexpr unsigned Option2 = 0x04;
+
+// Byte 7: the coupling of the current functions. An alternating reading (an AC function, or a
+// current with the AC part) that has the DC part as well is the true RMS of both: AC+DC.
+constexpr int StatusByte = 7;
+constexpr unsigned StatusAc = 0x01;
+constexpr unsigned StatusDc = 0x02;
 
 const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
@@ -130,7 +139,8 @@ Result decode(const QByteArray &frame, int id)
 {
     const int range = int(byteAt(frame, 5) & 0x0F);
     const int function = int(byteAt(frame, 6) & 0x0F);
-    const bool ac = byteAt(frame, 7) & 0x01;
+    const unsigned status = byteAt(frame, StatusByte);
+    const bool ac = status & StatusAc;
     const bool option2 = byteAt(frame, 8) & Option2;
     const bool duty = function == FrequencyFunction && option2;
     const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
@@ -156,6 +166,8 @@ Result decode(const QByteArray &frame, int id)
         helpers::drop(result);
         return result;
     }
+    if (r.mode == QLatin1String("AC") && (status & StatusDc))
+        r.flags |= Reading::AcPlusDc;
     result.records << r;
     result.status = Status::Connected;
     return result;
