@@ -84,6 +84,93 @@ BarScale barScale(int width, int ticks)
     return s;
 }
 
+int textCells(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i < text.size() && text.at(i) == QLatin1Char('-'))
+        ++i; // the sign has its own place left of the first cell
+    int end = int(text.size());
+    while (end > i && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    int cells = 0;
+    for (; i < end; ++i)
+        cells += text.at(i) != QLatin1Char('.');
+    return cells;
+}
+
+DigitsMode widened(const DigitsMode &mode, int cells)
+{
+    cells = std::min(cells, MaxCells);
+    if (cells <= mode.cells)
+        return mode;
+    DigitsMode wide = mode;
+    for (int c = mode.cells; c < cells; ++c)
+        wide.countRange *= 10;
+    wide.cells = cells;
+    wide.mainWidth = cells * 49 + 60;
+    wide.secondaryWidth = cells * 18 + 40;
+    return wide;
+}
+
+QPoint mainOrigin(int cells, bool showMinMax)
+{
+    return {showMinMax ? cells * 18 + 52 : 6, 8};
+}
+
+QPoint markOrigin(int cells, bool showMinMax)
+{
+    return mainOrigin(cells, showMinMax) + QPoint(cells * 49 + 24, 6);
+}
+
+QPoint unitOrigin(int cells, bool showMinMax)
+{
+    return mainOrigin(cells, showMinMax) + QPoint(cells * 49 + 24, 42);
+}
+
+namespace {
+// Each label's width and its row relative to the mark: HOLD in the room above the mark
+// (whose letters fill its rows 1 to 12), REL and BAT stacked in the room between the mark
+// and the unit, two blank rows or more around each.
+struct AnnunciatorRow {
+    int width;
+    int dy;
+};
+const AnnunciatorRow kAnnunciators[AnnunciatorCount] = {
+    {23, -11}, // HOLD
+    {17, 15},  // REL
+    {17, 25},  // BAT
+};
+} // namespace
+
+int annunciatorWidth(Annunciator a)
+{
+    return kAnnunciators[int(a)].width;
+}
+
+QPoint annunciatorOrigin(Annunciator a, int cells, bool showMinMax)
+{
+    return markOrigin(cells, showMinMax) + QPoint(0, kAnnunciators[int(a)].dy);
+}
+
+bool annunciatorOf(Reading::Flag flag, Annunciator *a)
+{
+    switch (flag) {
+    case Reading::Hold:
+        *a = Annunciator::Hold;
+        return true;
+    case Reading::Relative:
+        *a = Annunciator::Relative;
+        return true;
+    case Reading::LowBattery:
+        *a = Annunciator::LowBattery;
+        return true;
+    default:
+        return false;
+    }
+}
+
 qint64 digitCount(const QString &text)
 {
     const qint64 limit = std::numeric_limits<qint64>::max() / 10;
@@ -203,6 +290,9 @@ DisplayWid::DisplayWid(QWidget *parent)
     m_diode = loadMask(QStringLiteral("diode.xpm"));
     m_ac = loadMask(QStringLiteral("ac.xpm"));
     m_dc = loadMask(QStringLiteral("dc.xpm"));
+    m_annunciators[int(lcd::Annunciator::Hold)] = loadMask(QStringLiteral("hold_str.xpm"));
+    m_annunciators[int(lcd::Annunciator::Relative)] = loadMask(QStringLiteral("rel_str.xpm"));
+    m_annunciators[int(lcd::Annunciator::LowBattery)] = loadMask(QStringLiteral("bat_str.xpm"));
     const char *const barLabels[7] = {"null", "ten", "twenty", "thirty", "fourty", "fifty", "sixty"};
     for (int i = 0; i < 7; ++i)
         m_barLabels[i] = loadMask(QLatin1String(barLabels[i]) + QStringLiteral("_bar.xpm"));
@@ -250,22 +340,45 @@ void DisplayWid::setDisplayMode(int mode, bool showMinMax, bool showBar, int num
     m_showMinMax = showMinMax;
     m_showBar = showBar;
     m_numValues = std::clamp(numValues, 1, 4);
-    m_layout = lcd::digitsMode(mode, m_layout.countRange);
-    m_minMaxWidth = lcd::minMaxColumnWidth(m_layout.cells, showMinMax);
+    // An unknown mode keeps the count range in force, the mode's own, not a widened one.
+    m_modeLayout = lcd::digitsMode(mode, m_modeLayout.countRange);
+    // The texts shown now keep their room.
+    int cells = 0;
+    for (const QString &text : m_values)
+        cells = std::max(cells, lcd::textCells(text));
+    cells = std::max({cells, lcd::textCells(m_minValue), lcd::textCells(m_maxValue)});
+    m_layout = lcd::widened(m_modeLayout, cells);
+    applyLayout();
+}
+
+void DisplayWid::applyLayout()
+{
+    m_minMaxWidth = lcd::minMaxColumnWidth(m_layout.cells, m_showMinMax);
     m_secondaryWidth = m_layout.secondaryWidth;
-    setFixedSize(lcd::displaySize(m_layout, showMinMax, showBar, m_numValues));
+    setFixedSize(lcd::displaySize(m_layout, m_showMinMax, m_showBar, m_numValues));
     update();
+}
+
+void DisplayWid::fitText(const QString &text)
+{
+    const int cells = lcd::textCells(text);
+    if (cells <= m_layout.cells || m_layout.cells >= lcd::MaxCells)
+        return;
+    m_layout = lcd::widened(m_modeLayout, cells);
+    applyLayout();
 }
 
 void DisplayWid::showReading(const Reading &reading)
 {
     if (reading.id < 0 || reading.id >= 4)
         return;
-    m_values[reading.id] = reading.display;
+    setValue(reading.id, reading.display);
     m_units[reading.id] = reading.displayUnit;
     m_specials[reading.id] = reading.mode;
-    if (reading.id == 0)
+    if (reading.id == 0) {
         m_barFill = reading.showBar;
+        m_flags = reading.flags;
+    }
     update();
 }
 
@@ -277,9 +390,9 @@ void DisplayWid::showMinMax(const MinMax &memory)
         m_maxValue.clear();
         m_maxUnit.clear();
     } else {
-        m_minValue = memory.minimum().display;
+        setMinValue(memory.minimum().display);
         m_minUnit = memory.minimum().displayUnit;
-        m_maxValue = memory.maximum().display;
+        setMaxValue(memory.maximum().display);
         m_maxUnit = memory.maximum().displayUnit;
     }
     update();
@@ -292,6 +405,7 @@ void DisplayWid::clearReadings()
         m_units[i].clear();
         m_specials[i].clear();
     }
+    m_flags = 0;
     update();
 }
 
@@ -300,10 +414,17 @@ void DisplayWid::setShowBar(bool on)
     m_barFill = on;
 }
 
+void DisplayWid::setFlags(Reading::Flags flags)
+{
+    m_flags = flags;
+}
+
 void DisplayWid::setValue(int id, const QString &text)
 {
-    if (id >= 0 && id < 4)
+    if (id >= 0 && id < 4) {
         m_values[id] = text;
+        fitText(text);
+    }
 }
 
 void DisplayWid::setUnit(int id, const QString &unit)
@@ -321,11 +442,13 @@ void DisplayWid::setSpecial(int id, const QString &special)
 void DisplayWid::setMinValue(const QString &text)
 {
     m_minValue = text;
+    fitText(text);
 }
 
 void DisplayWid::setMaxValue(const QString &text)
 {
     m_maxValue = text;
+    fitText(text);
 }
 
 void DisplayWid::setMinUnit(const QString &unit)
@@ -430,10 +553,11 @@ void DisplayWid::paintEvent(QPaintEvent *)
     }
 
     if (live) {
-        const int x = m_showMinMax ? cells * 18 + 52 : 6;
-        const int y = 8;
-        drawValue(p, m_large, m_values[0], x, y);
-        drawUnit(p, m_large, m_units[0], x + cells * 49 + 24, y + 42);
+        const QPoint origin = lcd::mainOrigin(cells, m_showMinMax);
+        const QPoint unit = lcd::unitOrigin(cells, m_showMinMax);
+        const QPoint markAt = lcd::markOrigin(cells, m_showMinMax);
+        drawValue(p, m_large, m_values[0], origin.x(), origin.y());
+        drawUnit(p, m_large, m_units[0], unit.x(), unit.y());
         const QString &special = m_specials[0];
         const Glyph *mark = nullptr;
         if (special == QLatin1String("DI"))
@@ -443,7 +567,13 @@ void DisplayWid::paintEvent(QPaintEvent *)
         else if (special == QLatin1String("DC"))
             mark = &m_dc;
         if (mark)
-            p.drawPixmap(x + cells * 49 + 24, y + 6, ink(p, *mark));
+            p.drawPixmap(markAt, ink(p, *mark));
+        for (int bit = 0; bit < 16; ++bit) {
+            const auto flag = Reading::Flag(1 << bit);
+            lcd::Annunciator a;
+            if ((m_flags & flag) && lcd::annunciatorOf(flag, &a))
+                p.drawPixmap(lcd::annunciatorOrigin(a, cells, m_showMinMax), ink(p, m_annunciators[int(a)]));
+        }
 
         if (m_showBar)
             drawBar(p);

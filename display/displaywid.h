@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "meter/reading.h"
+
 #include <QBitmap>
 #include <QHash>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class MinMax;
 class QPainter;
-struct Reading;
 
 // Layout arithmetic of the LCD display, kept apart from painting so that it can be
 // checked with tables.
@@ -43,6 +46,37 @@ struct BarScale {
 };
 BarScale barScale(int width, int ticks);
 
+// The most digit cells a display is widened to, whatever a text holds.
+constexpr int MaxCells = 8;
+
+// The character cells a value text takes: leading blanks, a leading minus and decimal points
+// take none, every other character one; blanks after the last character draw nothing and
+// count for nothing. "  3.9999" takes five, " -1.234" four, "  0L " two.
+int textCells(const QString &text);
+
+// A mode's layout widened to at least `cells` digit cells (at most MaxCells), so that a
+// meter sending more digits than its display setting says is shown whole: the widths follow
+// the cells, and the count range grows tenfold per cell added, so that the bar keeps its
+// scale (a 4000-count setting showing five digits acts as 40000 counts). Fewer cells than
+// the mode's change nothing.
+DigitsMode widened(const DigitsMode &mode, int cells);
+
+// Where the main value, its mode mark and its unit are drawn.
+QPoint mainOrigin(int cells, bool showMinMax);
+QPoint markOrigin(int cells, bool showMinMax);
+QPoint unitOrigin(int cells, bool showMinMax);
+
+// The annunciators shown beside the mode mark as small labels, each in a place of its own:
+// HOLD above the mark, REL and BAT between the mark and the unit.
+enum class Annunciator { Hold, Relative, LowBattery };
+constexpr int AnnunciatorCount = 3;
+// The label's width in pixels (all are 8 high): HOLD 23, REL and BAT 17.
+int annunciatorWidth(Annunciator a);
+// The top left corner of the label.
+QPoint annunciatorOrigin(Annunciator a, int cells, bool showMinMax);
+// The annunciator a reading flag is shown as; false for flags the display does not show.
+bool annunciatorOf(Reading::Flag flag, Annunciator *a);
+
 // The decimal digits of a value text read as one number ("-0.123" gives 123); 0 without
 // digits. Very long digit runs saturate instead of overflowing.
 qint64 digitCount(const QString &text);
@@ -54,8 +88,8 @@ int barWidth(int width, int left, qint64 count, int countRange);
 } // namespace lcd
 
 // The meter's LCD: main value in large seven-segment digits with unit and AC/DC/diode
-// mark, a minimum/maximum column, a bar graph with its scale and up to three further
-// values in small digits. Without a main value only a filled min/max column is drawn. Every glyph is a one-bit mask painted in the palette's
+// mark and the HOLD, REL and BAT labels beside it, a minimum/maximum column, a bar graph
+// with its scale and up to three further values in small digits. Without a main value only a filled min/max column is drawn. Every glyph is a one-bit mask painted in the palette's
 // window-text colour on its window colour.
 class DisplayWid : public QWidget
 {
@@ -68,7 +102,9 @@ public:
     void setDisplayMode(int mode, bool showMinMax, bool showBar, int numValues);
 
     // A reading of the meter, shown at its value index (Reading::id, 0..3) with its display
-    // text, unit and mode; the main reading also says whether the bar is filled. Repaints.
+    // text, unit and mode; the main reading also says whether the bar is filled and which
+    // annunciators are lit (HOLD, REL, BAT). A text with more digit cells than the display
+    // has widens it (see setValue). Repaints.
     void showReading(const Reading &reading);
     // The min/max memory: its two readings' display texts and units, or an empty column.
     // Repaints.
@@ -82,8 +118,17 @@ public:
     QString minValue() const { return m_minValue; }
     QString maxValue() const { return m_maxValue; }
 
+    // The digit cells the display has now: its mode's, or more after a wider text.
+    int cells() const { return m_layout.cells; }
+
     // The setters below only store; the caller repaints once per record with update().
+    // A value text (main, further or min/max) with more digit cells than the display has
+    // widens it to that many (lcd::widened) until the next setDisplayMode, which keeps
+    // room for the texts shown then: a meter's digits are never cut or drawn over by the
+    // unit.
     void setShowBar(bool on);
+    // The main reading's flags (Reading::Flag); only those with an annunciator are drawn.
+    void setFlags(Reading::Flags flags);
     void setValue(int id, const QString &text);
     void setUnit(int id, const QString &unit);
     void setSpecial(int id, const QString &special);
@@ -133,6 +178,10 @@ private:
     };
 
     void loadGlyphs(GlyphSet &set, bool large);
+    // Widens the layout for a text that needs more cells than it has.
+    void fitText(const QString &text);
+    // Sizes the widget for m_layout and the options.
+    void applyLayout();
     void drawValue(QPainter &p, const GlyphSet &g, const QString &text, int ox, int oy) const;
     void drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, int ox, int oy) const;
     void drawBar(QPainter &p) const;
@@ -144,6 +193,7 @@ private:
 
     Glyph m_minLabel, m_maxLabel;
     Glyph m_diode, m_ac, m_dc;
+    Glyph m_annunciators[lcd::AnnunciatorCount]; // HOLD, REL, BAT
     Glyph m_barLabels[7]; // 0, 10, ... 60
     QPixmap m_frame;        // the off-screen frame, reused from paint to paint
 
@@ -152,8 +202,11 @@ private:
     QString m_specials[4];
     QString m_minValue, m_maxValue, m_minUnit, m_maxUnit;
 
+    Reading::Flags m_flags = 0;
+
     int m_mode = 1;
-    lcd::DigitsMode m_layout{4000, 4, 256, 112, 40};
+    lcd::DigitsMode m_modeLayout{4000, 4, 256, 112, 40}; // the mode's own
+    lcd::DigitsMode m_layout{4000, 4, 256, 112, 40};     // widened for the texts shown
     bool m_showMinMax = true;
     bool m_showBar = true;
     bool m_barFill = true;

@@ -335,6 +335,30 @@ SMALL_PATTERNS = {
                 "#.....#.#####...#..", "#.....#.#...#..#.#.", "#.....#.#...#.#...#", "#.....#.#...#.#...#"],
 }
 
+# Capitals of the annunciator labels beside the mode mark (HOLD, REL, BAT): 5 x 8 with a
+# single-pixel stroke like the min/max labels, one blank column between two letters.
+LABEL_LETTERS = {
+    "A": [".###.", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "#...#", "####."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#....", "#####"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#", "#...#"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+}
+
+ANNUNCIATOR_LABELS = [("hold_str", "HOLD"), ("rel_str", "REL"), ("bat_str", "BAT")]
+
+
+def annunciator_label(text):
+    bmp = Bitmap(len(text) * 6 - 1, 8)
+    for i, letter in enumerate(text):
+        bmp.blit(pattern(LABEL_LETTERS[letter]), i * 6, 0)
+    return bmp
+
+
 # The marks, 18 x 14 for AC and DC (letters 12 rows high) and 17 x 14 for the diode.
 MARK_A = ["...##...", "..####..", ".##..##.", ".##..##.", "##....##", "##....##", "########", "########",
           "##....##", "##....##", "##....##", "##....##"]
@@ -449,6 +473,8 @@ def all_glyphs():
     out.append(("dc.xpm", compose(18, 14, [(MARK_D, 0, 1), (MARK_C, 10, 1)])))
     for name, text in BAR_LABELS:
         out.append((name + ".xpm", bar_label(text)))
+    for name, text in ANNUNCIATOR_LABELS:
+        out.append((name + ".xpm", annunciator_label(text)))
     return out
 
 
@@ -465,7 +491,8 @@ SIZES = {
     "Ohm_small": (6, 8), "deg_small": (10, 8), "Hz_small": (10, 8), "F_small": (5, 8), "H_small": (5, 8),
     "W_small": (5, 8), "DBM_small": (9, 8), "A_small": (6, 8), "V_small": (6, 8), "VA_small": (12, 8),
     "cosphi_small": (13, 8), "percent_small": (10, 8),
-    "min_str": (15, 8), "max_str": (19, 8), "diode": (17, 14), "ac": (18, 14), "dc": (18, 14),
+    "min_str": (15, 8), "max_str": (19, 8), "hold_str": (23, 8), "rel_str": (17, 8), "bat_str": (17, 8),
+    "diode": (17, 14), "ac": (18, 14), "dc": (18, 14),
     "null_bar": (9, 7), "ten_bar": (9, 7), "twenty_bar": (9, 7), "thirty_bar": (9, 7), "fourty_bar": (9, 7),
     "fifty_bar": (9, 7), "sixty_bar": (9, 7),
 }

@@ -163,6 +163,14 @@ private slots:
     void barWidths_data();
     void barWidths();
 
+    void textCells_data();
+    void textCells();
+    void widenedModes_data();
+    void widenedModes();
+    void annunciatorPlaces_data();
+    void annunciatorPlaces();
+    void annunciatorsStayClearOfTheReading();
+
     void blankWithoutMainValue();
     void paintsWholeAfterASizeChange();
     void readingsAndMemory();
@@ -181,6 +189,12 @@ private slots:
     void barFill_data();
     void barFill();
     void furtherValues();
+    void annunciators_data();
+    void annunciators();
+    void annunciatorsFollowTheMainReading();
+    void widensForTheDigitsItGets_data();
+    void widensForTheDigitsItGets();
+    void widerTextShownWhole();
     void writeSamplePictures();
 };
 
@@ -202,6 +216,7 @@ void TstDisplayWid::glyphPictures_data()
         {"deg_small", 10, 8}, {"Hz_small", 10, 8}, {"F_small", 5, 8}, {"H_small", 5, 8}, {"W_small", 5, 8},
         {"DBM_small", 9, 8}, {"A_small", 6, 8}, {"V_small", 6, 8}, {"VA_small", 12, 8},
         {"cosphi_small", 13, 8}, {"percent_small", 10, 8}, {"min_str", 15, 8}, {"max_str", 19, 8},
+        {"hold_str", 23, 8}, {"rel_str", 17, 8}, {"bat_str", 17, 8},
         {"diode", 17, 14}, {"ac", 18, 14}, {"dc", 18, 14}, {"null_bar", 9, 7}, {"ten_bar", 9, 7},
         {"twenty_bar", 9, 7}, {"thirty_bar", 9, 7}, {"fourty_bar", 9, 7}, {"fifty_bar", 9, 7},
         {"sixty_bar", 9, 7},
@@ -407,6 +422,129 @@ void TstDisplayWid::barWidths()
     QTEST(lcd::barWidth(width, left, count, countRange), "bar");
 }
 
+void TstDisplayWid::textCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("four digits after the sign field") << "  1.234" << 4;
+    QTest::newRow("five digits of a 40000-count meter") << "  3.9999" << 5;
+    QTest::newRow("the minus has a place of its own") << " -1.234" << 4;
+    QTest::newRow("six digits, no point") << "199999" << 6;
+    QTest::newRow("overload") << "  0L" << 2;
+    QTest::newRow("trailing blanks draw nothing") << "   0L " << 2;
+    QTest::newRow("a blank inside takes its cell") << "L 0" << 3;
+    QTest::newRow("a later minus takes a cell") << "1-2" << 3;
+    QTest::newRow("two points") << "1.2.3" << 3;
+    QTest::newRow("only a sign") << " -" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TstDisplayWid::textCells()
+{
+    QFETCH(QString, text);
+    QTEST(lcd::textCells(text), "cells");
+}
+
+void TstDisplayWid::widenedModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("countRange");
+    QTest::addColumn<int>("wideCells");
+    QTest::addColumn<int>("mainWidth");
+    QTest::addColumn<int>("secondaryWidth");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("4000 counts, five digits: 40000") << 1 << 5 << 40000 << 5 << 305 << 130 << 40;
+    QTest::newRow("2000 counts, six digits: 200000") << 0 << 6 << 200000 << 6 << 354 << 148 << 20;
+    QTest::newRow("fewer cells than the mode's change nothing") << 7 << 4 << 1000000 << 6 << 354 << 148 << 50;
+    QTest::newRow("as many as the mode's change nothing") << 2 << 5 << 20000 << 5 << 305 << 130 << 20;
+    QTest::newRow("no wider than the most cells") << 1 << 40 << 40000000 << lcd::MaxCells << 452 << 184 << 40;
+}
+
+void TstDisplayWid::widenedModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, cells);
+    const lcd::DigitsMode m = lcd::widened(lcd::digitsMode(mode, 0), cells);
+    QTEST(m.countRange, "countRange");
+    QTEST(m.cells, "wideCells");
+    QTEST(m.mainWidth, "mainWidth");
+    QTEST(m.secondaryWidth, "secondaryWidth");
+    QTEST(m.ticks, "ticks");
+}
+
+void TstDisplayWid::annunciatorPlaces_data()
+{
+    QTest::addColumn<int>("annunciator");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<int>("width");
+    const int hold = int(lcd::Annunciator::Hold);
+    const int rel = int(lcd::Annunciator::Relative);
+    const int bat = int(lcd::Annunciator::LowBattery);
+    // The mark of four cells with min/max is at (344, 14): HOLD above, REL and BAT below it.
+    QTest::newRow("HOLD, four cells, min/max") << hold << 4 << true << QPoint(344, 3) << 23;
+    QTest::newRow("REL, four cells, min/max") << rel << 4 << true << QPoint(344, 29) << 17;
+    QTest::newRow("BAT, four cells, min/max") << bat << 4 << true << QPoint(344, 39) << 17;
+    QTest::newRow("HOLD, four cells, no min/max") << hold << 4 << false << QPoint(226, 3) << 23;
+    QTest::newRow("BAT, five cells, min/max") << bat << 5 << true << QPoint(411, 39) << 17;
+    QTest::newRow("REL, six cells, no min/max") << rel << 6 << false << QPoint(324, 29) << 17;
+}
+
+void TstDisplayWid::annunciatorPlaces()
+{
+    QFETCH(int, annunciator);
+    QFETCH(int, cells);
+    QFETCH(bool, minMax);
+    const auto a = lcd::Annunciator(annunciator);
+    QTEST(lcd::annunciatorOrigin(a, cells, minMax), "origin");
+    QTEST(lcd::annunciatorWidth(a), "width");
+    QCOMPARE(lcd::annunciatorOrigin(a, cells, minMax).x(), lcd::markOrigin(cells, minMax).x());
+}
+
+// In every layout the labels lie inside the widget, apart from each other, from the main
+// digits, the mode mark and the unit, with a blank row or column around each.
+void TstDisplayWid::annunciatorsStayClearOfTheReading()
+{
+    constexpr int LabelHeight = 8;
+    constexpr int MarkWidth = 18, MarkHeight = 14;
+    constexpr int UnitWidth = 36, UnitHeight = 19; // the widest unit, micro drawn 3 lower
+    for (int mode = 0; mode < 10; ++mode) {
+        for (int wider = 0; wider <= lcd::MaxCells - 4; ++wider) {
+            const lcd::DigitsMode m = lcd::widened(lcd::digitsMode(mode, 0), 4 + wider);
+            for (const bool minMax : {false, true}) {
+                for (const bool bar : {false, true}) {
+                    const QSize size = lcd::displaySize(m, minMax, bar, 1);
+                    const QPoint main = lcd::mainOrigin(m.cells, minMax);
+                    // From the sign to the end of the last digit cell, the points' full height.
+                    const QRect digits(main, QPoint(main.x() + 28 + (m.cells - 1) * 49 + 2 + 34 - 1, main.y() + 63));
+                    const QRect mark(lcd::markOrigin(m.cells, minMax), QSize(MarkWidth, MarkHeight));
+                    const QRect unit(lcd::unitOrigin(m.cells, minMax), QSize(UnitWidth, UnitHeight));
+                    QList<QRect> labels;
+                    for (int i = 0; i < lcd::AnnunciatorCount; ++i) {
+                        const auto a = lcd::Annunciator(i);
+                        labels << QRect(lcd::annunciatorOrigin(a, m.cells, minMax),
+                                        QSize(lcd::annunciatorWidth(a), LabelHeight));
+                    }
+                    const QString where = QStringLiteral("mode %1, %2 cells, min/max %3, bar %4")
+                                              .arg(mode).arg(m.cells).arg(minMax).arg(bar);
+                    for (int i = 0; i < labels.size(); ++i) {
+                        const QRect around = labels.at(i).adjusted(-1, -1, 1, 1);
+                        QVERIFY2(QRect(QPoint(0, 0), size).contains(around), qPrintable(where));
+                        QVERIFY2(!around.intersects(digits), qPrintable(where));
+                        QVERIFY2(!around.intersects(unit), qPrintable(where));
+                        // The mark's letters fill its rows 1 to 12.
+                        QVERIFY2(!around.intersects(mark.adjusted(0, 1, 0, -1)), qPrintable(where));
+                        for (int j = i + 1; j < labels.size(); ++j)
+                            QVERIFY2(!around.intersects(labels.at(j)), qPrintable(where));
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Without a main value the display shows nothing but a filled min/max column: units, modes
 // and further values stay hidden, and an empty memory leaves only the background.
 void TstDisplayWid::blankWithoutMainValue()
@@ -494,6 +632,8 @@ void TstDisplayWid::followsTheTextColour()
 void TstDisplayWid::readingsAndMemory()
 {
     Reading main;
+    main.quantity = Quantity::Voltage;
+    main.unit = BaseUnit::Volt; // mV and V: one scale for the memory
     main.display = QStringLiteral(" -1.234");
     main.displayUnit = QStringLiteral("mV");
     main.mode = QStringLiteral("DC");
@@ -596,11 +736,14 @@ void TstDisplayWid::mainValueCells()
     QFETCH(QList<Placed>, glyphs);
     Fixture f(1, minMax, false, 1);
     f.wid.setValue(0, text);
-    const QPoint origin(minMax ? 4 * 18 + 52 : 6, 8);
+    // A text of five cells widens the display by one.
+    const int cells = std::max(4, lcd::textCells(text));
+    QCOMPARE(f.wid.cells(), cells);
+    const QPoint origin(minMax ? cells * 18 + 52 : 6, 8);
     for (Placed &g : glyphs)
         g.at += origin;
     // The value block, up to where the unit and the mark begin.
-    const QRect area(origin, QSize(4 * 49 + 24, 64));
+    const QRect area(origin, QSize(cells * 49 + 24, 64));
     const QString diff = compareArea(f.shot(), area, glyphs);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
@@ -871,6 +1014,188 @@ void TstDisplayWid::furtherValues()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
+void TstDisplayWid::annunciators_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("labels"); // the pictures expected, in the order HOLD, REL, BAT
+    QTest::newRow("none") << 1 << true << 0 << QStringList{};
+    QTest::newRow("HOLD") << 1 << true << int(Reading::Hold) << QStringList{"hold_str.xpm"};
+    QTest::newRow("REL") << 1 << true << int(Reading::Relative) << QStringList{"rel_str.xpm"};
+    QTest::newRow("BAT") << 1 << true << int(Reading::LowBattery) << QStringList{"bat_str.xpm"};
+    QTest::newRow("all three, six cells, no min/max")
+        << 7 << false << int(Reading::Hold | Reading::Relative | Reading::LowBattery)
+        << QStringList{"hold_str.xpm", "rel_str.xpm", "bat_str.xpm"};
+    QTest::newRow("flags without a label draw nothing")
+        << 1 << true << int(Reading::Minimum | Reading::Maximum | Reading::AcPlusDc | Reading::AutoRange)
+        << QStringList{};
+    QTest::newRow("REL among others") << 2 << true << int(Reading::Relative | Reading::AutoRange | Reading::Maximum)
+                                      << QStringList{"rel_str.xpm"};
+}
+
+// The labels appear in their places beside the mode mark, and nothing else is drawn in the
+// mark's column above the unit.
+void TstDisplayWid::annunciators()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, minMax);
+    QFETCH(int, flags);
+    QFETCH(QStringList, labels);
+    Fixture f(mode, minMax, true, 1);
+    Reading r;
+    r.display = QStringLiteral("  1.000");
+    r.displayUnit = QStringLiteral("V");
+    r.mode = QStringLiteral("DC");
+    r.flags = Reading::Flags(flags);
+    f.wid.showReading(r);
+    const int cells = lcd::digitsMode(mode, 0).cells;
+    const QPoint mark = lcd::markOrigin(cells, minMax);
+    QList<Placed> glyphs{{QStringLiteral("dc.xpm"), QRect(), mark}};
+    const lcd::Annunciator order[] = {lcd::Annunciator::Hold, lcd::Annunciator::Relative, lcd::Annunciator::LowBattery};
+    const QString names[] = {QStringLiteral("hold_str.xpm"), QStringLiteral("rel_str.xpm"), QStringLiteral("bat_str.xpm")};
+    for (int i = 0; i < lcd::AnnunciatorCount; ++i) {
+        if (labels.contains(names[i]))
+            glyphs << Placed{names[i], QRect(), lcd::annunciatorOrigin(order[i], cells, minMax)};
+    }
+    const QImage shot = f.shot();
+    const QRect column(mark.x(), 0, shot.width() - mark.x(), lcd::unitOrigin(cells, minMax).y());
+    const QString diff = compareArea(shot, column, glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The labels belong to the main reading: a further value's flags do not light them, the next
+// main reading puts them out, and a blank display shows none.
+void TstDisplayWid::annunciatorsFollowTheMainReading()
+{
+    Fixture f(1, true, false, 2);
+    Reading main;
+    main.display = QStringLiteral("  1.000");
+    main.displayUnit = QStringLiteral("V");
+    const QPoint hold = lcd::annunciatorOrigin(lcd::Annunciator::Hold, 4, true);
+    const QRect holdArea(hold, QSize(lcd::annunciatorWidth(lcd::Annunciator::Hold), 8));
+    f.wid.showReading(main);
+    QCOMPARE(countInk(f.shot(), holdArea), 0);
+
+    Reading further = main;
+    further.id = 1;
+    further.flags = Reading::Hold;
+    f.wid.showReading(further);
+    const QImage plain = f.shot();
+    QCOMPARE(countInk(plain, holdArea), 0);
+
+    main.flags = Reading::Hold;
+    f.wid.showReading(main);
+    QVERIFY(countInk(f.shot(), holdArea) > 0);
+
+    // Set by hand like the texts.
+    main.flags = 0;
+    f.wid.showReading(main);
+    QCOMPARE(f.shot(), plain);
+    f.wid.setFlags(Reading::Hold);
+    QVERIFY(countInk(f.shot(), holdArea) > 0);
+
+    f.wid.clearReadings();
+    f.wid.setValue(0, main.display);
+    f.wid.setUnit(0, main.displayUnit);
+    f.wid.setValue(1, further.display);
+    f.wid.setUnit(1, further.displayUnit);
+    QCOMPARE(f.shot(), plain);
+}
+
+void TstDisplayWid::widensForTheDigitsItGets_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("id"); // -1: the minimum, -2: the maximum of the memory
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("five digits with a 4000-count setting") << 1 << 0 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("a negative five-digit reading") << 1 << 0 << " -3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("six digits with a 20000-count setting") << 2 << 0 << "  199.999" << 6 << QSize(516, 126);
+    QTest::newRow("five digits of the second display") << 1 << 1 << "  0.1000" << 5 << QSize(449, 126);
+    QTest::newRow("five digits in the memory") << 1 << -1 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("five digits in the memory's maximum") << 1 << -2 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("no fewer cells than the setting") << 7 << 0 << "  0L" << 6 << QSize(516, 126);
+    QTest::newRow("four digits change nothing") << 1 << 0 << " -1.234" << 4 << QSize(382, 126);
+    QTest::newRow("a long text stops at the most cells") << 1 << 0 << "12345678901234567890" << lcd::MaxCells
+                                                         << QSize(8 * 49 + 60 + 8 * 18 + 54, 126);
+}
+
+// A meter that sends more digits than the display setting says gets the room for them: the
+// size is that of the wider layout, kept when the next readings are narrower, and made
+// again for the texts still shown when the options change.
+void TstDisplayWid::widensForTheDigitsItGets()
+{
+    QFETCH(int, mode);
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(int, cells);
+    QFETCH(QSize, size);
+    Fixture f(mode, true, true, 2);
+    const auto put = [&](const QString &shown) {
+        Reading r;
+        r.id = std::max(0, id);
+        r.display = shown;
+        if (id == -1)
+            f.wid.setMinValue(shown);
+        else if (id == -2)
+            f.wid.setMaxValue(shown);
+        else
+            f.wid.showReading(r);
+    };
+    put(text);
+    QCOMPARE(f.wid.cells(), cells);
+    QCOMPARE(f.wid.size(), size);
+
+    // A narrower text in its place keeps the room: the display does not jump.
+    put(QStringLiteral("  0L"));
+    QCOMPARE(f.wid.cells(), cells);
+    QCOMPARE(f.wid.size(), size);
+    // New options keep the room for the texts shown.
+    put(text);
+    f.wid.setDisplayMode(mode, true, true, 2);
+    QCOMPARE(f.wid.cells(), cells);
+    QCOMPARE(f.wid.size(), size);
+
+    // Once nothing wide is shown, the setting's layout comes back with the options.
+    f.wid.clearReadings();
+    f.wid.setMinValue(QString());
+    f.wid.setMaxValue(QString());
+    QCOMPARE(f.wid.size(), size);
+    f.wid.setDisplayMode(mode, true, true, 2);
+    QCOMPARE(f.wid.cells(), lcd::digitsMode(mode, 0).cells);
+}
+
+// Five digits with a 4000-count setting: every digit in its cell, the unit after the fifth,
+// nothing drawn over another, and the bar on a 40000-count scale.
+void TstDisplayWid::widerTextShownWhole()
+{
+    Fixture f(1, true, true, 1);
+    Reading r;
+    r.display = QStringLiteral("  3.9999");
+    r.displayUnit = QStringLiteral("V");
+    r.mode = QStringLiteral("DC");
+    f.wid.showReading(r);
+    QCOMPARE(f.wid.size(), QSize(449, 102));
+    const QPoint origin(5 * 18 + 52, 8);
+    QList<Placed> glyphs{largeDigit(3, origin + QPoint(30, 2)),
+                         {QStringLiteral("decimal.xpm"), QRect(), origin + QPoint(77 - 11, 0)}};
+    for (int i = 1; i < 5; ++i)
+        glyphs << largeDigit(9, origin + QPoint(30 + i * 49, 2));
+    glyphs << Placed{QStringLiteral("V.xpm"), QRect(), origin + QPoint(5 * 49 + 24, 42)}
+           << Placed{QStringLiteral("dc.xpm"), QRect(), origin + QPoint(5 * 49 + 24, 6)};
+    const QImage shot = f.shot();
+    // From the main origin to the right edge, down to the bar labels.
+    const QString diff = compareArea(shot, QRect(origin, QPoint(shot.width() - 1, 76)), glyphs);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    // 449 px and 40 intervals: step 10, left 22; 39999 of 40000 counts fill 405 of 405 px.
+    const int bottom = shot.height() - 1;
+    QCOMPARE(countInk(shot, QRect(0, bottom - 9, shot.width(), 5)), 405 * 5);
+    QCOMPARE(countInk(shot, QRect(22, bottom - 9, 405, 5)), 405 * 5);
+}
+
 // Typical readings as pictures for a person to look at.
 void TstDisplayWid::writeSamplePictures()
 {
@@ -927,6 +1252,27 @@ void TstDisplayWid::writeSamplePictures()
     cap.wid.setUnit(0, QStringLiteral("uF"));
     cap.wid.setSpecial(0, QStringLiteral("CA"));
     save(cap, "display_capacitance.png");
+
+    Fixture held(1, true, true, 1);
+    Reading heldReading;
+    heldReading.display = QStringLiteral(" -0.012");
+    heldReading.displayUnit = QStringLiteral("V");
+    heldReading.mode = QStringLiteral("DC");
+    heldReading.flags = Reading::Hold | Reading::Relative | Reading::LowBattery;
+    held.wid.showReading(heldReading);
+    save(held, "display_hold_rel_bat.png");
+
+    Fixture wide(1, true, true, 2);
+    Reading five;
+    five.display = QStringLiteral("  3.9999");
+    five.displayUnit = QStringLiteral("V");
+    five.mode = QStringLiteral("AC");
+    wide.wid.showReading(five);
+    five.id = 1;
+    five.display = QStringLiteral("  50.000");
+    five.displayUnit = QStringLiteral("Hz");
+    wide.wid.showReading(five);
+    save(wide, "display_five_digits.png");
 
     Fixture diode(1, true, false, 1);
     diode.wid.setValue(0, QStringLiteral("  0.583"));
