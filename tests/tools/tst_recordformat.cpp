@@ -362,7 +362,7 @@ QString unescapeVisible(const QByteArray &field, bool *ok)
             return QString();
         }
     }
-    return QString::fromUtf8(utf8);
+    return QString::fromUtf8(utf8.constData(), int(utf8.size())); // the whole array, NUL bytes too
 }
 
 // A text of the characters that trouble CSV and the escapes: separators, quotes,
