@@ -15,10 +15,17 @@ using namespace decoders;
 using helpers::bit;
 using helpers::byteAt;
 
-// Where one annunciator bit sits in the frame.
+// Where one annunciator bit sits in the frame; byte -1: the protocol has no such bit.
 struct FlagBit {
     int byte;
     int bit;
+};
+
+// How a unit annunciator reads when Ohmix has no base unit for it.
+enum class OwnUnit {
+    No,          // a base unit ("V", "Ohm", ...)
+    Plain,       // a plain number shown with the meter's text ("hFE"); no prefix
+    TakesPrefix, // the number as shown, in the meter's unit with its prefix ("ms")
 };
 
 // A unit annunciator: the unit text and, when the annunciator names one, the mode.
@@ -26,6 +33,7 @@ struct UnitFlag {
     FlagBit flag;
     const char *unit;
     const char *mode; // nullptr: keep the mode of the coupling bits
+    OwnUnit own;
 };
 
 // A decimal point: the bit that puts it after the given number of digits.
@@ -40,58 +48,102 @@ struct PrefixFlag {
     char letter;
 };
 
+// An annunciator that says something about the reading: HOLD, REL, MIN, MAX, AUTO, battery.
+struct StateFlag {
+    FlagBit flag;
+    Reading::Flag state;
+};
+
 // The segments of one protocol: digit patterns, the letter L, unit and prefix annunciators and
-// decimal points (first match wins when decoding), and the coupling and sign bits.
+// decimal points, the state annunciators, and the coupling and sign bits. A meter lights at
+// most one unit, one prefix, one point and one coupling; a frame with more is damaged.
 struct SegmentLayout {
     unsigned digits[10];
     unsigned letterL;
-    UnitFlag units[7];
+    UnitFlag units[9];
     int unitCount;
     PrefixFlag prefixes[5];
     PointFlag points[3];
-    FlagBit minus, ac, diode;
+    StateFlag states[6];
+    int stateCount;
+    FlagBit minus, ac, dc, diode;
 };
 
+// Segment bits of a VC820 digit pair: a, f, e in bits 0..2 of the first byte (its bit 3, the sign
+// or a point, falls out of the pattern), b, g, c, d in bits 0..3 of the second.
 const SegmentLayout vc820Layout = {
-    // The 7 segment bits of a digit pair (bit 3 of the first byte is the sign or a point).
     {0x7D, 0x05, 0x5B, 0x1F, 0x27, 0x3E, 0x7E, 0x15, 0x7F, 0x3F},
     0x68,
     {
-        {{11, 3}, "F", "CA"},   // farad
-        {{11, 2}, "Ohm", "OH"}, // ohm
-        {{12, 3}, "A", nullptr},
-        {{12, 1}, "Hz", "HZ"},
-        {{12, 2}, "V", nullptr},
-        {{10, 2}, "%", "PC"}, // duty cycle
-        {{13, 0}, "C", "TE"}, // degrees Celsius
+        {{11, 3}, "F", "CA", OwnUnit::No},   // farad
+        {{11, 2}, "Ohm", "OH", OwnUnit::No}, // ohm
+        {{12, 3}, "A", nullptr, OwnUnit::No},
+        {{12, 1}, "Hz", "HZ", OwnUnit::No},
+        {{12, 2}, "V", nullptr, OwnUnit::No},
+        {{10, 2}, "%", "PC", OwnUnit::No}, // duty cycle
+        {{13, 0}, "C", "TE", OwnUnit::No}, // degrees Celsius
     },
     7,
     {{{9, 2}, 'n'}, {{9, 3}, 'u'}, {{10, 3}, 'm'}, {{9, 1}, 'k'}, {{10, 1}, 'M'}},
     {{{3, 3}, 1}, {{5, 3}, 2}, {{7, 3}, 3}}, // bit 3 of the first byte of digits 2, 3 and 4
+    {
+        {{0, 1}, Reading::AutoRange},
+        {{11, 0}, Reading::Hold},
+        {{11, 1}, Reading::Relative}, // the delta sign
+        {{12, 0}, Reading::LowBattery},
+    },
+    4,
     {1, 3}, // minus
     {0, 3}, // AC
+    {0, 2}, // DC
     {9, 0}, // diode test
 };
 
+// Segment bits of an RS22812 digit byte: a, f, e, (point), b, g, c, d from bit 0 up.
 const SegmentLayout rs22812Layout = {
-    // byte & 0xF7: bit 3 is the point or an annunciator.
     {0xD7, 0x50, 0xB5, 0xF1, 0x72, 0xE3, 0xE7, 0x51, 0xF7, 0xF3},
     0x27,
     {
-        {{1, 3}, "F", "CA"},
-        {{1, 6}, "Ohm", "OH"},
-        {{1, 2}, "A", nullptr},
-        {{1, 7}, "Hz", "HZ"},
-        {{1, 1}, "V", nullptr},
-        {{2, 3}, "%", "PC"}, // per-cent annunciator, duty cycle
+        {{1, 3}, "F", "CA", OwnUnit::No},
+        {{1, 6}, "Ohm", "OH", OwnUnit::No},
+        {{1, 2}, "A", nullptr, OwnUnit::No},
+        {{1, 7}, "Hz", "HZ", OwnUnit::No},
+        {{1, 1}, "V", nullptr, OwnUnit::No},
+        {{2, 3}, "%", "PC", OwnUnit::No},       // per-cent annunciator, duty cycle
+        {{2, 4}, "s", "", OwnUnit::TakesPrefix}, // pulse width, in (milli)seconds
+        {{2, 2}, "hFE", "", OwnUnit::Plain},     // transistor gain
+        {{2, 5}, "dBm", "AC", OwnUnit::No},      // level of an AC voltage
     },
-    6,
+    9,
     {{{2, 6}, 'n'}, {{2, 7}, 'u'}, {{1, 0}, 'm'}, {{1, 5}, 'k'}, {{1, 4}, 'M'}},
     {{{3, 3}, 3}, {{4, 3}, 2}, {{5, 3}, 1}}, // bit 3 of the bytes of digits 4, 3 and 2
-    {7, 3}, // minus
-    {7, 2}, // AC
-    {7, 6}, // diode test
+    {
+        {{7, 0}, Reading::AutoRange},
+        {{7, 4}, Reading::Hold},
+        {{7, 5}, Reading::LowBattery},
+        {{2, 0}, Reading::Minimum},
+        {{2, 1}, Reading::Relative},
+        {{6, 3}, Reading::Maximum}, // bit 3 of the first digit, which has no point before it
+    },
+    6,
+    {7, 3},  // minus
+    {7, 2},  // AC
+    {-1, 0}, // no DC annunciator
+    {7, 6},  // diode test
 };
+
+// The RS22812's last digit shows the temperature scale as a letter.
+constexpr unsigned Rs22812LetterC = 0x87; // a, f, e, d
+constexpr unsigned Rs22812LetterF = 0x27; // a, f, e, g
+// The RS22812 overload text: "0L" in digits 2 and 3. Besides the pattern the meter is known by,
+// the letter L drawn from its segments (f, e, d) counts too.
+constexpr unsigned Rs22812SegmentL = 0x86;
+
+// RS22812 mode byte values the decoder looks at.
+constexpr int Rs22812FirstUnitlessMode = 13; // from here on the mode needs no unit annunciator
+constexpr int Rs22812ContinuityMode = 20;
+constexpr int Rs22812TemperatureMode = 25;
+constexpr int Rs22812LastMode = 25;
 
 using M = encoders::Mode;
 
@@ -120,6 +172,7 @@ constexpr int Vc820Length = 14;
 constexpr int Rs22812Length = 9;
 constexpr unsigned Rs22812ChecksumOffset = 57;
 constexpr unsigned char Rs22812Flag = 0x02; // byte 7 bit 1, always set by the meter
+constexpr FlagBit Vc820InterfaceFlag = {0, 0}; // byte 0 bit 0, always set by the meter
 
 // Checksum of the nine-byte frame: bytes 0..7 and the offset, modulo 256.
 unsigned rs22812Checksum(const unsigned char *b)
@@ -139,9 +192,10 @@ int digitOfPattern(const SegmentLayout &layout, unsigned pattern)
     return pattern == 0 ? -1 : -2;
 }
 
-bool flagSet(const QByteArray &frame, FlagBit f) { return bit(frame, f.byte, f.bit); }
+bool flagSet(const QByteArray &frame, FlagBit f) { return f.byte >= 0 && bit(frame, f.byte, f.bit); }
 
-// A display text as it is built, on the stack: the sign field, up to four digits, a point.
+// A display text as it is built, on the stack: the sign field, four digit places (a dark digit
+// is a blank), a point.
 struct DisplayText {
     char chars[16];
     int size = 0;
@@ -152,6 +206,18 @@ struct DisplayText {
             chars[size++] = *text++;
     }
     QString toString() const { return QString::fromLatin1(chars, size); }
+    // The number the display shows: the sign and the digits from the first lit place on. Dark
+    // places before the first digit are the meter's suppressed zeros; one between two digits
+    // leaves a text that is no number.
+    QString numberText() const
+    {
+        const bool negative = size > 1 && chars[1] == '-';
+        int i = std::min(2, size);
+        while (i < size && chars[i] == ' ')
+            ++i;
+        QString text = negative ? QStringLiteral("-") : QString();
+        return text + QString::fromLatin1(chars + i, size - i);
+    }
 };
 
 // digitOfPattern() for every pattern a byte can hold.
@@ -168,7 +234,8 @@ DigitTable digitTableOf(const SegmentLayout &layout)
 }
 
 // What a combination of prefix and unit annunciators means, worked out once per layout: the
-// unit as shown, its base unit and exponent, or no unit at all ("Unknown unit!").
+// unit as shown, its base unit and exponent, or no unit at all ("Unknown unit!"). A unit Ohmix
+// has no base unit for is shown as the meter shows it, the number unscaled.
 struct ShownUnit {
     QString text;
     BaseUnit unit = BaseUnit::None;
@@ -181,23 +248,29 @@ constexpr int UnitSlots = 1 + int(sizeof(SegmentLayout::units) / sizeof(UnitFlag
 struct ShownUnits {
     ShownUnit slot[PrefixSlots][UnitSlots];
     QString mode[UnitSlots]; // the mode a unit annunciator names; empty: the coupling's
+    bool namesMode[UnitSlots] = {};
 };
 
 ShownUnits shownUnitsOf(const SegmentLayout &layout)
 {
     ShownUnits table;
     for (int p = 0; p < PrefixSlots; ++p) {
-        for (int u = 0; u < UnitSlots && u <= layout.unitCount; ++u) {
+        for (int u = 1; u < UnitSlots && u <= layout.unitCount; ++u) {
+            const UnitFlag &flag = layout.units[u - 1];
             ShownUnit &s = table.slot[p][u];
             if (p > 0)
                 s.text += QLatin1Char(layout.prefixes[p - 1].letter);
-            if (u > 0)
-                s.text += QLatin1String(layout.units[u - 1].unit);
-            s.known = helpers::parseShownUnit(s.text, &s.unit, &s.exponent);
+            s.text += QLatin1String(flag.unit);
+            if (flag.own == OwnUnit::No)
+                s.known = helpers::parseShownUnit(s.text, &s.unit, &s.exponent);
+            else
+                s.known = p == 0 || flag.own == OwnUnit::TakesPrefix;
         }
     }
-    for (int u = 0; u < layout.unitCount; ++u)
+    for (int u = 0; u < layout.unitCount; ++u) {
+        table.namesMode[1 + u] = layout.units[u].mode != nullptr;
         table.mode[1 + u] = QLatin1String(layout.units[u].mode);
+    }
     return table;
 }
 
@@ -214,23 +287,32 @@ const DecodeTables &decodeTables(const SegmentLayout &layout)
     return &layout == &vc820Layout ? vc820 : rs22812;
 }
 
-// The display text of four segment patterns after the sign field; false for a pattern that is
-// no digit (a blank digit shows nothing).
-bool appendDigits(DisplayText &text, const SegmentLayout &layout, const unsigned (&patterns)[4])
+// The characters of the segment patterns after the sign field, a blank for a dark digit; false
+// for a pattern that is no digit.
+bool appendDigits(DisplayText &text, const SegmentLayout &layout, const unsigned *patterns, int count)
 {
     const DigitTable &table = decodeTables(layout).digits;
-    for (unsigned p : patterns) {
+    for (int k = 0; k < count; ++k) {
+        const unsigned p = patterns[k];
         const int d = p < 256 ? table.digit[p] : -2;
         if (d == -2)
             return false;
-        if (d >= 0)
-            text.chars[text.size++] = char('0' + d);
+        text.chars[text.size++] = d >= 0 ? char('0' + d) : ' ';
     }
     return true;
 }
 
-// The display text with the point of the first point bit that is set, placed as insertPoint4()
-// places it: the first n + 2 characters, the point, the last 4 - n.
+// The number of point bits that are set; a meter lights one at most.
+int pointsSet(const QByteArray &frame, const SegmentLayout &layout)
+{
+    int n = 0;
+    for (const PointFlag &p : layout.points)
+        n += flagSet(frame, p.flag);
+    return n;
+}
+
+// The display text with the point where the point bit puts it: after the sign field and n digit
+// places, dark ones included, as insertPoint4() places it.
 DisplayText withPoint(const QByteArray &frame, const SegmentLayout &layout, const DisplayText &display)
 {
     for (const PointFlag &p : layout.points) {
@@ -256,42 +338,95 @@ void setPoint(QByteArray &f, const SegmentLayout &layout, int decimals)
             encoders::setBit(f, p.flag.byte, p.flag.bit);
 }
 
-// Mode, unit and prefix from the annunciators, the reading from the display text.
-Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DisplayText &display, bool overload)
+// What a protocol's decoder adds to the annunciators of the layout.
+struct Extra {
+    // The unit shown in a digit place (the RS22812's temperature letter); empty: none.
+    QString letterUnit;
+    BaseUnit letterBase = BaseUnit::None;
+    // Whether a frame without a unit annunciator is a plain number (a mode that shows none),
+    // and its mode then.
+    bool unitless = false;
+    QString unitlessMode;
+};
+
+// Mode, unit and prefix from the annunciators, the reading from the display text. A frame whose
+// annunciators name two units, two prefixes, two points or both couplings gives no reading: its
+// number would be read in whichever came first.
+Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DisplayText &display,
+              bool overload, const Extra &extra = Extra())
 {
     Result result;
-    Reading &r = result.records.add(); // filled in place; a check that fails below drops it
-    r.id = id;
-    r.mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
-             : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
-                                          : QStringLiteral("DC");
     const ShownUnits &units = decodeTables(layout).units;
     int unitSlot = 0;
+    int unitsLit = extra.letterUnit.isEmpty() ? 0 : 1;
     for (int i = 0; i < layout.unitCount; ++i) {
         if (flagSet(frame, layout.units[i].flag)) {
-            unitSlot = 1 + i;
-            if (!units.mode[unitSlot].isEmpty())
-                r.mode = units.mode[unitSlot];
-            break;
+            ++unitsLit;
+            if (unitSlot == 0)
+                unitSlot = 1 + i;
         }
+    }
+    if (unitsLit > 1) {
+        result.diagnostics << QStringLiteral("Flags name two units");
+        return result;
     }
     int prefixSlot = 0;
     for (int i = 0; i < PrefixSlots - 1; ++i) {
         if (flagSet(frame, layout.prefixes[i].flag)) {
+            if (prefixSlot != 0) {
+                result.diagnostics << QStringLiteral("Flags name two prefixes");
+                return result;
+            }
             prefixSlot = 1 + i;
-            break;
         }
     }
-    const ShownUnit &unit = units.slot[prefixSlot][unitSlot];
+    if (pointsSet(frame, layout) > 1) {
+        result.diagnostics << QStringLiteral("Segments show two decimal points");
+        return result;
+    }
+    if (flagSet(frame, layout.ac) && flagSet(frame, layout.dc)) {
+        result.diagnostics << QStringLiteral("Flags name both AC and DC");
+        return result;
+    }
+
+    ShownUnit unit = units.slot[prefixSlot][unitSlot];
+    QString mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
+                   : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
+                                                : QStringLiteral("DC");
+    if (units.namesMode[unitSlot])
+        mode = units.mode[unitSlot];
+    if (!extra.letterUnit.isEmpty()) {
+        unit.text = extra.letterUnit;
+        unit.unit = extra.letterBase;
+        unit.exponent = 0;
+        unit.known = prefixSlot == 0;
+        mode = QStringLiteral("TE");
+    } else if (unitSlot == 0 && prefixSlot == 0 && extra.unitless) {
+        unit.known = true;
+        mode = extra.unitlessMode;
+    }
     if (!unit.known) {
         result.diagnostics << QStringLiteral("Unknown unit!");
+        return result;
+    }
+
+    Reading &r = result.records.add(); // filled in place; a check that fails below drops it
+    r.id = id;
+    r.mode = mode;
+    for (int i = 0; i < layout.stateCount; ++i)
+        if (flagSet(frame, layout.states[i].flag))
+            r.flags |= layout.states[i].state;
+    // The display text keeps every digit place as the meter shows it; a dark place after the
+    // sign field needs a number text of its own.
+    const QString shown = display.toString();
+    const bool darkLead = !overload && display.size > 2 && display.chars[2] == ' ';
+    if (!helpers::makeReading(r, darkLead ? display.numberText() : shown, unit.unit, unit.exponent, unit.text,
+                              overload, result)) {
         helpers::drop(result);
         return result;
     }
-    if (!helpers::makeReading(r, display.toString(), unit.unit, unit.exponent, unit.text, overload, result)) {
-        helpers::drop(result);
-        return result;
-    }
+    if (darkLead)
+        r.display = shown;
     result.status = Status::Connected;
     return result;
 }
@@ -327,7 +462,7 @@ Result decodeVC820(const QByteArray &frame, int id)
         display.append("    0L");
     } else {
         display.append(flagSet(frame, vc820Layout.minus) ? " -" : "  ");
-        if (!appendDigits(display, vc820Layout, patterns))
+        if (!appendDigits(display, vc820Layout, patterns, 4))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
     return finish(frame, id, vc820Layout, withPoint(frame, vc820Layout, display), overload);
@@ -350,6 +485,9 @@ void setAnnunciators(QByteArray &f, const SegmentLayout &layout, const encoders:
             encoders::setBit(f, p.flag.byte, p.flag.bit);
     if (reading.mode == encoders::Mode::AcVolts)
         encoders::setBit(f, layout.ac.byte, layout.ac.bit);
+    // Direct voltage and current light the DC annunciator, where the meter has one.
+    if (layout.dc.byte >= 0 && (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current))
+        encoders::setBit(f, layout.dc.byte, layout.dc.bit);
     if (reading.mode == encoders::Mode::Diode)
         encoders::setBit(f, layout.diode.byte, layout.diode.bit);
     if (d.negative)
@@ -372,6 +510,7 @@ QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display
     if (!d.overload)
         setPoint(f, vc820Layout, d.range->decimals);
     setAnnunciators(f, vc820Layout, reading, d);
+    encoders::setBit(f, Vc820InterfaceFlag.byte, Vc820InterfaceFlag.bit); // the RS-232 bit
     return f;
 }
 
@@ -394,9 +533,10 @@ bool rs22812Ends(std::string_view tail, QByteArray *messages)
     const int present = std::min(int(tail.size()), Rs22812Length);
     const auto *b = reinterpret_cast<const unsigned char *>(tail.data()) + tail.size() - present;
 
-    // Byte 0: the measuring mode, a signed number 0..25.
+    // Byte 0: the measuring mode, 0..25. A byte above 0x7F is no mode either (read as a signed
+    // number it would pass for one that needs the volt flag).
     const int mode = static_cast<signed char>(b[0]);
-    if (mode > 25) {
+    if (mode > Rs22812LastMode || mode < 0) {
         message(messages, "bad mode %#x\n", static_cast<unsigned>(mode));
         return false;
     }
@@ -425,8 +565,8 @@ bool rs22812Ends(std::string_view tail, QByteArray *messages)
         ++units;
     }
     multipliers += ((b1 & 0x01) != 0) + ((b1 & 0x10) != 0) + ((b1 & 0x20) != 0); // m, M, k
-    if (b1 & 0x40) { // ohm: resistance mode only
-        if (mode != 8)
+    if (b1 & 0x40) { // ohm: resistance and continuity modes only
+        if (mode != 8 && mode != Rs22812ContinuityMode)
             return mismatch(b1);
         ++units;
     }
@@ -520,31 +660,53 @@ bool rs22812Ends(std::string_view tail, QByteArray *messages)
     return true;
 }
 
-// The reader only hands on frames that passed the checks as they came; the checksum once more
-// for frames from elsewhere.
+// The reader only hands on frames that passed the checks as they came; the same checks for
+// frames from elsewhere.
 QString rs22812Validity(const QByteArray &frame)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(frame.constData());
-    return b[8] == rs22812Checksum(b) ? QString() : QStringLiteral("Bad checksum");
+    QByteArray messages;
+    if (rs22812Ends(std::string_view(frame.constData(), size_t(frame.size())), &messages))
+        return QString();
+    const QByteArray first = messages.left(messages.indexOf('\n'));
+    return first.isEmpty() ? QStringLiteral("Frame fails the nine-byte check") : QString::fromLatin1(first);
 }
 
 Result decodeRS22812(const QByteArray &frame, int id)
 {
-    // Byte 0 mode, bytes 1 and 2 annunciators, bytes 6..3 digits 1..4 (bit 3 of bytes 3..5 a point),
-    // byte 7 sign and coupling, byte 8 checksum.
+    // Byte 0 mode, bytes 1 and 2 annunciators, bytes 6..3 digits 1..4 (bit 3 of bytes 3..5 a point,
+    // of byte 6 the MAX annunciator), byte 7 sign, coupling and state, byte 8 checksum.
     const auto seg = [&frame](int i) { return byteAt(frame, i) & 0xF7; };
     const unsigned patterns[4] = {seg(6), seg(5), seg(4), seg(3)};
+    const int mode = int(byteAt(frame, 0));
     // Digit 4 blank, digit 3 "L", digit 2 "0": overload.
-    const bool overload = seg(3) == 0 && seg(4) == rs22812Layout.letterL && seg(5) == rs22812Layout.digits[0];
+    const bool overload = seg(3) == 0 && (seg(4) == rs22812Layout.letterL || seg(4) == Rs22812SegmentL)
+                          && seg(5) == rs22812Layout.digits[0];
+    Extra extra;
+    extra.unitless = mode >= Rs22812FirstUnitlessMode;
+    extra.unitlessMode = mode == Rs22812ContinuityMode    ? QStringLiteral("OH")
+                         : mode == Rs22812TemperatureMode ? QStringLiteral("TE")
+                                                          : QString();
+    // The temperature mode shows its scale in the last digit: three digits and "C" or "F".
+    const bool letter = mode == Rs22812TemperatureMode && (seg(3) == Rs22812LetterC || seg(3) == Rs22812LetterF);
+    if (letter) {
+        const bool celsius = seg(3) == Rs22812LetterC;
+        extra.letterUnit = celsius ? QStringLiteral("C") : QStringLiteral("F");
+        extra.letterBase = celsius ? BaseUnit::DegreeCelsius : BaseUnit::DegreeFahrenheit;
+    }
     DisplayText display;
     if (overload) {
         display.append("   0L ");
     } else {
         display.append(flagSet(frame, rs22812Layout.minus) ? " -" : "  ");
-        if (!appendDigits(display, rs22812Layout, patterns))
+        if (!appendDigits(display, rs22812Layout, patterns, letter ? 3 : 4))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
+        if (letter)
+            display.append(" "); // the letter's place, for the point; the letter is the unit
     }
-    return finish(frame, id, rs22812Layout, withPoint(frame, rs22812Layout, display), overload);
+    DisplayText shown = withPoint(frame, rs22812Layout, display);
+    if (letter)
+        --shown.size;
+    return finish(frame, id, rs22812Layout, shown, overload, extra);
 }
 
 QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Display &d)
