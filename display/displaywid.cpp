@@ -130,17 +130,18 @@ QPoint unitOrigin(int cells, bool showMinMax)
 }
 
 namespace {
-// Each label's width and its row relative to the mark: HOLD in the room above the mark
+// Each label's flag, width and row relative to the mark: HOLD in the room above the mark
 // (whose letters fill its rows 1 to 12), REL and BAT stacked in the room between the mark
 // and the unit, two blank rows or more around each.
 struct AnnunciatorRow {
+    Reading::Flag flag;
     int width;
     int dy;
 };
 const AnnunciatorRow kAnnunciators[AnnunciatorCount] = {
-    {23, -11}, // HOLD
-    {17, 15},  // REL
-    {17, 25},  // BAT
+    {Reading::Hold, 23, -11},
+    {Reading::Relative, 17, 15},
+    {Reading::LowBattery, 17, 25},
 };
 } // namespace
 
@@ -154,21 +155,9 @@ QPoint annunciatorOrigin(Annunciator a, int cells, bool showMinMax)
     return markOrigin(cells, showMinMax) + QPoint(0, kAnnunciators[int(a)].dy);
 }
 
-bool annunciatorOf(Reading::Flag flag, Annunciator *a)
+Reading::Flag annunciatorFlag(Annunciator a)
 {
-    switch (flag) {
-    case Reading::Hold:
-        *a = Annunciator::Hold;
-        return true;
-    case Reading::Relative:
-        *a = Annunciator::Relative;
-        return true;
-    case Reading::LowBattery:
-        *a = Annunciator::LowBattery;
-        return true;
-    default:
-        return false;
-    }
+    return kAnnunciators[int(a)].flag;
 }
 
 qint64 digitCount(const QString &text)
@@ -568,11 +557,10 @@ void DisplayWid::paintEvent(QPaintEvent *)
             mark = &m_dc;
         if (mark)
             p.drawPixmap(markAt, ink(p, *mark));
-        for (int bit = 0; bit < 16; ++bit) {
-            const auto flag = Reading::Flag(1 << bit);
-            lcd::Annunciator a;
-            if ((m_flags & flag) && lcd::annunciatorOf(flag, &a))
-                p.drawPixmap(lcd::annunciatorOrigin(a, cells, m_showMinMax), ink(p, m_annunciators[int(a)]));
+        for (int i = 0; i < lcd::AnnunciatorCount; ++i) {
+            const auto a = lcd::Annunciator(i);
+            if (m_flags & lcd::annunciatorFlag(a))
+                p.drawPixmap(lcd::annunciatorOrigin(a, cells, m_showMinMax), ink(p, m_annunciators[i]));
         }
 
         if (m_showBar)

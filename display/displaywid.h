@@ -74,8 +74,8 @@ constexpr int AnnunciatorCount = 3;
 int annunciatorWidth(Annunciator a);
 // The top left corner of the label.
 QPoint annunciatorOrigin(Annunciator a, int cells, bool showMinMax);
-// The annunciator a reading flag is shown as; false for flags the display does not show.
-bool annunciatorOf(Reading::Flag flag, Annunciator *a);
+// The reading flag that lights an annunciator.
+Reading::Flag annunciatorFlag(Annunciator a);
 
 // The decimal digits of a value text read as one number ("-0.123" gives 123); 0 without
 // digits. Very long digit runs saturate instead of overflowing.
