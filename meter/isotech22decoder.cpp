@@ -167,13 +167,19 @@ Result decode(const QByteArray &frame, int id)
 
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)
 {
+    // The coupling annunciator belongs to the volt and current functions; the others show none.
+    unsigned coupling = 0;
+    if (d.range->mode == M::AcVolts)
+        coupling = CouplingAC;
+    else if (d.range->mode == M::DcVolts || d.range->mode == M::Current)
+        coupling = CouplingDC;
     QByteArray line;
     line += char(0x30 | d.range->b);
     line += d.overload ? QByteArray("0000") : d.digits;
     line += char(0x30 | d.range->a);
     line += char(0x30 | (d.overload ? 1 << OverloadBit : 0) | (d.negative ? 1 << MinusBit : 0));
     line += char(0x30);
-    line += char(0x30 | (d.range->c ? CouplingAC : CouplingDC));
+    line += char(0x30 | coupling);
     line += "\r\n";
     return line + line; // the meter sends every line twice
 }

@@ -72,7 +72,9 @@ const RangeRow ranges[] = {
     {M::Frequency, "MHz", 6, 3, 5, 12, 6, 0},
     {M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
     {M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
-    {M::DutyCycle, "%", 0, 1, 4, 12, 0, 1}, // 100.0 %
+    // 100.0 %, sent with the range code whose frequency reading has its point after three digits
+    // too, so that the frame reads the same to a reader that places the point by range.
+    {M::DutyCycle, "%", 0, 1, 4, 12, 1, 1},
     // The duty cycle keeps its point after three digits whatever range the frequency had.
     {M::DutyCycle, "%", 0, 1, 4, 12, AnyRange, 1, true},
 };
@@ -182,7 +184,13 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
         line += d.range->digits == 5 ? d.digits : d.digits + ':';
     line += char(0x30 | d.range->b);
     line += char(0x30 | d.range->a);
-    line += char(0x30);
+    // Status: the coupling the meter shows in its volt and current functions (the simulated
+    // meter's currents are direct).
+    const encoders::Mode mode = d.range->mode;
+    line += char(0x30
+                 | (mode == M::AcVolts ? StatusAc
+                    : mode == M::DcVolts || mode == M::Current ? StatusDc
+                                                                : 0));
     line += char(0x30 | (d.negative || d.range->c ? Option2 : 0));
     line += "\r\n";
     return line;

@@ -80,7 +80,7 @@ int parseArguments(const QCoreApplication &app, Options *o)
     parser.setApplicationDescription(QStringLiteral(
         "Simulates a digital multimeter of one of the eleven protocols.\n"
         "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
-        "first line of standard output and streams frames there (Metex14Polling answers each \"D\\n\")\n"
+        "first line of standard output and streams frames there (Metex14Polling answers each \"D\")\n"
         "while the far end is open; what falls in between is lost, as on a serial line.\n"
         "The meter's line is the one most model table rows of its protocol use. With --strict-line a\n"
         "reader at another baud rate gets what a UART at its rate reads from that line.\n"
@@ -312,7 +312,6 @@ private:
     bool m_open = false;   // the far end is open
     bool m_finishing = false;
     QByteArray m_pending;  // the rest of a frame the terminal did not take at once
-    QByteArray m_requests; // bytes received while waiting for "D\n"
     QSocketNotifier *m_input = nullptr;
     QSocketNotifier *m_output = nullptr;
     int m_exitCode = ExitOk;
@@ -490,7 +489,6 @@ void Simulator::watchFarEnd()
     m_input->setEnabled(open); // a hung-up master is always readable: no notifier then
     if (!open) {
         m_pending.clear();
-        m_requests.clear();
         m_output->setEnabled(false);
         const int slave = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (slave >= 0) {
@@ -569,14 +567,12 @@ void Simulator::requestsArrived()
         const QByteArray bytes(buffer, int(n));
         const int reader = readerBaud();
         // The request reaches the meter at its own rate.
-        m_requests.append(m_o.strictLine && reader > 0 ? uart::resample(bytes, reader, m_line.baud(), m_format) : bytes);
-        int at;
-        while ((at = m_requests.indexOf("D\n")) >= 0) {
-            m_requests.remove(0, at + 2);
-            tick(); // one frame for each request
-        }
-        if (m_requests.size() > 64)
-            m_requests = m_requests.right(1); // garbage; keep a possible "D"
+        const QByteArray received = m_o.strictLine && reader > 0 ? uart::resample(bytes, reader, m_line.baud(), m_format) : bytes;
+        // The meter answers every "D" it receives, with or without a line end after it (Ohmix
+        // sends "D\n", other programs a bare "D"); other bytes go unanswered.
+        for (char c : received)
+            if (c == 'D')
+                tick();
     }
     if (n == 0 || (n < 0 && errno == EIO))
         watchFarEnd();
