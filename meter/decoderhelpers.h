@@ -36,9 +36,13 @@ enum class LetterF { Farad, Fahrenheit };
 // False for a text that is no unit; an empty text is no unit either.
 bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF f = LetterF::Farad);
 
+// A unit as a meter of the text protocols prints it: as parseShownUnit, and a capital "K" as
+// kilo as well ("KOhm", "KHz"), as many of these meters write it.
+bool parseUnitText(const QString &text, BaseUnit *unit, int *exponent, LetterF f = LetterF::Farad);
+
 // The display text read as a decimal number: blanks around it, one sign ("-" or "+") before the
-// digits, at most one point, at least one digit, nothing else. False for anything else, so that
-// letters such as "inf" or "nan" never become a value.
+// digits (blanks may stand between them), at most one point, at least one digit, nothing else.
+// False for anything else, so that letters such as "inf" or "nan" never become a value.
 bool displayNumber(const QString &text, double *number);
 
 // Whether the display text, blanks and points left out, is the meter's overload text "0L".
@@ -54,6 +58,12 @@ bool makeReading(Reading &r, QString display, BaseUnit unit, int exponent, const
 // As makeReading, with the unit given as the meter shows it; "Unknown unit!" when it is none.
 bool makeReadingInShownUnit(Reading &r, const QString &display, const QString &shownUnit, bool overload,
                             Result &result, LetterF f = LetterF::Farad);
+
+// As makeReading, with the unit as the meter prints it (parseUnitText). A text Ohmix does not
+// know ("dB", "hFE", or none at all) still gives a reading: the number as displayed, unscaled,
+// with no base unit or quantity, and the meter's text as the shown unit.
+bool makeReadingInUnitText(Reading &r, const QString &display, const QString &unitText, bool overload,
+                           Result &result, LetterF f = LetterF::Farad);
 
 // Drops the frame: no record, and the line for standard error. A frame whose layout is broken
 // (line noise, a frame joined in the middle) leaves the status as it is; one whose codes the

@@ -56,8 +56,13 @@ bool displayNumberOfText(const QString &text, double *number)
 {
     const QString t = text.trimmed();
     int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) {
+        negative = t.at(i++) == QLatin1Char('-');
+        while (i < t.size() && t.at(i) == QLatin1Char(' '))
+            ++i;
+    }
+    const int first = i;
     int digits = 0;
     int points = 0;
     for (; i < t.size(); ++i) {
@@ -71,7 +76,8 @@ bool displayNumberOfText(const QString &text, double *number)
     if (digits == 0 || points > 1)
         return false;
     bool ok = false;
-    *number = t.toDouble(&ok);
+    const double v = t.mid(first).toDouble(&ok);
+    *number = negative ? -v : v;
     return ok && std::isfinite(*number);
 }
 
@@ -100,6 +106,14 @@ bool parseShownUnit(const QString &text, BaseUnit *unit, int *exponent, LetterF 
            && *unit != BaseUnit::DecibelMilliwatt;
 }
 
+bool parseUnitText(const QString &text, BaseUnit *unit, int *exponent, LetterF f)
+{
+    if (parseShownUnit(text, unit, exponent, f))
+        return true;
+    return text.size() >= 2 && text.at(0) == QLatin1Char('K')
+           && parseShownUnit(QLatin1Char('k') + text.mid(1), unit, exponent, LetterF::Farad);
+}
+
 namespace {
 // Up to 15 decimal digits are an integer below 2^53, exact as a double; so are 10^0..10^22.
 constexpr int ExactDigits = 15;
@@ -125,8 +139,12 @@ bool displayNumber(const QString &text, double *number)
     char ascii[64];
     int n = 0;
     bool negative = false;
-    if (b < e && (*b == QLatin1Char('-') || *b == QLatin1Char('+')))
+    if (b < e && (*b == QLatin1Char('-') || *b == QLatin1Char('+'))) {
         negative = *b++ == QLatin1Char('-');
+        // A meter may print its minus in a column of its own, apart from the digits.
+        while (b < e && *b == QLatin1Char(' '))
+            ++b;
+    }
     int digits = 0;
     int points = 0;
     int fractionDigits = 0;
@@ -209,6 +227,19 @@ bool makeReadingInShownUnit(Reading &r, const QString &display, const QString &s
         return false;
     }
     return makeReading(r, display, unit, exponent, shownUnit, overload, result);
+}
+
+bool makeReadingInUnitText(Reading &r, const QString &display, const QString &unitText, bool overload,
+                           Result &result, LetterF f)
+{
+    BaseUnit unit = BaseUnit::None;
+    int exponent = 0;
+    if (!parseUnitText(unitText, &unit, &exponent, f)) {
+        // A failed parse may have filled in part of a unit: the text stands for itself.
+        unit = BaseUnit::None;
+        exponent = 0;
+    }
+    return makeReading(r, display, unit, exponent, unitText, overload, result);
 }
 
 Result rejected(const QString &diagnostic, Status status)

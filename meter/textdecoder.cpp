@@ -20,7 +20,7 @@ Result decodeColumns(const QByteArray &frame, int id, const TextColumns &columns
 {
     Result result;
     const QString text = helpers::frameText(frame);
-    Reading r;
+    Reading &r = result.records.add();
     r.id = id;
     r.showBar = true;
     const QString val = text.mid(columns.valFrom, columns.valLength);
@@ -33,15 +33,16 @@ Result decodeColumns(const QByteArray &frame, int id, const TextColumns &columns
             r.mode.chop(1);
             r.mode = r.mode.trimmed();
         }
-        for (const QChar c : r.mode)
-            if (!c.isLetter())
-                return helpers::rejected(QStringLiteral("Bad mode '%1'").arg(r.mode));
     }
-    if (!helpers::makeReadingInShownUnit(r, val, unit, helpers::isOverloadText(val), result)) {
+    // The meter's own texts are taken as it prints them, whatever they say (the validity test
+    // has made sure they are printable); only the digits must be a number. A bare "F" in the
+    // temperature function is degrees Fahrenheit.
+    const helpers::LetterF f =
+        r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
+    if (!helpers::makeReadingInUnitText(r, val, unit, helpers::isOverloadText(val), result, f)) {
         helpers::drop(result);
         return result;
     }
-    result.records.append(r);
     result.status = Status::Connected;
     return result;
 }
@@ -69,7 +70,21 @@ QString crLfLine(const QByteArray &frame)
     return bad.isEmpty() ? protocol::crLfAtEnd(frame) : bad;
 }
 
-QString peakTechLine(const QByteArray &frame) { return printableUpTo(frame, frame.size()); }
+// PeakTech11's frame end is counted from its '#', so a byte lost or added on the line shifts the
+// columns without changing the frame's length. A shifted frame shows as something other than
+// letters in the unit column: the next frame's '#', or the digits, the point or a blank moved
+// there.
+QString peakTechLine(const QByteArray &frame)
+{
+    const QString bad = printableUpTo(frame, frame.size());
+    if (!bad.isEmpty())
+        return bad;
+    const QByteArray unit = frame.mid(peakTechColumns.unitFrom, peakTechColumns.unitLength).trimmed();
+    for (const char c : unit)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '%'))
+            return QStringLiteral("Bad unit column '%1'").arg(QString::fromLatin1(unit));
+    return QString();
+}
 
 Result decodeFiveDigits(const QByteArray &frame, int id) { return decodeColumns(frame, id, fiveDigitColumns); }
 

@@ -39,6 +39,12 @@ private slots:
         QTest::newRow("two points") << QStringLiteral("1.2.3") << false << 0.0;
         QTest::newRow("two signs") << QStringLiteral("--1") << false << 0.0;
         QTest::newRow("blank inside") << QStringLiteral("1 2") << false << 0.0;
+        QTest::newRow("minus in a column of its own") << QStringLiteral("-  12.0") << true << -12.0;
+        QTest::newRow("plus in a column of its own") << QStringLiteral("+ 5") << true << 5.0;
+        QTest::newRow("minus apart, the long way") << nbsp + QStringLiteral("- 12.0") << true << -12.0;
+        QTest::newRow("a sign and blanks only") << QStringLiteral(" -   ") << false << 0.0;
+        QTest::newRow("a sign after a blank after a sign") << QStringLiteral("- -1") << false << 0.0;
+        QTest::newRow("a sign after the digits") << QStringLiteral("12 -") << false << 0.0;
         QTest::newRow("no-break space inside") << QStringLiteral("1") + nbsp + QStringLiteral("2") << false << 0.0;
         QTest::newRow("exponent") << QStringLiteral("1e3") << false << 0.0;
         QTest::newRow("infinity") << QStringLiteral("inf") << false << 0.0;
@@ -58,6 +64,97 @@ private slots:
             QCOMPARE(read, number);
             QCOMPARE(std::signbit(read), std::signbit(number));
         }
+    }
+
+    // Unit texts of the text meters: what the prefix letters mean, a capital K for kilo among them,
+    // and which texts are no unit Ohmix knows.
+    void unitTextNamesUnitAndPrefix_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fahrenheit");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("exponent");
+        using B = BaseUnit;
+        QTest::newRow("kOhm") << QStringLiteral("kOhm") << false << true << int(B::Ohm) << 3;
+        QTest::newRow("capital K: KOhm") << QStringLiteral("KOhm") << false << true << int(B::Ohm) << 3;
+        QTest::newRow("capital K: KHz") << QStringLiteral("KHz") << false << true << int(B::Hertz) << 3;
+        QTest::newRow("capital K: KV") << QStringLiteral("KV") << false << true << int(B::Volt) << 3;
+        QTest::newRow("M is mega") << QStringLiteral("MOhm") << false << true << int(B::Ohm) << 6;
+        QTest::newRow("m is milli") << QStringLiteral("mV") << false << true << int(B::Volt) << -3;
+        QTest::newRow("F in the temperature function") << QStringLiteral("F") << true << true
+                                                       << int(B::DegreeFahrenheit) << 0;
+        QTest::newRow("a prefixed F is farad there too") << QStringLiteral("KF") << true << true << int(B::Farad) << 3;
+        QTest::newRow("K alone") << QStringLiteral("K") << false << false << int(B::None) << 0;
+        QTest::newRow("K before degrees") << QStringLiteral("KC") << false << false << int(B::None) << 0;
+        QTest::newRow("dB") << QStringLiteral("dB") << false << false << int(B::None) << 0;
+        QTest::newRow("hFE") << QStringLiteral("hFE") << false << false << int(B::None) << 0;
+        QTest::newRow("lower-case ohm") << QStringLiteral("kohm") << false << false << int(B::None) << 0;
+        QTest::newRow("blank") << QString() << false << false << int(B::None) << 0;
+    }
+
+    void unitTextNamesUnitAndPrefix()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fahrenheit);
+        QFETCH(bool, known);
+        QFETCH(int, unit);
+        QFETCH(int, exponent);
+        using decoders::helpers::LetterF;
+        BaseUnit got = BaseUnit::None;
+        int gotExponent = 0;
+        QCOMPARE(decoders::helpers::parseUnitText(text, &got, &gotExponent,
+                                                  fahrenheit ? LetterF::Fahrenheit : LetterF::Farad),
+                 known);
+        if (known) {
+            QCOMPARE(int(got), unit);
+            QCOMPARE(gotExponent, exponent);
+        }
+    }
+
+    // A reading in the meter's unit text: scaled by a prefix of a unit Ohmix knows; for any other
+    // text the number as displayed, with no unit, even where the text starts like a prefix.
+    void readingInUnitText_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("unitText");
+        QTest::addColumn<bool>("overload");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("exponent");
+        using B = BaseUnit;
+        QTest::newRow("KOhm") << QStringLiteral("  1.500") << QStringLiteral("KOhm") << false << 1500.0 << int(B::Ohm)
+                              << 3;
+        QTest::newRow("dB") << QStringLiteral(" -12.3") << QStringLiteral("dB") << false << -12.3 << int(B::None) << 0;
+        QTest::newRow("a prefix letter before a text Ohmix does not know")
+            << QStringLiteral("  1.234") << QStringLiteral("kdB") << false << 1.234 << int(B::None) << 0;
+        QTest::newRow("a prefix letter before degrees")
+            << QStringLiteral("  1.234") << QStringLiteral("mC") << false << 1.234 << int(B::None) << 0;
+        QTest::newRow("blank") << QStringLiteral("   0123") << QString() << false << 123.0 << int(B::None) << 0;
+        QTest::newRow("overload in a text Ohmix does not know")
+            << QStringLiteral("    0L ") << QStringLiteral("hFE") << true << 0.0 << int(B::None) << 0;
+    }
+
+    void readingInUnitText()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, unitText);
+        QFETCH(bool, overload);
+        QFETCH(double, value);
+        QFETCH(int, unit);
+        QFETCH(int, exponent);
+        Reading r;
+        decoders::Result result;
+        QVERIFY(decoders::helpers::makeReadingInUnitText(r, display, unitText, overload, result));
+        QVERIFY(result.diagnostics.isEmpty());
+        QCOMPARE(int(r.kind), int(overload ? Reading::Kind::Overload : Reading::Kind::Number));
+        if (!overload)
+            QCOMPARE(r.value, value);
+        QCOMPARE(int(r.unit), unit);
+        QCOMPARE(int(r.quantity), int(units::quantityOf(BaseUnit(unit))));
+        QCOMPARE(r.exponent, exponent);
+        QCOMPARE(r.display, display);
+        QCOMPARE(r.displayUnit, unitText);
     }
 
     // Short texts are read by integer arithmetic, long ones by the library: either way the

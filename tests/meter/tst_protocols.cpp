@@ -224,8 +224,8 @@ void TestProtocols::invalidFramesDropped_data()
             << int(t.format) << replaced(replaced(line, t.digitsAt, " 9e307"), t.digitsAt + 6 + (t.format != ReadEvent::PeakTech11), "kV");
         QTest::newRow(qPrintable(n + QStringLiteral(": a letter among the digits")))
             << int(t.format) << replaced(line, t.digitsAt + 2, "x");
-        QTest::newRow(qPrintable(n + QStringLiteral(": a unit that is no unit")))
-            << int(t.format) << replaced(line, t.digitsAt + 6 + (t.format != ReadEvent::PeakTech11), " KV ");
+        QTest::newRow(qPrintable(n + QStringLiteral(": a control character in the unit")))
+            << int(t.format) << replaced(line, t.digitsAt + 6 + (t.format != ReadEvent::PeakTech11), " K\aV");
         QTest::newRow(qPrintable(n + QStringLiteral(": a zero byte"))) << int(t.format) << replaced(line, 0, QByteArray(1, '\0'));
     }
 
