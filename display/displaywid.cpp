@@ -333,8 +333,8 @@ void DisplayWid::setDisplayMode(int mode, bool showMinMax, bool showBar, int num
     m_modeLayout = lcd::digitsMode(mode, m_modeLayout.countRange);
     // The texts shown now keep their room.
     int cells = 0;
-    for (const QString &text : m_values)
-        cells = std::max(cells, lcd::textCells(text));
+    for (int i = 0; i < m_numValues; ++i)
+        cells = std::max(cells, lcd::textCells(m_values[i]));
     cells = std::max({cells, lcd::textCells(m_minValue), lcd::textCells(m_maxValue)});
     m_layout = lcd::widened(m_modeLayout, cells);
     applyLayout();
@@ -412,7 +412,8 @@ void DisplayWid::setValue(int id, const QString &text)
 {
     if (id >= 0 && id < 4) {
         m_values[id] = text;
-        fitText(text);
+        if (id < m_numValues) // a value not shown needs no room
+            fitText(text);
     }
 }
 

@@ -122,8 +122,8 @@ public:
     int cells() const { return m_layout.cells; }
 
     // The setters below only store; the caller repaints once per record with update().
-    // A value text (main, further or min/max) with more digit cells than the display has
-    // widens it to that many (lcd::widened) until the next setDisplayMode, which keeps
+    // A value text shown (main, further or min/max) with more digit cells than the display
+    // has widens it to that many (lcd::widened) until the next setDisplayMode, which keeps
     // room for the texts shown then: a meter's digits are never cut or drawn over by the
     // unit.
     void setShowBar(bool on);

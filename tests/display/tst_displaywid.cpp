@@ -1106,19 +1106,21 @@ void TstDisplayWid::annunciatorsFollowTheMainReading()
 void TstDisplayWid::widensForTheDigitsItGets_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("values");
     QTest::addColumn<int>("id"); // -1: the minimum, -2: the maximum of the memory
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cells");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("five digits with a 4000-count setting") << 1 << 0 << "  3.9999" << 5 << QSize(449, 126);
-    QTest::newRow("a negative five-digit reading") << 1 << 0 << " -3.9999" << 5 << QSize(449, 126);
-    QTest::newRow("six digits with a 20000-count setting") << 2 << 0 << "  199.999" << 6 << QSize(516, 126);
-    QTest::newRow("five digits of the second display") << 1 << 1 << "  0.1000" << 5 << QSize(449, 126);
-    QTest::newRow("five digits in the memory") << 1 << -1 << "  3.9999" << 5 << QSize(449, 126);
-    QTest::newRow("five digits in the memory's maximum") << 1 << -2 << "  3.9999" << 5 << QSize(449, 126);
-    QTest::newRow("no fewer cells than the setting") << 7 << 0 << "  0L" << 6 << QSize(516, 126);
-    QTest::newRow("four digits change nothing") << 1 << 0 << " -1.234" << 4 << QSize(382, 126);
-    QTest::newRow("a long text stops at the most cells") << 1 << 0 << "12345678901234567890" << lcd::MaxCells
+    QTest::newRow("five digits with a 4000-count setting") << 1 << 2 << 0 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("a negative five-digit reading") << 1 << 2 << 0 << " -3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("six digits with a 20000-count setting") << 2 << 2 << 0 << "  199.999" << 6 << QSize(516, 126);
+    QTest::newRow("five digits of the second display") << 1 << 2 << 1 << "  0.1000" << 5 << QSize(449, 126);
+    QTest::newRow("a second display not shown needs no room") << 1 << 1 << 1 << "  0.1000" << 4 << QSize(382, 102);
+    QTest::newRow("five digits in the memory") << 1 << 2 << -1 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("five digits in the memory's maximum") << 1 << 2 << -2 << "  3.9999" << 5 << QSize(449, 126);
+    QTest::newRow("no fewer cells than the setting") << 7 << 2 << 0 << "  0L" << 6 << QSize(516, 126);
+    QTest::newRow("four digits change nothing") << 1 << 2 << 0 << " -1.234" << 4 << QSize(382, 126);
+    QTest::newRow("a long text stops at the most cells") << 1 << 2 << 0 << "12345678901234567890" << lcd::MaxCells
                                                          << QSize(8 * 49 + 60 + 8 * 18 + 54, 126);
 }
 
@@ -1128,11 +1130,12 @@ void TstDisplayWid::widensForTheDigitsItGets_data()
 void TstDisplayWid::widensForTheDigitsItGets()
 {
     QFETCH(int, mode);
+    QFETCH(int, values);
     QFETCH(int, id);
     QFETCH(QString, text);
     QFETCH(int, cells);
     QFETCH(QSize, size);
-    Fixture f(mode, true, true, 2);
+    Fixture f(mode, true, true, values);
     const auto put = [&](const QString &shown) {
         Reading r;
         r.id = std::max(0, id);
@@ -1154,7 +1157,7 @@ void TstDisplayWid::widensForTheDigitsItGets()
     QCOMPARE(f.wid.size(), size);
     // New options keep the room for the texts shown.
     put(text);
-    f.wid.setDisplayMode(mode, true, true, 2);
+    f.wid.setDisplayMode(mode, true, true, values);
     QCOMPARE(f.wid.cells(), cells);
     QCOMPARE(f.wid.size(), size);
 
@@ -1163,7 +1166,7 @@ void TstDisplayWid::widensForTheDigitsItGets()
     f.wid.setMinValue(QString());
     f.wid.setMaxValue(QString());
     QCOMPARE(f.wid.size(), size);
-    f.wid.setDisplayMode(mode, true, true, 2);
+    f.wid.setDisplayMode(mode, true, true, values);
     QCOMPARE(f.wid.cells(), lcd::digitsMode(mode, 0).cells);
 }
 
