@@ -3,6 +3,11 @@
 //
 // Frame (14 bytes): byte 0 LF (end of the previous line), byte 1 sign, bytes 2..5 digits, byte 6
 // blank, byte 7 decimal point position, bytes 8..11 flags, byte 12 bar graph, byte 13 CR.
+// Flags (bit 7 first):
+//   byte 8:  -, -, AUTO, DC, AC, REL, HOLD, bar graph sign
+//   byte 9:  -, -, MAX, MIN, auto power off, battery, n, -
+//   byte 10: u, m, k, M, beeper, diode, %, -
+//   byte 11: V, A, Ohm, hFE, Hz, F, degrees C, degrees F
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -21,30 +26,47 @@ struct FlagBit {
 struct UnitRow {
     FlagBit flag;
     FlagBit also; // byte -1: none
-    const char *unit;
+    const char *unit; // as shown, without a prefix
+    BaseUnit base;
     const char *mode; // nullptr: "AC" if byte 8 bit 3, else "DC"
     bool prefixStep;  // whether a prefix letter may go in front of the unit
 };
 
 const UnitRow unitRows[] = {
-    {{11, 7}, {10, 2}, "V", "DI", true},    // volt with the diode flag
-    {{11, 7}, {-1, 0}, "V", nullptr, true}, // volt
-    {{11, 6}, {-1, 0}, "A", nullptr, true}, // ampere
-    {{11, 5}, {-1, 0}, "Ohm", "OH", true},  // ohm (resistance, continuity)
-    {{11, 3}, {-1, 0}, "Hz", "HZ", true},   // hertz
-    {{11, 2}, {-1, 0}, "F", "CA", true},    // farad
-    {{10, 1}, {-1, 0}, "%", "PC", false},   // duty cycle
+    {{11, 7}, {10, 2}, "V", BaseUnit::Volt, "DI", true},         // volt with the diode flag
+    {{11, 7}, {-1, 0}, "V", BaseUnit::Volt, nullptr, true},      // volt
+    {{11, 6}, {-1, 0}, "A", BaseUnit::Ampere, nullptr, true},    // ampere
+    {{11, 5}, {-1, 0}, "Ohm", BaseUnit::Ohm, "OH", true},        // ohm (resistance, continuity)
+    {{11, 3}, {-1, 0}, "Hz", BaseUnit::Hertz, "HZ", true},       // hertz
+    {{11, 2}, {-1, 0}, "F", BaseUnit::Farad, "CA", true},        // farad
+    {{10, 1}, {-1, 0}, "%", BaseUnit::Percent, "PC", false},     // duty cycle
+    {{11, 1}, {-1, 0}, "C", BaseUnit::DegreeCelsius, "TE", false},
+    {{11, 0}, {-1, 0}, "F", BaseUnit::DegreeFahrenheit, "TE", false},
+    {{11, 4}, {-1, 0}, "hFE", BaseUnit::None, "", false},        // transistor gain: a plain number
 };
 constexpr FlagBit AcFlag = {8, 3};
+constexpr FlagBit DcFlag = {8, 4};
+constexpr FlagBit PercentFlag = {10, 1};
+constexpr int UnitByte = 11; // every bit of it names a unit
 
 struct PrefixRow {
     FlagBit flag;
     char letter;
+    int exponent;
 };
 
-// Prefix, first match wins.
 const PrefixRow prefixRows[] = {
-    {{9, 1}, 'n'}, {{10, 7}, 'u'}, {{10, 6}, 'm'}, {{10, 5}, 'k'}, {{10, 4}, 'M'},
+    {{9, 1}, 'n', -9}, {{10, 7}, 'u', -6}, {{10, 6}, 'm', -3}, {{10, 5}, 'k', 3}, {{10, 4}, 'M', 6},
+};
+
+struct StateRow {
+    FlagBit flag;
+    Reading::Flag state;
+};
+
+const StateRow stateRows[] = {
+    {{8, 1}, Reading::Hold},    {{8, 2}, Reading::Relative},   {{8, 5}, Reading::AutoRange},
+    {{9, 4}, Reading::Minimum}, {{9, 5}, Reading::Maximum},    {{9, 2}, Reading::LowBattery},
 };
 
 // Digits of an overloaded reading: the meters of this family send "?0:?", some ";0:;".
@@ -56,6 +78,7 @@ struct PointCode {
     int digitsBefore;
 };
 const PointCode pointCodes[] = {{'1', 1}, {'2', 2}, {'4', 3}};
+constexpr char NoPoint = '0';
 
 bool flagSet(const QByteArray &frame, FlagBit f)
 {
@@ -66,6 +89,16 @@ bool isOverload(const QByteArray &digits)
 {
     for (const char *marker : overloadDigits)
         if (digits == marker)
+            return true;
+    return false;
+}
+
+bool knownPointCode(char code)
+{
+    if (code == NoPoint)
+        return true;
+    for (const PointCode &p : pointCodes)
+        if (code == p.code)
             return true;
     return false;
 }
@@ -81,15 +114,65 @@ QString validity(const QByteArray &frame)
         for (const char c : digits)
             if (c < '0' || c > '9')
                 return QStringLiteral("Bad digits '%1'").arg(QString::fromLatin1(digits));
+    if (!knownPointCode(frame.at(7)))
+        return QStringLiteral("Bad decimal point code %1").arg(helpers::byteAt(frame, 7), 2, 16, QLatin1Char('0'));
     return QString();
+}
+
+int popCount(unsigned v)
+{
+    int n = 0;
+    for (; v; v &= v - 1)
+        ++n;
+    return n;
 }
 
 Result decode(const QByteArray &frame, int id)
 {
     Result result;
-    Reading r;
+    // A meter lights one unit and at most one prefix; more is a damaged frame, whose reading
+    // would be in whichever unit came first.
+    const int units = popCount(helpers::byteAt(frame, UnitByte)) + (flagSet(frame, PercentFlag) ? 1 : 0);
+    if (units > 1) {
+        result.diagnostics << QStringLiteral("Flags name two units");
+        return result;
+    }
+    const PrefixRow *prefix = nullptr;
+    for (const PrefixRow &row : prefixRows) {
+        if (!flagSet(frame, row.flag))
+            continue;
+        if (prefix) {
+            result.diagnostics << QStringLiteral("Flags name two prefixes");
+            return result;
+        }
+        prefix = &row;
+    }
+    const UnitRow *unit = nullptr;
+    for (const UnitRow &row : unitRows) {
+        if (flagSet(frame, row.flag) && (row.also.byte < 0 || flagSet(frame, row.also))) {
+            unit = &row;
+            break;
+        }
+    }
+    if (!unit) {
+        result.diagnostics << QStringLiteral("Unknown unit!");
+        return result;
+    }
+
+    Reading &r = result.records.add();
     r.id = id;
     r.showBar = true;
+    const bool ac = flagSet(frame, AcFlag);
+    if (unit->mode) {
+        r.mode = QLatin1String(unit->mode);
+    } else {
+        r.mode = ac ? QStringLiteral("AC") : QStringLiteral("DC");
+        if (ac && flagSet(frame, DcFlag))
+            r.flags |= Reading::AcPlusDc;
+    }
+    for (const StateRow &row : stateRows)
+        if (flagSet(frame, row.flag))
+            r.flags |= row.state;
 
     const QByteArray digits = frame.mid(2, 4);
     const bool overload = isOverload(digits);
@@ -99,31 +182,15 @@ Result decode(const QByteArray &frame, int id)
         if (frame.at(7) == p.code)
             display = insertPoint4(display, p.digitsBefore);
 
-    QString unit;
-    bool prefixStep = true;
-    for (const UnitRow &row : unitRows) {
-        if (!flagSet(frame, row.flag) || (row.also.byte >= 0 && !flagSet(frame, row.also)))
-            continue;
-        unit = QLatin1String(row.unit);
-        r.mode = row.mode ? QLatin1String(row.mode)
-                 : flagSet(frame, AcFlag) ? QStringLiteral("AC")
-                                          : QStringLiteral("DC");
-        prefixStep = row.prefixStep;
-        break;
-    }
-    if (prefixStep) {
-        for (const PrefixRow &row : prefixRows) {
-            if (flagSet(frame, row.flag)) {
-                unit.prepend(QLatin1Char(row.letter));
-                break;
-            }
-        }
-    }
-    if (!helpers::makeReadingInShownUnit(r, display, unit, overload, result)) {
+    // Per cent, degrees and gain take no prefix: a prefix flag beside them is left out.
+    const bool prefixed = prefix && unit->prefixStep;
+    QString shownUnit = QLatin1String(unit->unit);
+    if (prefixed)
+        shownUnit.prepend(QLatin1Char(prefix->letter));
+    if (!helpers::makeReading(r, display, unit->base, prefixed ? prefix->exponent : 0, shownUnit, overload, result)) {
         helpers::drop(result);
         return result;
     }
-    result.records.append(r);
     result.status = Status::Connected;
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "meter/decoders.h"
 #include "meter/dmm.h"
+#include "meter/reading.h"
 
 #include <QTest>
 
@@ -29,6 +30,115 @@ QByteArray qm(char sign, const char *digits, char point, unsigned char b8, unsig
     f.append('\r');
     return f;
 }
+
+using Format = ReadEvent::DataFormat;
+const Format textFormats[] = {ReadEvent::Metex14Polling, ReadEvent::PeakTech11, ReadEvent::Voltcraft14,
+                              ReadEvent::Voltcraft15};
+
+const char *formatName(Format f)
+{
+    switch (f) {
+    case ReadEvent::Metex14Polling: return "Metex14Polling";
+    case ReadEvent::PeakTech11: return "PeakTech11";
+    case ReadEvent::Voltcraft14: return "Voltcraft14";
+    case ReadEvent::Voltcraft15: return "Voltcraft15";
+    default: return "QM1537";
+    }
+}
+
+// A text line as the meter prints it. Five-digit lines: mode (2 characters), sign and reading
+// (7), unit (4), CR or CR LF. PeakTech11, the bytes after its '#': a status character, sign and
+// reading (6), unit (4). Readings are right-aligned in their column, units padded as "  V ".
+QByteArray textLine(Format f, const QByteArray &mode, bool negative, const QByteArray &digits, const QByteArray &unit)
+{
+    const QByteArray unitColumn = unit.rightJustified(3, ' ').leftJustified(4, ' ');
+    const char sign = negative ? '-' : ' ';
+    if (f == ReadEvent::PeakTech11)
+        return QByteArray(1, ' ') + sign + digits.rightJustified(5, ' ') + unitColumn;
+    QByteArray line = mode.leftJustified(2, ' ') + sign + digits.rightJustified(6, ' ') + unitColumn;
+    return line + (f == ReadEvent::Voltcraft15 ? "\r\n" : "\r");
+}
+
+// The reading's column of a text line.
+QString readingColumn(Format f, const QByteArray &line)
+{
+    return QString::fromLatin1(f == ReadEvent::PeakTech11 ? line.mid(1, 6) : line.mid(2, 7));
+}
+
+Reading expected(Reading::Kind kind, double value, BaseUnit unit, int exponent, const QString &mode,
+                 const QString &display, const QString &displayUnit, Reading::Flags flags = 0)
+{
+    Reading r;
+    r.kind = kind;
+    r.value = value;
+    r.unit = unit;
+    r.quantity = units::quantityOf(unit);
+    r.exponent = exponent;
+    r.mode = mode;
+    r.display = display;
+    r.displayUnit = displayUnit;
+    r.flags = flags;
+    return r;
+}
+
+// The QM1537 flag bits, by byte and mask.
+struct Bits {
+    unsigned char b8, b9, b10, b11;
+};
+
+Bits operator|(Bits a, Bits b)
+{
+    return {static_cast<unsigned char>(a.b8 | b.b8), static_cast<unsigned char>(a.b9 | b.b9),
+            static_cast<unsigned char>(a.b10 | b.b10), static_cast<unsigned char>(a.b11 | b.b11)};
+}
+
+QByteArray qmFrame(char sign, const char *digits, char point, Bits bits)
+{
+    return qm(sign, digits, point, bits.b8, bits.b9, bits.b10, bits.b11);
+}
+
+// Unit flags: byte 11 all eight bits, and per cent in byte 10.
+struct QmUnit {
+    const char *name;
+    Bits bits;
+    const char *shown;
+    BaseUnit unit;
+    const char *mode;
+    bool takesPrefix;
+    Reading::Flags flags;
+};
+
+const QmUnit qmUnits[] = {
+    {"DC volt", {0, 0, 0, 0x80}, "V", BaseUnit::Volt, "DC", true, 0},
+    {"DC volt with the DC flag", {0x10, 0, 0, 0x80}, "V", BaseUnit::Volt, "DC", true, 0},
+    {"AC volt", {0x08, 0, 0, 0x80}, "V", BaseUnit::Volt, "AC", true, 0},
+    {"AC+DC volt", {0x18, 0, 0, 0x80}, "V", BaseUnit::Volt, "AC", true, Reading::AcPlusDc},
+    {"diode", {0, 0, 0x04, 0x80}, "V", BaseUnit::Volt, "DI", true, 0},
+    {"DC ampere", {0x10, 0, 0, 0x40}, "A", BaseUnit::Ampere, "DC", true, 0},
+    {"AC ampere", {0x08, 0, 0, 0x40}, "A", BaseUnit::Ampere, "AC", true, 0},
+    {"AC+DC ampere", {0x18, 0, 0, 0x40}, "A", BaseUnit::Ampere, "AC", true, Reading::AcPlusDc},
+    {"ohm", {0, 0, 0, 0x20}, "Ohm", BaseUnit::Ohm, "OH", true, 0},
+    {"continuity", {0, 0, 0x08, 0x20}, "Ohm", BaseUnit::Ohm, "OH", true, 0},
+    {"hertz", {0, 0, 0, 0x08}, "Hz", BaseUnit::Hertz, "HZ", true, 0},
+    {"farad", {0, 0, 0, 0x04}, "F", BaseUnit::Farad, "CA", true, 0},
+    {"per cent", {0, 0, 0x02, 0}, "%", BaseUnit::Percent, "PC", false, 0},
+    {"degrees Celsius", {0, 0, 0, 0x02}, "C", BaseUnit::DegreeCelsius, "TE", false, 0},
+    {"degrees Fahrenheit", {0, 0, 0, 0x01}, "F", BaseUnit::DegreeFahrenheit, "TE", false, 0},
+    {"transistor gain", {0, 0, 0, 0x10}, "hFE", BaseUnit::None, "", false, 0},
+};
+
+struct QmPrefix {
+    const char *letter;
+    Bits bits;
+    int exponent;
+    double value; // 12.34 in the prefix
+};
+
+const QmPrefix qmPrefixes[] = {
+    {"", {0, 0, 0, 0}, 0, 12.34},          {"n", {0, 0x02, 0, 0}, -9, 12.34e-9},
+    {"u", {0, 0, 0x80, 0}, -6, 12.34e-6},  {"m", {0, 0, 0x40, 0}, -3, 12.34e-3},
+    {"k", {0, 0, 0x20, 0}, 3, 12.34e3},    {"M", {0, 0, 0x10, 0}, 6, 12.34e6},
+};
 } // namespace
 
 class TestTextDecoders : public QObject
@@ -39,6 +149,16 @@ private slots:
     void decodes();
     void dropped_data();
     void dropped();
+    void textFunctionsAndRanges_data();
+    void textFunctionsAndRanges();
+    void qm1537UnitsAndPrefixes_data();
+    void qm1537UnitsAndPrefixes();
+    void qm1537PointAndSign_data();
+    void qm1537PointAndSign();
+    void qm1537StateFlags_data();
+    void qm1537StateFlags();
+    void impossibleFrames_data();
+    void impossibleFrames();
     void insertPoint4_data();
     void insertPoint4();
     void insertPoint_data();
@@ -162,6 +282,317 @@ void TestTextDecoders::dropped()
     QVERIFY(r.records.isEmpty());
     QCOMPARE(r.status, decoders::Status::Unchanged);
     QCOMPARE(r.diagnostics.isEmpty(), format >= ReadEvent::FormatCount); // a known protocol says why
+}
+
+namespace {
+// The one reading of a frame, field by field against the expected one.
+void checkReading(Format format, const QByteArray &frame, int id, const Reading &want)
+{
+    const decoders::Result r = decoders::decode(frame, id, format);
+    QVERIFY2(r.diagnostics.isEmpty(), qPrintable(r.diagnostics.join(QLatin1Char('\n'))));
+    QCOMPARE(r.records.size(), 1);
+    QCOMPARE(r.status, decoders::Status::Connected);
+    const Reading &got = r.records.first();
+    QCOMPARE(int(got.kind), int(want.kind));
+    if (want.isNumber())
+        QCOMPARE(got.value, want.value);
+    QCOMPARE(units::symbol(got.unit), units::symbol(want.unit));
+    QCOMPARE(int(got.quantity), int(want.quantity));
+    QCOMPARE(got.exponent, want.exponent);
+    QCOMPARE(got.mode, want.mode);
+    QCOMPARE(got.display, want.display);
+    QCOMPARE(got.displayUnit, want.displayUnit);
+    QCOMPARE(got.flags, want.flags);
+    QCOMPARE(got.id, id);
+    QVERIFY(got.showBar);
+}
+} // namespace
+
+// Every function and range the text meters print, in each of the four text protocols: the unit
+// text scales the number by its prefix (a capital K is kilo too), a text Ohmix does not know
+// gives the number as displayed with no unit, and no frame of these is lost.
+void TestTextDecoders::textFunctionsAndRanges_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Reading>("want");
+
+    struct Row {
+        const char *mode;
+        bool negative;
+        const char *digits;
+        const char *unit;
+        double value;
+        BaseUnit base;
+        int exponent;
+        bool fiveDigitsOnly; // needs the mode column or the fifth digit
+        Reading::Kind kind;
+    };
+    using B = BaseUnit;
+    constexpr Reading::Kind N = Reading::Kind::Number, OL = Reading::Kind::Overload;
+    const Row rows[] = {
+        {"DC", false, "399.9", "mV", 0.3999, B::Volt, -3, false, N},
+        {"DC", true, "3.999", "V", -3.999, B::Volt, 0, false, N},
+        {"DC", false, "39.99", "V", 39.99, B::Volt, 0, false, N},
+        {"DC", true, "399.9", "V", -399.9, B::Volt, 0, false, N},
+        {"DC", false, "1000", "V", 1000.0, B::Volt, 0, false, N},
+        {"DC", false, "399.99", "mV", 0.39999, B::Volt, -3, true, N},
+        {"DC", true, "3.9999", "V", -3.9999, B::Volt, 0, true, N},
+        {"DC", false, "39.999", "V", 39.999, B::Volt, 0, true, N},
+        {"DC", false, "399.99", "V", 399.99, B::Volt, 0, true, N},
+        {"DC", true, "1000.0", "V", -1000.0, B::Volt, 0, true, N},
+        {"DC", false, "0L", "V", 0.0, B::Volt, 0, false, OL},
+        {"AC", false, "123.4", "mV", 0.1234, B::Volt, -3, false, N},
+        {"AC", false, "1.234", "V", 1.234, B::Volt, 0, false, N},
+        {"AC", false, "230.0", "V", 230.0, B::Volt, 0, false, N},
+        {"AC", false, "750", "V", 750.0, B::Volt, 0, false, N},
+        {"OH", false, "399.9", "Ohm", 399.9, B::Ohm, 0, false, N},
+        {"OH", false, "3.999", "kOhm", 3999.0, B::Ohm, 3, false, N},
+        {"OH", false, "39.99", "KOhm", 39990.0, B::Ohm, 3, false, N},
+        {"OH", false, "399.9", "KOhm", 399900.0, B::Ohm, 3, false, N},
+        {"OH", false, "3.999", "MOhm", 3.999e6, B::Ohm, 6, false, N},
+        {"OH", false, "39.99", "MOhm", 39.99e6, B::Ohm, 6, false, N},
+        {"OH", false, "0L", "MOhm", 0.0, B::Ohm, 6, false, OL},
+        {"CA", false, "100.0", "pF", 100e-12, B::Farad, -12, false, N},
+        {"CA", false, "3.999", "nF", 3.999e-9, B::Farad, -9, false, N},
+        {"CA", false, "39.99", "nF", 39.99e-9, B::Farad, -9, false, N},
+        {"CA", false, "3.999", "uF", 3.999e-6, B::Farad, -6, false, N},
+        {"CA", false, "399.9", "uF", 399.9e-6, B::Farad, -6, false, N},
+        {"CA", false, "3.999", "mF", 3.999e-3, B::Farad, -3, false, N},
+        {"CA", false, "1.000", "F", 1.0, B::Farad, 0, false, N},
+        {"FR", false, "50.00", "Hz", 50.0, B::Hertz, 0, false, N},
+        {"FR", false, "3.999", "kHz", 3999.0, B::Hertz, 3, false, N},
+        {"FR", false, "39.99", "KHz", 39990.0, B::Hertz, 3, false, N},
+        {"FR", false, "3.999", "MHz", 3.999e6, B::Hertz, 6, false, N},
+        {"DC", false, "399.9", "uA", 399.9e-6, B::Ampere, -6, false, N},
+        {"DC", true, "39.99", "mA", -0.03999, B::Ampere, -3, false, N},
+        {"DC", false, "9.999", "A", 9.999, B::Ampere, 0, false, N},
+        {"AC", false, "123.4", "mA", 0.1234, B::Ampere, -3, false, N},
+        {"AC", false, "1.234", "A", 1.234, B::Ampere, 0, false, N},
+        {"DI", false, "0.512", "V", 0.512, B::Volt, 0, false, N},
+        {"DI", false, "0L", "V", 0.0, B::Volt, 0, false, OL},
+        {"TE", false, "23.5", "C", 23.5, B::DegreeCelsius, 0, false, N},
+        {"TE", true, "12.0", "C", -12.0, B::DegreeCelsius, 0, false, N},
+        {"TE", false, "74.3", "F", 74.3, B::DegreeFahrenheit, 0, true, N},
+        {"AC", true, "10.0", "dBm", -10.0, B::DecibelMilliwatt, 0, false, N},
+        // Unit texts Ohmix does not know: the number as displayed, no unit, the meter's text.
+        {"AC", true, "12.3", "dB", -12.3, B::None, 0, false, N},
+        {"AC", false, "1.234", "kdB", 1.234, B::None, 0, false, N},
+        {"", false, "0123", "hFE", 123.0, B::None, 0, false, N},
+        {"", false, "0123", "", 123.0, B::None, 0, false, N},
+        {"LO", false, "1.234", "", 1.234, B::None, 0, false, N},
+        {"OH", false, "0L", "", 0.0, B::None, 0, false, OL},
+    };
+    for (const Format f : textFormats) {
+        for (const Row &row : rows) {
+            if (row.fiveDigitsOnly && f == ReadEvent::PeakTech11)
+                continue;
+            const QByteArray line = textLine(f, row.mode, row.negative, row.digits, row.unit);
+            const QString mode = f == ReadEvent::PeakTech11 ? QString() : QLatin1String(row.mode);
+            QTest::addRow("%s %s %s%s %s", formatName(f), *row.mode ? row.mode : "-", row.negative ? "-" : "",
+                          row.digits, *row.unit ? row.unit : "blank")
+                << int(f) << line
+                << expected(row.kind, row.value, row.base, row.exponent, mode, readingColumn(f, line),
+                            QLatin1String(row.unit));
+        }
+    }
+}
+
+void TestTextDecoders::textFunctionsAndRanges()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, frame);
+    QFETCH(Reading, want);
+    QCOMPARE(frame.size(), ReadEvent::frameLength(Format(format)));
+    checkReading(Format(format), frame, 1, want);
+}
+
+// Every unit flag with every prefix flag: the prefix scales the units that take one and is left
+// out beside per cent, degrees and gain.
+void TestTextDecoders::qm1537UnitsAndPrefixes_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Reading>("want");
+    for (const QmUnit &u : qmUnits) {
+        for (const QmPrefix &p : qmPrefixes) {
+            const bool prefixed = u.takesPrefix && *p.letter;
+            const QString shown = QLatin1String(prefixed ? p.letter : "") + QLatin1String(u.shown);
+            QTest::addRow("%s, prefix %s", u.name, *p.letter ? p.letter : "none")
+                << qmFrame('+', "1234", '2', u.bits | p.bits)
+                << expected(Reading::Kind::Number, prefixed ? p.value : 12.34, u.unit, prefixed ? p.exponent : 0,
+                            QLatin1String(u.mode), QStringLiteral("  12.34"), shown, u.flags);
+        }
+        QTest::addRow("%s, overload", u.name)
+            << qmFrame('+', "?0:?", '2', u.bits)
+            << expected(Reading::Kind::Overload, 0.0, u.unit, 0, QLatin1String(u.mode), QStringLiteral("    .0L"),
+                        QLatin1String(u.shown), u.flags);
+    }
+}
+
+void TestTextDecoders::qm1537UnitsAndPrefixes()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(Reading, want);
+    checkReading(ReadEvent::QM1537, frame, 0, want);
+}
+
+// Each of the four point codes, both signs.
+void TestTextDecoders::qm1537PointAndSign_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Reading>("want");
+    const Bits volt = {0, 0, 0, 0x80};
+    const struct {
+        char code;
+        const char *display;
+        double value;
+    } points[] = {{'0', "1234", 1234.0}, {'1', "1.234", 1.234}, {'2', "12.34", 12.34}, {'4', "123.4", 123.4}};
+    for (const auto &p : points) {
+        for (const char sign : {'+', '-'}) {
+            const bool negative = sign == '-';
+            QTest::addRow("point code %c, sign %c", p.code, sign)
+                << qmFrame(sign, "1234", p.code, volt)
+                << expected(Reading::Kind::Number, negative ? -p.value : p.value, BaseUnit::Volt, 0,
+                            QStringLiteral("DC"), QLatin1String(negative ? " -" : "  ") + QLatin1String(p.display),
+                            QStringLiteral("V"));
+        }
+    }
+}
+
+void TestTextDecoders::qm1537PointAndSign()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(Reading, want);
+    checkReading(ReadEvent::QM1537, frame, 0, want);
+}
+
+// The annunciators of the status bytes become the reading's flags; the other status bits
+// (bar graph sign, auto power off, beeper) are no flags.
+void TestTextDecoders::qm1537StateFlags_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Reading>("want");
+    const Bits ohm = {0, 0, 0, 0x20};
+    const struct {
+        const char *name;
+        Bits bits;
+        Reading::Flags flags;
+    } rows[] = {
+        {"none", {0, 0, 0, 0}, 0},
+        {"HOLD", {0x02, 0, 0, 0}, Reading::Hold},
+        {"REL", {0x04, 0, 0, 0}, Reading::Relative},
+        {"AUTO", {0x20, 0, 0, 0}, Reading::AutoRange},
+        {"MIN", {0, 0x10, 0, 0}, Reading::Minimum},
+        {"MAX", {0, 0x20, 0, 0}, Reading::Maximum},
+        {"low battery", {0, 0x04, 0, 0}, Reading::LowBattery},
+        {"all at once", {0x26, 0x34, 0, 0},
+         Reading::Hold | Reading::Relative | Reading::AutoRange | Reading::Minimum | Reading::Maximum
+             | Reading::LowBattery},
+        {"bar graph sign, auto power off, beeper", {0x01, 0x08, 0x08, 0}, 0},
+        {"AC and DC beside a unit without them", {0x18, 0, 0, 0}, 0},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << qmFrame('+', "1000", '1', ohm | row.bits)
+                                << expected(Reading::Kind::Number, 1.0, BaseUnit::Ohm, 0, QStringLiteral("OH"),
+                                            QStringLiteral("  1.000"), QStringLiteral("Ohm"), row.flags);
+}
+
+void TestTextDecoders::qm1537StateFlags()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(Reading, want);
+    checkReading(ReadEvent::QM1537, frame, 0, want);
+}
+
+// Frames no meter sends: no reading, a line that says why, and the status not "Connected".
+void TestTextDecoders::impossibleFrames_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("frame");
+
+    // QM1537: two unit flags, two prefix flags, a point code outside its four.
+    const int q = ReadEvent::QM1537;
+    struct Flag {
+        const char *name;
+        Bits bits;
+    };
+    const Flag unitFlags[] = {{"V", {0, 0, 0, 0x80}},   {"A", {0, 0, 0, 0x40}},  {"Ohm", {0, 0, 0, 0x20}},
+                              {"hFE", {0, 0, 0, 0x10}}, {"Hz", {0, 0, 0, 0x08}}, {"F", {0, 0, 0, 0x04}},
+                              {"C", {0, 0, 0, 0x02}},   {"degF", {0, 0, 0, 0x01}}, {"%", {0, 0, 0x02, 0}}};
+    const int unitCount = int(sizeof unitFlags / sizeof *unitFlags);
+    for (int i = 0; i < unitCount; ++i)
+        for (int j = i + 1; j < unitCount; ++j)
+            QTest::addRow("QM1537 units %s and %s", unitFlags[i].name, unitFlags[j].name)
+                << q << qmFrame('+', "1234", '2', unitFlags[i].bits | unitFlags[j].bits);
+    const int prefixCount = int(sizeof qmPrefixes / sizeof *qmPrefixes);
+    for (int i = 1; i < prefixCount; ++i)
+        for (int j = i + 1; j < prefixCount; ++j)
+            QTest::addRow("QM1537 prefixes %s and %s", qmPrefixes[i].letter, qmPrefixes[j].letter)
+                << q << qmFrame('+', "1234", '2', unitFlags[0].bits | qmPrefixes[i].bits | qmPrefixes[j].bits);
+    QTest::newRow("QM1537 two prefixes beside per cent")
+        << q << qmFrame('+', "1234", '2', Bits{0, 0x02, 0x82, 0});
+    QTest::newRow("QM1537 no unit flag") << q << qmFrame('+', "1234", '2', Bits{0, 0, 0x40, 0});
+    // A bit flipped in a point code: every such byte that is none of the four codes.
+    const QByteArray codes("0124");
+    QByteArray seen;
+    for (const char code : codes) {
+        for (int b = 0; b < 8; ++b) {
+            const char flipped = char(code ^ (1 << b));
+            if (codes.contains(flipped) || seen.contains(flipped))
+                continue;
+            seen += flipped;
+            QTest::addRow("QM1537 point byte 0x%02x", unsigned(static_cast<unsigned char>(flipped)))
+                << q << qmFrame('+', "1234", flipped, unitFlags[0].bits);
+        }
+    }
+    QTest::newRow("QM1537 overload with a point byte outside the codes")
+        << q << qmFrame('+', "?0:?", '3', unitFlags[2].bits);
+
+    // Text protocols: control characters anywhere, digits that are no number.
+    for (const Format f : textFormats) {
+        const QByteArray good = textLine(f, "DC", false, "1.234", "V");
+        const int valFrom = f == ReadEvent::PeakTech11 ? 1 : 2;
+        const int unitFrom = f == ReadEvent::PeakTech11 ? 7 : 9;
+        const auto with = [&good](int at, const QByteArray &bytes) {
+            QByteArray line = good;
+            line.replace(at, bytes.size(), bytes);
+            return line;
+        };
+        const char *name = formatName(f);
+        QTest::addRow("%s bell in the unit", name) << int(f) << with(unitFrom + 2, "\x07");
+        QTest::addRow("%s tab in the unit", name) << int(f) << with(unitFrom + 1, "\t");
+        QTest::addRow("%s DEL in the unit", name) << int(f) << with(unitFrom + 3, "\x7f");
+        QTest::addRow("%s escape in the reading", name) << int(f) << with(valFrom, "\x1b");
+        QTest::addRow("%s a letter among the digits", name) << int(f) << with(valFrom + 3, "x");
+        QTest::addRow("%s two points", name) << int(f) << with(valFrom + 4, ".");
+        QTest::addRow("%s a blank inside the number", name) << int(f) << with(valFrom + 3, " ");
+        QTest::addRow("%s no digits at all", name) << int(f) << with(valFrom, QByteArray(valFrom == 1 ? 6 : 7, ' '));
+        QTest::addRow("%s a sign after the digits", name) << int(f) << with(valFrom + 5, "-");
+        if (f != ReadEvent::PeakTech11)
+            QTest::addRow("%s control character in the mode", name) << int(f) << with(0, "\x01");
+    }
+    // PeakTech11 counts its frame from the '#': a lost or added byte shifts the columns.
+    const QByteArray line = textLine(ReadEvent::PeakTech11, "", false, "1.234", "V");
+    QByteArray lost = line;
+    lost.remove(2, 1);
+    QTest::newRow("PeakTech11 a byte lost: the next frame's '#' inside") << int(ReadEvent::PeakTech11) << lost + '#';
+    QTest::newRow("PeakTech11 a byte added in front: a digit in the unit column")
+        << int(ReadEvent::PeakTech11) << (QByteArray(" ") + line).left(line.size());
+    QTest::newRow("PeakTech11 a byte added before the unit: a blank inside it")
+        << int(ReadEvent::PeakTech11) << (line.left(7) + "x" + line.mid(7)).left(line.size());
+}
+
+void TestTextDecoders::impossibleFrames()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(frame.size(), ReadEvent::frameLength(Format(format)));
+    const decoders::Result r = decoders::decode(frame, 0, Format(format));
+    QVERIFY2(r.records.isEmpty(), qPrintable(r.records.isEmpty() ? QString()
+                                                                 : r.records.first().display + QLatin1Char(' ')
+                                                                       + r.records.first().displayUnit));
+    QVERIFY(!r.diagnostics.isEmpty());
+    QVERIFY(r.status != decoders::Status::Connected);
 }
 
 void TestTextDecoders::insertPoint4_data()
