@@ -382,6 +382,8 @@ void TestTextDecoders::textFunctionsAndRanges_data()
         {"", false, "0123", "", 123.0, B::None, 0, false, N},
         {"LO", false, "1.234", "", 1.234, B::None, 0, false, N},
         {"OH", false, "0L", "", 0.0, B::None, 0, false, OL},
+        // The mode is the meter's text too, letters or not.
+        {"V~", false, "230.0", "V", 230.0, B::Volt, 0, false, N},
     };
     for (const Format f : textFormats) {
         for (const Row &row : rows) {
