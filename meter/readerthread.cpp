@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -34,7 +35,13 @@ void ReaderThread::start()
 void ReaderThread::setHandle(QSerialPort *port)
 {
     m_valueRequested = false;
+    // The bytes kept from the previous port are no head for the new port's frames, and the
+    // new port's bytes say nothing about where the old frames stood.
     m_begin = m_end = 0;
+    m_inStep = false;
+    m_lastFrameEnd = -1;
+    m_requestAt = -1;
+    m_requestSplitsFrame = false;
     m_port = port;
     if (port) {
         connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
@@ -45,7 +52,15 @@ void ReaderThread::setHandle(QSerialPort *port)
         m_pollTimer->stop();
 }
 
-void ReaderThread::setFormat(ReadEvent::DataFormat format) { m_format = format; }
+void ReaderThread::setFormat(ReadEvent::DataFormat format)
+{
+    if (format == m_format)
+        return;
+    m_format = format;
+    // The kept bytes stay, but the frame ends seen so far were another protocol's.
+    m_inStep = false;
+    m_lastFrameEnd = -1;
+}
 
 void ReaderThread::setNumValues(int numValues) { m_numValues = numValues < 1 ? 1 : numValues; }
 
@@ -84,14 +99,23 @@ void ReaderThread::socketNotifierSLOT()
         feedBytes(buffer, n);
 }
 
-void ReaderThread::socketClose() { m_id = 0; }
+void ReaderThread::socketClose()
+{
+    m_id = 0;
+    m_lastFrameEnd = -1;
+    m_requestAt = -1;
+    m_requestSplitsFrame = false;
+}
 
 void ReaderThread::timer()
 {
     const protocol::Descriptor *d = protocol::descriptor(m_format);
     // A short or failed write is not retried; the next request comes with the next requestValue.
-    if (m_valueRequested && d && d->polled && m_port)
-        m_port->write(PollRequest, sizeof PollRequest - 1);
+    if (m_valueRequested && d && d->polled && m_port && m_port->write(PollRequest, sizeof PollRequest - 1) > 0) {
+        // The answer's values count from here, or from the end of a frame still coming.
+        m_requestAt = m_bytesIn;
+        m_requestSplitsFrame = m_end > m_begin;
+    }
     m_valueRequested = false;
 }
 
@@ -116,6 +140,7 @@ void ReaderThread::feedBytes(const char *data, qint64 size)
             end = keep;
         }
         m_buffer[end++] = data[i];
+        ++m_bytesIn;
         if (end - begin > RingSize)
             begin = end - RingSize;
         if (!d->endByte.mayEnd(data[i]))
@@ -129,17 +154,38 @@ void ReaderThread::feedBytes(const char *data, qint64 size)
         if (!ends)
             continue;
         const int frameStart = end - d->length;
+        const bool inStep = m_inStep;
+        m_inStep = true;
         begin = end = 0;
+        if (m_requestSplitsFrame) {
+            // The frame that was coming when the request went out ends here. Up to a frame's
+            // length it was the rest of the previous answer, and the new one begins after it;
+            // more bytes than a frame were no frame's start, and the answer began at the request.
+            m_requestSplitsFrame = false;
+            if (held <= d->length)
+                m_requestAt = m_bytesIn;
+        }
         // A frame end with fewer bytes before it than a frame has: the frame began before the
         // port was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
         if (held < d->length)
             continue;
+        // More bytes than a frame since the last frame end: a byte came in addition inside the
+        // frame, and its fields would be read shifted. Before the first frame end the reader
+        // does not know where frames start, so the bytes before the frame are only the rest
+        // of one it joined. The frame is the newest bytes only where the end test finds the end
+        // in them alone; a test that needs more (a start marker before the frame) has found the
+        // start itself, and the bytes before that marker lie outside the frame.
+        if (held > d->length && inStep) {
+            const bool endInFrame = d->frameEnds(std::string_view(m_buffer + frameStart, size_t(d->length)), &m_messages);
+            m_messages.resize(0); // the newest byte's complaints went out above
+            if (endInFrame)
+                continue;
+        }
         // Filled in place: no allocation unless a receiver kept the previous frame.
         if (m_frame.size() != d->length)
             m_frame.resize(d->length);
         std::memcpy(m_frame.data(), m_buffer + frameStart, size_t(d->length));
-        const int id = m_id;
-        m_id = (m_id + 1) % m_numValues;
+        const int id = valueIndex(m_bytesIn, d->length);
         m_begin = m_end = 0;
         if (m_frameHandler)
             m_frameHandler(m_frame, id, m_format);
@@ -153,6 +199,25 @@ void ReaderThread::feedBytes(const char *data, qint64 size)
     }
     m_begin = begin;
     m_end = end;
+}
+
+int ReaderThread::valueIndex(qint64 frameEnd, int length)
+{
+    // The first frame of the answer to the request sent last starts the answer's count.
+    if (m_requestAt >= 0 && !m_requestSplitsFrame && frameEnd > m_requestAt) {
+        m_lastFrameEnd = m_requestAt;
+        m_id = 0;
+        m_requestAt = -1;
+    }
+    // The places since the last frame handed on, by the bytes between: a frame dropped for a
+    // byte lost or added still counts its place, and so does one whose end the line lost.
+    qint64 places = 1;
+    if (m_lastFrameEnd >= 0)
+        places = std::max<qint64>(1, (frameEnd - m_lastFrameEnd + length / 2) / length);
+    const int id = int((m_id + places - 1) % m_numValues);
+    m_lastFrameEnd = frameEnd;
+    m_id = (id + 1) % m_numValues;
+    return id;
 }
 
 void ReaderThread::diagnostic(const QByteArray &lines)

@@ -15,7 +15,11 @@ class QTimer;
 // Turns the byte stream of a serial port into whole frames of the selected protocol, using
 // the protocol's descriptor (meter/protocol.h): its frame length and end-of-frame test. A frame
 // is handed on only when all its bytes arrived after the last frame end (or after the port
-// was attached); a frame end with fewer bytes before it ends a partial frame, which is dropped.
+// was attached); a frame end with fewer bytes before it ends a partial frame, which is dropped,
+// and so is one with more bytes before it than a frame has (a byte added on the line), once a
+// frame end has shown where frames start. A frame's id is its place within one measurement,
+// counted by the bytes since the last frame handed on, so that a dropped frame keeps its place;
+// the polled protocol's answer counts from the request on.
 // A plain object in the GUI thread: the port's readyRead drives it; for the polled protocol a
 // one-shot 10 ms timer sends the request after each requestValue.
 class ReaderThread : public QObject
@@ -29,7 +33,7 @@ public:
     // Creates the poll timer. Called once, right after construction.
     void start();
     // Attaches a port (null detaches). Clears a pending value request and the bytes since the
-    // last frame end.
+    // last frame end: no frame is made of the old port's bytes and the new port's.
     void setHandle(QSerialPort *port);
     void setFormat(ReadEvent::DataFormat format);
     void setNumValues(int numValues);
@@ -72,6 +76,8 @@ private slots:
 
 private:
     void feedBytes(const char *data, qint64 size);
+    // The id of the frame handed on that ended after byte number frameEnd.
+    int valueIndex(qint64 frameEnd, int length);
     void diagnostic(const QByteArray &lines);
 
     QSerialPort *m_port = nullptr;
@@ -87,8 +93,13 @@ private:
     QByteArray m_messages; // the end-of-frame test's complaints about the newest byte
     ReceiveTime m_received;
     FrameHandler m_frameHandler;
-    int m_id = 0;
+    int m_id = 0; // the id of the next frame, one frame length after m_lastFrameEnd
     int m_numValues = 1;
+    qint64 m_bytesIn = 0;       // bytes taken so far: the positions below count them
+    qint64 m_lastFrameEnd = -1; // after the last frame handed on; -1: none since attaching
+    qint64 m_requestAt = -1;    // where the answer to the last request begins, until its first frame
+    bool m_requestSplitsFrame = false; // a frame was coming when the request went out
+    bool m_inStep = false;      // a frame end since attaching: the next frame starts right after it
     bool m_valueRequested = false;
     std::FILE *m_diagnostics = stderr;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame assembly of every protocol, the nine-byte check, value ids and the polling request.
 
+#include "meter/encoders.h"
+#include "meter/protocol.h"
 #include "meter/readerthread.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
@@ -42,6 +44,25 @@ QByteArray isoLine(const char *digits) // 11 bytes ending CR LF
     return line + "\r\n";
 }
 
+encoders::Reading simulated(encoders::Mode mode, double value)
+{
+    encoders::Reading r;
+    r.mode = mode;
+    r.value = value;
+    return r;
+}
+
+// What the meter sends for a reading of the protocol's finest DC volt range: with factor < 1
+// a number well inside it, so that two factors give frames that differ in their digits.
+QByteArray meterFrame(ReadEvent::DataFormat f, double factor)
+{
+    return encoders::encode(f, simulated(encoders::Mode::DcVolts,
+                                         encoders::finestFullScale(f, encoders::Mode::DcVolts) * factor));
+}
+
+// The frame the reader hands on for the bytes a meter sends: PeakTech11's without its '#'.
+QByteArray frameOf(ReadEvent::DataFormat f, const QByteArray &sent) { return sent.right(ReadEvent::frameLength(f)); }
+
 } // namespace
 
 class TestReaderThread : public QObject
@@ -54,6 +75,15 @@ private slots:
     void frames();
     void rs22812Messages_data();
     void rs22812Messages();
+    void frameOneByteShortIsDropped_data();
+    void frameOneByteShortIsDropped();
+    void reattachingDropsTheOldPortsBytes_data();
+    void reattachingDropsTheOldPortsBytes();
+    void longFrameDroppedOnlyOnceInStep_data();
+    void longFrameDroppedOnlyOnceInStep();
+    void idsKeepStepAfterDamage_data();
+    void idsKeepStepAfterDamage();
+    void pollAnswerStillArrivingKeepsItsIds();
     void idsCycleAndResetOnClose();
     void numValuesBelowOneCountsAsOne();
     void formatChangeKeepsRing();
@@ -236,6 +266,265 @@ void TestReaderThread::rs22812Messages()
     std::fclose(diagnostics);
     QCOMPARE(written, messages);
     QCOMPARE(spy.size(), input == rs22812Frame() ? 1 : 0);
+}
+
+// A frame exactly one byte short, after a whole one: its end comes with one byte fewer than a
+// frame has, so it is dropped; taking the frame's length back from its end would start one byte
+// before the bytes it came with.
+void TestReaderThread::frameOneByteShortIsDropped_data()
+{
+    QTest::addColumn<int>("format");
+    for (int f = 0; f < ReadEvent::FormatCount; ++f)
+        QTest::newRow(qPrintable(ReadEvent::formatName(f))) << f;
+}
+
+void TestReaderThread::frameOneByteShortIsDropped()
+{
+    QFETCH(int, format);
+    const auto f = ReadEvent::DataFormat(format);
+    const QByteArray whole = meterFrame(f, 0.3141);
+    // The byte lost is the frame's first (after PeakTech11's '#').
+    QByteArray shortFrame = meterFrame(f, 0.2718);
+    shortFrame.remove(shortFrame.size() - ReadEvent::frameLength(f), 1);
+    ReaderThread reader;
+    reader.setDiagnosticStream(nullptr);
+    reader.setFormat(f);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    reader.feed(whole + shortFrame);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), frameOf(f, whole));
+}
+
+// A port attached again (a reconnect) starts with no bytes kept: the head of a frame from the
+// old port and the tail of another from the new one never make a frame.
+void TestReaderThread::reattachingDropsTheOldPortsBytes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("samePort"); // detached and attached again, else another port at once
+    for (int f = 0; f < ReadEvent::FormatCount; ++f)
+        for (const bool same : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ReadEvent::formatName(f),
+                                                                  same ? QStringLiteral("the same port after detaching")
+                                                                       : QStringLiteral("another port"))))
+                << f << same;
+}
+
+void TestReaderThread::reattachingDropsTheOldPortsBytes()
+{
+    QFETCH(int, format);
+    QFETCH(bool, samePort);
+    const auto f = ReadEvent::DataFormat(format);
+    const QByteArray before = meterFrame(f, 0.3141);
+    const QByteArray after = meterFrame(f, 0.2718);
+    const QByteArray next = meterFrame(f, 0.1414);
+    const int cut = before.size() / 2;
+    QSerialPort oldPort;
+    QSerialPort newPort;
+    ReaderThread reader;
+    reader.setDiagnosticStream(nullptr);
+    reader.setFormat(f);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    reader.setHandle(&oldPort);
+    reader.feed(before.left(cut));
+    if (samePort) {
+        reader.setHandle(nullptr);
+        reader.setHandle(&oldPort);
+    } else {
+        reader.setHandle(&newPort);
+    }
+    reader.feed(after.mid(cut) + next);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), frameOf(f, next));
+}
+
+// More bytes than a frame before a frame end: before the first frame end they are the rest of
+// a frame the reader joined, and the frame is taken; once in step they are a byte added inside
+// the frame, which is dropped, and the frames after it come whole.
+void TestReaderThread::longFrameDroppedOnlyOnceInStep_data()
+{
+    QTest::addColumn<int>("format");
+    for (int f = 0; f < ReadEvent::FormatCount; ++f)
+        QTest::newRow(qPrintable(ReadEvent::formatName(f))) << f;
+}
+
+void TestReaderThread::longFrameDroppedOnlyOnceInStep()
+{
+    QFETCH(int, format);
+    const auto f = ReadEvent::DataFormat(format);
+    const QByteArray first = meterFrame(f, 0.3141);
+    const QByteArray third = meterFrame(f, 0.1414);
+    const QByteArray fourth = meterFrame(f, 0.1732);
+    // A byte doubled in the middle of the frame; where a frame starts with a '#', a byte before
+    // it, which is no part of the frame (one after it only the decoder can tell).
+    const QByteArray second = meterFrame(f, 0.2718);
+    const bool startMarker = f == ReadEvent::PeakTech11;
+    QByteArray added = second;
+    if (startMarker)
+        added.prepend('x');
+    else
+        added.insert(added.size() / 2, added.at(added.size() / 2));
+
+    ReaderThread reader;
+    reader.setDiagnosticStream(nullptr);
+    reader.setFormat(f);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    const QByteArray noise("\x01\x02\x03", 3);
+    reader.feed(noise + first + added + third + fourth);
+    QList<QByteArray> frames;
+    for (const QList<QVariant> &args : spy)
+        frames << args.at(0).toByteArray();
+    QVERIFY(frames.size() >= 2);
+    QCOMPARE(frames.first(), frameOf(f, first));
+    QCOMPARE(frames.last(), frameOf(f, fourth));
+    // No frame is made of the damaged bytes. Where the end test finds frames by their contents
+    // (a repeated line, a checksum), the damaged bytes are part of the window when the next frame
+    // ends, which goes with them; where it finds an end marker, the next frame is in step.
+    for (const QByteArray &frame : std::as_const(frames))
+        QVERIFY2(frame == frameOf(f, first) || frame == frameOf(f, third) || frame == frameOf(f, fourth)
+                     || (startMarker && frame == frameOf(f, second)),
+                 frame.toHex(' ').constData());
+    if (f != ReadEvent::IsoTech22 && f != ReadEvent::RS22812)
+        QCOMPARE(frames.size(), startMarker ? 4 : 3);
+}
+
+// Meters that send several values per measurement: a frame dropped for a byte lost or added
+// still counts its place, so the lines after it keep their ids. The polled protocol counts the
+// answer to each request from 0; the continuous one by its lines alone.
+void TestReaderThread::idsKeepStepAfterDamage_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("line");         // the damaged line of the third measurement
+    QTest::addColumn<int>("at");           // where in that line (negative: from its end)
+    QTest::addColumn<int>("lost");         // bytes lost there
+    QTest::addColumn<QByteArray>("added"); // bytes added there
+    QTest::addColumn<int>("spoiled");      // lines that do not arrive
+    QTest::addColumn<bool>("ownIds");      // whether the damaged measurement's other lines keep their ids
+
+    const int polled = int(ReadEvent::Metex14Polling);
+    const int iso = int(ReadEvent::IsoTech22);
+    QTest::newRow("polled: a byte lost in the second line") << polled << 1 << 5 << 1 << QByteArray() << 1 << true;
+    QTest::newRow("polled: the first byte lost") << polled << 1 << 0 << 1 << QByteArray() << 1 << true;
+    QTest::newRow("polled: a byte added") << polled << 1 << 5 << 0 << QByteArray("7") << 1 << true;
+    QTest::newRow("polled: a CR added, two short pieces") << polled << 1 << 5 << 0 << QByteArray("\r") << 1 << true;
+    QTest::newRow("polled: the CR lost, the line runs into the next") << polled << 1 << -1 << 1 << QByteArray() << 2 << true;
+    QTest::newRow("polled: the first five bytes of the answer lost") << polled << 0 << 0 << 5 << QByteArray() << 1 << true;
+    // Nothing shows which line is missing; the next request puts the count right again.
+    QTest::newRow("polled: the second line lost whole") << polled << 1 << 0 << 14 << QByteArray() << 1 << false;
+    QTest::newRow("polled: three bytes lost in the last line") << polled << 3 << 4 << 3 << QByteArray() << 1 << true;
+    // The two copies of a line find the frame: the window of the pair after a damaged one holds
+    // the damaged bytes too, and that pair goes with it.
+    QTest::newRow("continuous: a byte lost in the first copy") << iso << 1 << 3 << 1 << QByteArray() << 2 << true;
+    QTest::newRow("continuous: a byte lost in the second copy") << iso << 1 << 14 << 1 << QByteArray() << 2 << true;
+    QTest::newRow("continuous: a byte added") << iso << 1 << 14 << 0 << QByteArray("5") << 2 << true;
+    QTest::newRow("continuous: the main line damaged") << iso << 0 << 3 << 1 << QByteArray() << 2 << true;
+}
+
+void TestReaderThread::idsKeepStepAfterDamage()
+{
+    QFETCH(int, format);
+    QFETCH(int, line);
+    QFETCH(int, at);
+    QFETCH(int, lost);
+    QFETCH(QByteArray, added);
+    QFETCH(int, spoiled);
+    QFETCH(bool, ownIds);
+    const auto f = ReadEvent::DataFormat(format);
+    const bool polled = protocol::descriptor(f)->polled;
+    // The main value and the others a four-value (polled) or two-value meter sends with it.
+    const QVector<encoders::Mode> modes =
+        polled ? QVector<encoders::Mode>{encoders::Mode::DcVolts, encoders::Mode::AcVolts, encoders::Mode::Ohms,
+                                         encoders::Mode::Frequency}
+               : QVector<encoders::Mode>{encoders::Mode::DcVolts, encoders::Mode::Frequency};
+    constexpr int Measurements = 6;
+    constexpr int Damaged = 2;
+    // Every line differs from the others, so that a frame tells which one it is.
+    QVector<QVector<QByteArray>> sent(Measurements);
+    for (int m = 0; m < Measurements; ++m)
+        for (int v = 0; v < modes.size(); ++v)
+            sent[m] << encoders::encode(f, simulated(modes.at(v), encoders::finestFullScale(f, modes.at(v))
+                                                                       * (0.1 + 0.1 * m + 0.01 * v)));
+
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QSerialPort port(pty.slaveName());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    ReaderThread reader;
+    reader.start();
+    reader.setDiagnosticStream(nullptr);
+    reader.setFormat(f);
+    reader.setNumValues(modes.size());
+    reader.setHandle(&port);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    for (int m = 0; m < Measurements; ++m) {
+        if (polled) {
+            reader.requestValue();
+            QMetaObject::invokeMethod(&reader, "timer");
+        }
+        for (int v = 0; v < modes.size(); ++v) {
+            QByteArray bytes = sent.at(m).at(v);
+            if (m == Damaged && v == line) {
+                const int from = at < 0 ? bytes.size() + at : at;
+                bytes.remove(from, lost);
+                bytes.insert(from, added);
+            }
+            reader.feed(bytes);
+        }
+    }
+
+    int arrived = 0;
+    for (const QList<QVariant> &args : spy) {
+        const QByteArray frame = args.at(0).toByteArray();
+        int measurement = -1;
+        int value = -1;
+        for (int m = 0; m < Measurements; ++m)
+            for (int v = 0; v < modes.size(); ++v)
+                if (frame == frameOf(f, sent.at(m).at(v))) {
+                    measurement = m;
+                    value = v;
+                }
+        QVERIFY2(measurement >= 0, qPrintable(QStringLiteral("a damaged frame: %1").arg(QString::fromLatin1(frame.toHex(' ')))));
+        QVERIFY2(args.at(1).toInt() == value || (measurement == Damaged && !ownIds), qPrintable(QStringLiteral("measurement %1, line %2 has id %3")
+                                                             .arg(measurement)
+                                                             .arg(value)
+                                                             .arg(args.at(1).toInt())));
+        ++arrived;
+    }
+    QCOMPARE(arrived, Measurements * modes.size() - spoiled);
+}
+
+// The request goes out while the last line of the previous answer is still coming: that line
+// began before the request and keeps its place; the answer after it starts at 0.
+void TestReaderThread::pollAnswerStillArrivingKeepsItsIds()
+{
+    const auto f = ReadEvent::Metex14Polling;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QSerialPort port(pty.slaveName());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    ReaderThread reader;
+    reader.start();
+    reader.setFormat(f);
+    reader.setNumValues(2);
+    reader.setHandle(&port);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    const auto request = [&reader] {
+        reader.requestValue();
+        QMetaObject::invokeMethod(&reader, "timer");
+    };
+    const QByteArray main = meterFrame(f, 0.3141);
+    const QByteArray second = meterFrame(f, 0.2718);
+    request();
+    reader.feed(main + second.left(3));
+    request();
+    reader.feed(second.mid(3) + main + second);
+    // A request with no answer, another one: its answer counts from 0 all the same.
+    request();
+    request();
+    reader.feed(main + second);
+    QList<int> ids;
+    for (const QList<QVariant> &args : spy)
+        ids << args.at(1).toInt();
+    QCOMPARE(ids, (QList<int>{0, 1, 0, 1, 0, 1}));
 }
 
 void TestReaderThread::idsCycleAndResetOnClose()
