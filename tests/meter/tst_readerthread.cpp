@@ -215,8 +215,8 @@ void TestReaderThread::rs22812Messages_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("messages");
 
-    QTest::newRow("negative mode, printed sign-extended")
-        << QByteArray("\xF0\x00", 2) << QByteArray("mode vs. units mismatch: mode 0xfffffff0, units 0\n");
+    QTest::newRow("a byte above 0x7f is no mode, printed sign-extended")
+        << QByteArray("\xF0", 1) << QByteArray("bad mode 0xfffffff0\n");
     QTest::newRow("mode above 25") << QByteArray("\x1A", 1) << QByteArray("bad mode 0x1a\n");
     QTest::newRow("volt flag in a current mode") << QByteArray("\x02\x02", 2)
                                                  << QByteArray("mode vs. units mismatch: mode 0x2, units 0x2\n");
