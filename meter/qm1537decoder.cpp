@@ -221,8 +221,12 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
             break;
         }
     }
+    // The meter shows the coupling of its volt and current functions: AC, or DC (the simulated
+    // meter's currents are direct).
     if (reading.mode == encoders::Mode::AcVolts)
         set(f, AcFlag);
+    else if (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current)
+        set(f, DcFlag);
     for (const PrefixRow &row : prefixRows)
         if (row.letter == letter)
             set(f, row.flag);
