@@ -122,12 +122,13 @@ QByteArray unitColumn(const char *unit)
 }
 
 // "DC-1.2345  V \r": mode (2), sign and the five digits with their point (7), unit (4), CR
-// (CR LF for Voltcraft15). A negative reading's sign sits right after the mode.
+// (CR LF for Voltcraft15). A negative reading's sign sits right after the mode. The overload
+// is spelt with the letter O, as these meters print it (the LCD's "0L" is no digit zero).
 QByteArray encodeText5(const encoders::Reading &reading, const encoders::Display &d, const char *lineEnd)
 {
     QByteArray line(textModeCode(reading.mode));
     if (d.overload)
-        line += "   0L  ";
+        line += "   OL  ";
     else
         line += (d.negative ? '-' : ' ') + encoders::withPoint(d.digits, d.range->decimals);
     line += unitColumn(d.range->unit);

@@ -80,11 +80,13 @@ inline QString compare(ReadEvent::DataFormat f, const encoders::Reading &r, cons
     double expected = encoders::canBeNegative(r.mode) ? r.value : std::fabs(r.value);
     if (fahrenheit)
         expected = expected * 1.8 + 32.0;
-    // Beyond the top range the meter shows its overload text ("0L", "0.L").
+    // Beyond the top range the meter shows its overload text ("0L", "0.L"; the text meters print
+    // the letter O).
     if (r.overload || std::fabs(expected) > encoders::fullScale(f, r.mode) * (1.0 + 1e-9)) {
         QString text = m.display;
         text.remove(QLatin1Char('.'));
-        if (m.kind != Reading::Kind::Overload || !text.contains(QLatin1String("0L")))
+        if (m.kind != Reading::Kind::Overload
+            || !(text.contains(QLatin1String("0L")) || text.contains(QLatin1String("OL"))))
             return fail(QStringLiteral("overload expected"));
         return QString();
     }
