@@ -417,6 +417,7 @@ void TestReaderThread::idsKeepStepAfterDamage_data()
     QTest::newRow("continuous: a byte lost in the second copy") << iso << 1 << 14 << 1 << QByteArray() << 2 << true;
     QTest::newRow("continuous: a byte added") << iso << 1 << 14 << 0 << QByteArray("5") << 2 << true;
     QTest::newRow("continuous: the main line damaged") << iso << 0 << 3 << 1 << QByteArray() << 2 << true;
+    QTest::newRow("continuous: noise before the second line") << iso << 1 << 0 << 0 << QByteArray("\x01\x02\x03\x04\x05") << 1 << true;
 }
 
 void TestReaderThread::idsKeepStepAfterDamage()
