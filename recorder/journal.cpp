@@ -2,17 +2,19 @@
 #include "recorder/journal.h"
 
 #include "recorder/recorder.h"
+#include "recorder/safefile.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QtEndian>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ohmix {
@@ -89,6 +91,61 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
     return true;
 }
 
+// Reads up to size bytes at offset: how many there were before the end or an error.
+qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// The ring's records, read a block at a time for a walk over the slots in rising order
+// (with one wrap to the start): memory for one block, whatever the ring's size.
+class SlotReader
+{
+public:
+    SlotReader(int fd, qint64 recordsAt, int slotCount)
+        : m_fd(fd), m_recordsAt(recordsAt), m_slots(slotCount), m_block(new char[kBlockRecords * kRecordSize])
+    {
+    }
+
+    // The record in the slot; false when it is missing, unreadable or damaged.
+    bool record(int slot, quint32 *number, double *value)
+    {
+        if (slot < 0 || slot >= m_slots)
+            return false;
+        if (slot < m_first || slot >= m_first + m_span) {
+            m_first = slot;
+            m_span = qMin(kBlockRecords, m_slots - slot);
+            // A file cut short meanwhile has fewer records; the missing ones are not asked again.
+            m_count = int(readAt(m_fd, m_block.get(), qint64(m_span) * kRecordSize, m_recordsAt + qint64(slot) * kRecordSize)
+                          / kRecordSize);
+        }
+        return slot - m_first < m_count && decodeRecord(m_block.get() + (slot - m_first) * kRecordSize, number, value);
+    }
+
+private:
+    static constexpr int kBlockRecords = 4096;
+    int m_fd;
+    qint64 m_recordsAt;
+    int m_slots;
+    int m_first = 0;
+    int m_span = 0;  // slots of the block
+    int m_count = 0; // of them read
+    std::unique_ptr<char[]> m_block;
+};
+
+// The longest time a journal's samples may span from its start: far beyond any recording,
+// and small enough that the time of every sample number is a valid date.
+constexpr qint64 kMaxSpanMs = qint64(1000) * 366 * 24 * 3600 * 1000;
+
 bool syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -109,18 +166,45 @@ QString Journal::defaultFolder()
     return state + QLatin1String("/Ohmix");
 }
 
-std::unique_ptr<Journal> Journal::claim(const QString &folder, const QString &name)
+std::unique_ptr<Journal> Journal::claim(const QString &folder, const QString &name, QStringList *notices)
 {
-    if (!QDir().mkpath(folder))
+    const auto notice = [notices](const QString &text) {
+        qWarning("%s", qPrintable(text));
+        if (notices)
+            notices->append(text);
+    };
+    QString reason;
+    if (!safefile::makePrivateFolder(folder, &reason)) {
+        notice(reason);
         return nullptr;
+    }
+    using safefile::Kind;
+    const auto fileOrNothing = [](Kind k) { return k == Kind::Absent || k == Kind::Regular; };
     for (int n = 1; n <= kMaxInstances; ++n) {
         const QString file = n == 1 ? name + QLatin1String(".journal") : QStringLiteral("%1-%2.journal").arg(name).arg(n);
         const QString path = QDir(folder).filePath(file);
-        std::unique_ptr<QLockFile> lock(new QLockFile(path + QLatin1String(".lock")));
+        const QString lockPath = path + QLatin1String(".lock");
+        // QLockFile reads a lock it finds, which would wait forever on a FIFO.
+        if (!fileOrNothing(safefile::kindAt(lockPath))) {
+            notice(safefile::notRegularText(lockPath));
+            continue;
+        }
+        std::unique_ptr<QLockFile> lock(new QLockFile(lockPath));
         // Held for the whole run: never stale by age, only when its process is gone.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0))
+        if (!lock->tryLock(0))
+            continue;
+        // A name at which something else lies is passed over, and its lock goes again.
+        const QString fresh = path + QLatin1String(".new");
+        const Kind freshKind = safefile::kindAt(fresh);
+        QString blocked;
+        if (!fileOrNothing(safefile::kindAt(path)))
+            blocked = path;
+        else if (!fileOrNothing(freshKind) && freshKind != Kind::Link)
+            blocked = fresh;
+        if (blocked.isEmpty())
             return std::unique_ptr<Journal>(new Journal(path, std::move(lock)));
+        notice(safefile::notRegularText(blocked));
     }
     return nullptr;
 }
@@ -134,24 +218,42 @@ Journal::~Journal() { close(); }
 
 bool Journal::read(const QString &path, Contents *contents, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const int fd = safefile::openForReading(path, reason);
+    if (fd < 0)
+        return false;
+    const bool ok = readOpen(fd, contents, reason);
+    ::close(fd);
+    return ok;
+}
+
+bool Journal::readOpen(int fd, Contents *contents, QString *reason)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *reason = systemReason();
         return false;
     }
-    const QByteArray all = file.readAll();
+    const qint64 size = st.st_size;
     const int fixed = int(sizeof kMagic) + 4;
-    if (all.size() < fixed || std::memcmp(all.constData(), kMagic, sizeof kMagic) != 0) {
+    char start[sizeof kMagic + 4];
+    if (size < fixed || readAt(fd, start, fixed, 0) != fixed || std::memcmp(start, kMagic, sizeof kMagic) != 0) {
         *reason = QStringLiteral("not a journal");
         return false;
     }
-    const quint32 bodySize = qFromLittleEndian<quint32>(all.constData() + sizeof kMagic);
-    if (bodySize > kMaxHeaderSize || qint64(all.size()) < qint64(fixed) + bodySize + 2) {
+    const quint32 bodySize = qFromLittleEndian<quint32>(start + sizeof kMagic);
+    QByteArray body;
+    if (bodySize <= kMaxHeaderSize && size >= qint64(fixed) + bodySize + 2) {
+        body.resize(int(bodySize) + 2);
+        if (readAt(fd, body.data(), body.size(), fixed) != body.size())
+            body.clear();
+    }
+    if (body.isEmpty()) {
         *reason = QStringLiteral("incomplete header");
         return false;
     }
-    const QByteArray body = all.mid(fixed, int(bodySize));
-    if (qFromLittleEndian<quint16>(all.constData() + fixed + bodySize) != checksum(body.constData(), body.size())) {
+    const quint16 sum = qFromLittleEndian<quint16>(body.constData() + bodySize);
+    body.chop(2);
+    if (sum != checksum(body.constData(), body.size())) {
         *reason = QStringLiteral("damaged header");
         return false;
     }
@@ -163,45 +265,66 @@ bool Journal::read(const QString &path, Contents *contents, QString *reason)
     s.setVersion(QDataStream::Qt_5_15);
     s >> version >> h.start >> period >> ringSize >> h.unit >> h.meter >> h.port;
     if (s.status() != QDataStream::Ok || version != kVersion || period < 1 || ringSize < 1
-        || ringSize > Recorder::kMaxCapacity || !h.start.isValid()) {
+        || ringSize > Recorder::kMaxCapacity || !h.start.isValid() || h.start.date().year() < 1
+        || h.start.date().year() > 9999) {
         *reason = QStringLiteral("unknown header");
         return false;
     }
     h.periodTicks = period;
     h.ringSize = ringSize;
 
-    // Every readable record by its number; the newest tells which numbers the ring holds.
-    const char *records = all.constData() + fixed + bodySize + 2;
-    const qint64 bytes = all.size() - (fixed + bodySize + 2);
-    const int complete = int(qMin<qint64>(bytes / kRecordSize, ringSize));
+    // Only the ring's slots are read, however long the file says it is; a file that is
+    // longer (beyond the largest journal too) was damaged.
+    const qint64 recordsAt = qint64(fixed) + bodySize + 2;
+    const qint64 bytes = size - recordsAt;
+    const int slotCount = int(qMin<qint64>(bytes / kRecordSize, ringSize));
     bool damaged = bytes % kRecordSize != 0 || bytes / kRecordSize > ringSize;
-    QHash<quint32, double> byNumber;
+    // A record whose sample would come later than the journal can span is damaged.
+    const quint32 lastNumber = quint32(qMin<qint64>(kMaxSpanMs / (qint64(period) * 100), UINT_MAX));
+
+    // First walk: the newest readable record tells which numbers the ring holds. Record k
+    // sits in slot k modulo the ring size.
+    SlotReader reader(fd, recordsAt, slotCount);
+    const auto readable = [&](int slot, quint32 *number, double *value) {
+        return reader.record(slot, number, value) && *number % quint32(ringSize) == quint32(slot) && *number <= lastNumber;
+    };
     quint32 newest = 0;
-    for (int k = 0; k < complete; ++k) {
+    int held = 0;
+    for (int k = 0; k < slotCount; ++k) {
         quint32 number;
         double value;
-        if (!decodeRecord(records + qint64(k) * kRecordSize, &number, &value) || number % quint32(ringSize) != quint32(k)) {
+        if (!readable(k, &number, &value)) {
             damaged = true;
             continue;
         }
-        byNumber.insert(number, value);
         newest = qMax(newest, number);
+        ++held;
     }
-    if (byNumber.isEmpty()) {
+    if (held == 0) {
         *reason = QStringLiteral("no complete record");
         return false;
     }
+
+    // Second walk, in the order of the numbers: from the oldest the ring can hold, the
+    // first readable record on, up to the first one missing.
     const quint32 oldestHeld = newest >= quint32(ringSize) ? newest - quint32(ringSize) + 1 : 0;
-    quint32 first = newest;
-    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
-        if (it.key() >= oldestHeld)
-            first = qMin(first, it.key());
-    if (first != oldestHeld)
-        damaged = true;
     QVector<double> values;
-    for (quint32 n = first; byNumber.contains(n) && n <= newest; ++n)
-        values.append(byNumber.value(n));
-    if (first + quint32(values.size()) != newest + 1)
+    values.reserve(held);
+    quint32 first = oldestHeld;
+    for (quint32 n = oldestHeld;; ++n) {
+        quint32 number;
+        double value;
+        const bool here = readable(int(n % quint32(ringSize)), &number, &value) && number == n;
+        if (here)
+            values.append(value);
+        else if (values.isEmpty())
+            first = n + 1;
+        else
+            break;
+        if (n == newest)
+            break;
+    }
+    if (first != oldestHeld || first + quint32(values.size()) != newest + 1)
         damaged = true;
 
     h.start = h.start.addMSecs(qint64(first) * h.periodTicks * 100);
@@ -223,11 +346,9 @@ bool Journal::begin(const Header &header, const double *values, int count, QStri
     count -= skip;
 
     const QString fresh = m_path + QLatin1String(".new");
-    const int fd = ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *reason = systemReason();
+    const int fd = safefile::createFresh(fresh, 0600, reason);
+    if (fd < 0)
         return false;
-    }
     const QByteArray head = encodeHeader(h);
     bool ok = writeAll(fd, head.constData(), head.size(), -1);
     // The samples so far in blocks, numbered from 0.
@@ -240,9 +361,19 @@ bool Journal::begin(const Header &header, const double *values, int count, QStri
         ok = writeAll(fd, block.constData(), qint64(n) * kRecordSize, -1);
     }
     ok = ok && ::fdatasync(fd) == 0;
-    ok = ok && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) == 0;
-    if (!ok) {
+    if (!ok)
         *reason = systemReason();
+    // The rename replaces a journal file; anything else at its name stays.
+    const safefile::Kind old = safefile::kindAt(m_path);
+    if (ok && old != safefile::Kind::Absent && old != safefile::Kind::Regular) {
+        *reason = safefile::notRegularText(m_path);
+        ok = false;
+    }
+    if (ok && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        *reason = systemReason();
+        ok = false;
+    }
+    if (!ok) {
         ::close(fd);
         ::unlink(QFile::encodeName(fresh).constData());
         return false;
@@ -312,7 +443,8 @@ void Journal::close()
 void Journal::retire()
 {
     close();
-    QFile::remove(m_path);
+    if (safefile::kindAt(m_path) == safefile::Kind::Regular)
+        QFile::remove(m_path);
 }
 
 } // namespace ohmix

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -25,6 +26,12 @@ namespace ohmix {
 // Recorder::kMaxCapacity), so the file never holds more samples than the recorder does.
 // Each record is written as soon as it is stored; the file is synced at least every
 // kSyncIntervalMs while records wait (syncIfDue is called on every sampling tick).
+//
+// The journal, its temporary file `<journal>.new` and its lock `<journal>.lock` live in a
+// folder of mode 0700. Whatever lies at one of these names and is not a regular file (a
+// FIFO, a device, a folder, a symbolic link) is never opened, written through or removed:
+// the name is left alone and reported. A stale `.new` (a file or a link) is removed before
+// the new one is created with O_EXCL.
 class Journal
 {
 public:
@@ -52,8 +59,12 @@ public:
 
     // Takes the first journal of `name` in `folder` that no running instance holds:
     // name.journal, then name-2.journal, ... The lock lasts as long as the object.
-    // Null when the folder cannot be made or no lock can be had.
-    static std::unique_ptr<Journal> claim(const QString &folder, const QString &name);
+    // Null when the folder cannot be made or no lock can be had. A name at which something
+    // else than a regular file lies (journal, lock; a link may be a stale `.new`) is
+    // passed over; *notices (when given)
+    // gets a sentence for the user about each, and the reason when null is returned.
+    static std::unique_ptr<Journal> claim(const QString &folder, const QString &name,
+                                          QStringList *notices = nullptr);
 
     ~Journal();
     Journal(const Journal &) = delete;
@@ -62,7 +73,9 @@ public:
     QString path() const { return m_path; }
 
     // Reads a journal file; false with the reason when there is nothing to restore (no
-    // file, no readable header, no complete record).
+    // file, not a regular file, no readable header, no complete record). Whatever the
+    // file's size, at most the header and the ring's records that the header declares are
+    // read; a file longer than that is damaged.
     static bool read(const QString &path, Contents *contents, QString *reason);
     // What a previous, unclean end of this journal left behind (see read).
     bool leftover(Contents *contents, QString *reason) const { return read(m_path, contents, reason); }
@@ -82,6 +95,8 @@ public:
 
 private:
     Journal(const QString &path, std::unique_ptr<QLockFile> lock);
+    // read() from an open regular file, its size from fstat.
+    static bool readOpen(int fd, Contents *contents, QString *reason);
     bool sync(QString *reason);
     void close();
 

@@ -2331,4 +2331,17 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Angehalten</translation>
     </message>
 </context>
+<context>
+    <name>ohmix::SafeFile</name>
+    <message>
+        <location filename="../recorder/safefile.cpp" line="+47"/>
+        <source>%1 is not a regular file: it is left alone.</source>
+        <translation>%1 ist keine gewöhnliche Datei: sie bleibt unangetastet.</translation>
+    </message>
+    <message>
+        <location line="+93"/>
+        <source>%1 belongs to another user.</source>
+        <translation>%1 gehört einem anderen Benutzer.</translation>
+    </message>
+</context>
 </TS>

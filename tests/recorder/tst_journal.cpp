@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's journal: what it holds after a recording, what it gives back from a
-// damaged file, when it goes, one journal per instance, and a journal that cannot be
-// written while the recording goes on.
+// damaged file, when it goes, one journal per instance, a journal that cannot be written
+// while the recording goes on, what it does with other things at its names, and how much
+// of a huge file it reads.
 #include "recorder/gap.h"
 #include "recorder/journal.h"
 #include "recorder/recorder.h"
+#include "recorder/safefile.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using ohmix::isGap;
 using ohmix::Journal;
@@ -62,7 +73,125 @@ struct JournaledRecorder {
     QString path() const { return rec.journal()->path(); }
 };
 
+// Opens the other end of a FIFO when the code under test still runs after a long while,
+// so that code that waits on the FIFO fails its test instead of hanging it.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &fifo) : m_fifo(QFile::encodeName(fifo)), m_thread([this] { watch(); }) {}
+    ~FifoWatchdog() { finish(); }
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+    // Ends the watch: true when the code under test had to be let go.
+    bool finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_tripped;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+            return;
+        m_tripped = true;
+        // Opening both ends never waits, and it lets a waiting reader or writer go on.
+        while (!m_done) {
+            const int fd = ::open(m_fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; });
+        }
+    }
+
+    const QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_tripped = false;
+    std::thread m_thread;
+};
+
+// Something at a name where a journal file belongs.
+enum class Planted { Fifo, Link, Folder };
+
+// Puts it there; a link points to target.
+bool plant(const QString &path, Planted kind, const QString &target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Planted::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Planted::Link:
+        return ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+    case Planted::Folder:
+        return ::mkdir(name.constData(), 0700) == 0;
+    }
+    return false;
+}
+
+// Whether it is still there as planted.
+bool stillPlanted(const QString &path, Planted kind, const QString &target)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    switch (kind) {
+    case Planted::Fifo:
+        return S_ISFIFO(st.st_mode);
+    case Planted::Link:
+        return S_ISLNK(st.st_mode) && QFileInfo(path).symLinkTarget() == QFileInfo(target).absoluteFilePath();
+    case Planted::Folder:
+        return S_ISDIR(st.st_mode);
+    }
+    return false;
+}
+
+bool isRegularFile(const QString &path) { return ohmix::safefile::kindAt(path) == ohmix::safefile::Kind::Regular; }
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// Bytes this thread has read so far (read, pread and the like), or -1 where the system
+// does not count them.
+qint64 bytesReadByThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = io.readAll().split('\n');
+    for (const QByteArray &line : lines)
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+Journal::Header someHeader(int ringSize)
+{
+    Journal::Header h;
+    h.start = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+    h.periodTicks = 10;
+    h.ringSize = ringSize;
+    h.unit = QStringLiteral("V");
+    h.meter = QStringLiteral("VC820");
+    h.port = QStringLiteral("/dev/ttyUSB0");
+    return h;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Planted)
 
 class TestJournal : public QObject
 {
@@ -77,6 +206,13 @@ private slots:
     void retiredWhenTheSamplesAreSafeOrGone();
     void eachInstanceHasItsOwnJournal();
     void fileSizeLimitWarnsOnceAndRecordingGoesOn();
+    void plantedNamesAreLeftAloneAtClaim_data();
+    void plantedNamesAreLeftAloneAtClaim();
+    void plantedNamesAreLeftAloneWhenWriting_data();
+    void plantedNamesAreLeftAloneWhenWriting();
+    void folderIsPrivate();
+    void readsOnlyTheRingWhateverTheFileSize_data();
+    void readsOnlyTheRingWhateverTheFileSize();
 };
 
 void TestJournal::holdsTheRecording_data()
@@ -266,6 +402,197 @@ void TestJournal::fileSizeLimitWarnsOnceAndRecordingGoesOn()
     j.record({1, 2});
     QVERIFY2(Journal::read(j.path(), &c, &reason), qPrintable(reason));
     QCOMPARE(shown(c.values), shown({1, 2}));
+}
+
+void TestJournal::plantedNamesAreLeftAloneAtClaim_data()
+{
+    QTest::addColumn<QString>("suffix"); // after "Ohmix.journal"
+    QTest::addColumn<Planted>("kind");
+    QTest::addColumn<bool>("usable"); // the name is taken all the same
+    QTest::newRow("a FIFO as the journal") << QString() << Planted::Fifo << false;
+    QTest::newRow("a FIFO as the temporary file") << ".new" << Planted::Fifo << false;
+    QTest::newRow("a FIFO as the lock") << ".lock" << Planted::Fifo << false;
+    QTest::newRow("a folder as the journal") << QString() << Planted::Folder << false;
+    QTest::newRow("a link as the journal") << QString() << Planted::Link << false;
+    QTest::newRow("a link as the lock") << ".lock" << Planted::Link << false;
+    // A stale link of the temporary name goes; what it points to stays as it was.
+    QTest::newRow("a link as the temporary file") << ".new" << Planted::Link << true;
+}
+
+void TestJournal::plantedNamesAreLeftAloneAtClaim()
+{
+    QFETCH(QString, suffix);
+    QFETCH(Planted, kind);
+    QFETCH(bool, usable);
+    std::signal(SIGPIPE, SIG_IGN); // for the watchdog's sake, should a write reach the FIFO
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("Ohmix.journal"));
+    const QString planted = first + suffix;
+    const QString target = dir.filePath(QStringLiteral("precious"));
+    const QByteArray precious("somebody else's file\n");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(precious), qint64(precious.size()));
+    }
+    QVERIFY(plant(planted, kind, target));
+
+    const QString notice = QStringLiteral("%1 is not a regular file: it is left alone.").arg(planted);
+    if (!usable)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(notice));
+    FifoWatchdog watchdog(planted);
+    QStringList notices;
+    std::unique_ptr<Journal> journal = Journal::claim(dir.path(), QStringLiteral("Ohmix"), &notices);
+    Journal::Contents c;
+    QString reason;
+    const bool readPlanted = Journal::read(planted, &c, &reason);
+    QVERIFY2(!watchdog.finish(), "the journal waited on the FIFO");
+
+    QVERIFY(journal);
+    QVERIFY(!readPlanted);
+    QCOMPARE(reason, notice);
+    QCOMPARE(journal->path(), usable ? first : dir.filePath(QStringLiteral("Ohmix-2.journal")));
+    QCOMPARE(notices, usable ? QStringList() : QStringList{notice});
+
+    QVERIFY(journal->begin(someHeader(8), std::vector<double>{1, 2}.data(), 2, &reason));
+    QVERIFY(journal->append(3, &reason));
+    QVERIFY(Journal::read(journal->path(), &c, &reason));
+    QCOMPARE(shown(c.values), shown({1, 2, 3}));
+    QVERIFY(isRegularFile(journal->path()));
+    QCOMPARE(contentsOf(target), precious);
+    if (usable)
+        QCOMPARE(ohmix::safefile::kindAt(planted), ohmix::safefile::Kind::Absent);
+    else
+        QVERIFY(stillPlanted(planted, kind, target));
+}
+
+void TestJournal::plantedNamesAreLeftAloneWhenWriting_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<Planted>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a FIFO as the temporary file") << ".new" << Planted::Fifo << false;
+    QTest::newRow("a link as the temporary file") << ".new" << Planted::Link << true;
+    QTest::newRow("a FIFO as the journal") << QString() << Planted::Fifo << false;
+    QTest::newRow("a link as the journal") << QString() << Planted::Link << false;
+}
+
+// The same things planted once the journal is claimed, before it is written anew.
+void TestJournal::plantedNamesAreLeftAloneWhenWriting()
+{
+    QFETCH(QString, suffix);
+    QFETCH(Planted, kind);
+    QFETCH(bool, written);
+    std::signal(SIGPIPE, SIG_IGN);
+    QTemporaryDir dir;
+    std::unique_ptr<Journal> journal = Journal::claim(dir.path(), QStringLiteral("Ohmix"));
+    QVERIFY(journal);
+    QString reason;
+    QVERIFY2(journal->begin(someHeader(8), std::vector<double>{1, 2}.data(), 2, &reason), qPrintable(reason));
+    const QString planted = journal->path() + suffix;
+    const QString target = dir.filePath(QStringLiteral("precious"));
+    const QByteArray precious("somebody else's file\n");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(precious), qint64(precious.size()));
+    }
+    if (suffix.isEmpty())
+        QVERIFY(QFile::remove(planted));
+    QVERIFY(plant(planted, kind, target));
+
+    FifoWatchdog watchdog(planted);
+    const bool began = journal->begin(someHeader(8), std::vector<double>{4, 5, 6}.data(), 3, &reason);
+    // A clean end removes the journal, but only a journal file.
+    if (!written)
+        journal->retire();
+    QVERIFY2(!watchdog.finish(), "the journal waited on the FIFO");
+
+    QCOMPARE(began, written);
+    QCOMPARE(contentsOf(target), precious);
+    if (written) {
+        QVERIFY(isRegularFile(journal->path()));
+        Journal::Contents c;
+        QVERIFY(Journal::read(journal->path(), &c, &reason));
+        QCOMPARE(shown(c.values), shown({4, 5, 6}));
+        QCOMPARE(ohmix::safefile::kindAt(planted), ohmix::safefile::Kind::Absent);
+    } else {
+        QCOMPARE(reason, QStringLiteral("%1 is not a regular file: it is left alone.").arg(planted));
+        QVERIFY(stillPlanted(planted, kind, target));
+        // Nothing of the attempt is left behind.
+        QCOMPARE(ohmix::safefile::kindAt(journal->path() + QLatin1String(".new")),
+                 suffix.isEmpty() ? ohmix::safefile::Kind::Absent : ohmix::safefile::Kind::Other);
+    }
+}
+
+void TestJournal::folderIsPrivate()
+{
+    QTemporaryDir dir;
+    const auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    // Made with every folder above it that is missing.
+    const QString state = dir.filePath(QStringLiteral("state"));
+    const QString made = state + QLatin1String("/Ohmix");
+    QVERIFY(Journal::claim(made, QStringLiteral("Ohmix")));
+    QCOMPARE(modeOf(state), 0700);
+    QCOMPARE(modeOf(made), 0700);
+    // One made before with the umask's mode is closed to others.
+    const QString older = dir.filePath(QStringLiteral("older"));
+    QVERIFY(QDir().mkdir(older));
+    QVERIFY(::chmod(QFile::encodeName(older).constData(), 0755) == 0);
+    QVERIFY(Journal::claim(older, QStringLiteral("Ohmix")));
+    QCOMPARE(modeOf(older), 0700);
+    // A file where the folder should be is no folder.
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QStringList notices;
+    const QString notDirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(notDirectory));
+    QVERIFY(!Journal::claim(file, QStringLiteral("Ohmix"), &notices));
+    QCOMPARE(notices, QStringList{notDirectory});
+}
+
+void TestJournal::readsOnlyTheRingWhateverTheFileSize_data()
+{
+    QTest::addColumn<int>("ringSize");
+    QTest::addColumn<qint64>("fileSize");
+    const qint64 gib = qint64(1) << 30;
+    QTest::newRow("a small ring in a file of 4 GiB") << 8 << 4 * gib;
+    // Longer than the largest journal can be.
+    QTest::newRow("the largest ring in a file of 3 GiB") << Recorder::kMaxCapacity << 3 * gib;
+}
+
+void TestJournal::readsOnlyTheRingWhateverTheFileSize()
+{
+    QFETCH(int, ringSize);
+    QFETCH(qint64, fileSize);
+    if (bytesReadByThisThread() < 0)
+        QSKIP("this system does not count the bytes a thread reads");
+    QTemporaryDir dir;
+    std::unique_ptr<Journal> journal = Journal::claim(dir.path(), QStringLiteral("Ohmix"));
+    QVERIFY(journal);
+    QString reason;
+    const std::vector<double> values{1.5, none, -3};
+    QVERIFY(journal->begin(someHeader(ringSize), values.data(), int(values.size()), &reason));
+    const qint64 written = QFileInfo(journal->path()).size();
+    const qint64 header = written - qint64(values.size()) * 16;
+    // Sparse: the tail holds no data blocks, and reads as zeros.
+    QVERIFY(::truncate(QFile::encodeName(journal->path()).constData(), off_t(fileSize)) == 0);
+
+    Journal::Contents c;
+    const qint64 before = bytesReadByThisThread();
+    QVERIFY2(Journal::read(journal->path(), &c, &reason), qPrintable(reason));
+    const qint64 read = bytesReadByThisThread() - before;
+    QCOMPARE(shown(c.values), shown({1.5, none, -3}));
+    QVERIFY(c.damaged);
+    QCOMPARE(c.header.ringSize, ringSize);
+    // The header and the ring's slots, each walked at most twice; a little for the
+    // look at the counter itself.
+    const qint64 bound = 2 * (header + qint64(ringSize) * 16) + 4096;
+    QVERIFY2(read <= bound, qPrintable(QStringLiteral("%1 bytes read of a file of %2, more than %3")
+                                           .arg(read).arg(fileSize).arg(bound)));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)
