@@ -192,6 +192,10 @@ private slots:
         win.action("action_Start")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
 
+        // The outage as this test sees it, from before its start to past its end: what the
+        // program reports of it lies within, however fast the machine is.
+        QElapsedTimer sinceStop;
+        sinceStop.start();
         sim.stop();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connection to %1 lost.").arg(meter),
                                   10000);
@@ -222,9 +226,12 @@ private slots:
             QStringLiteral("^Reconnected %1 after (\\d+) s$").arg(QRegularExpression::escape(meter)));
         QTRY_VERIFY_WITH_TIMEOUT(reconnected.match(win.messageField()->text()).hasMatch(), 10000);
         const int seconds = reconnected.match(win.messageField()->text()).captured(1).toInt();
-        QVERIFY2(seconds >= 5 && seconds <= 5 + DMM::ReconnectIntervalMs / 1000 + 2, qPrintable(QString::number(seconds)));
+        const qint64 seenMs = sinceStop.elapsed();
+        QVERIFY2(seconds >= 5 && seconds <= qRound(double(seenMs) / 1000.0),
+                 qPrintable(QStringLiteral("%1 s reported, %2 ms seen").arg(seconds).arg(seenMs)));
         QVERIFY(!c->dmm()->isReconnecting());
         QTRY_VERIFY_WITH_TIMEOUT(!win.display()->value(0).isEmpty(), 10000);
+        const qint64 untilValueMs = sinceStop.elapsed();
         const int afterReturn = c->graph()->sampleCount();
         QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= afterReturn + 3, 15000);
         QVERIFY(c->graph()->isRunning());
@@ -246,8 +253,12 @@ private slots:
         }
         QVERIFY(firstGap >= 3);
         QVERIFY(firstGap + gaps <= count - 3);
-        const double gapSeconds = gaps * c->graph()->recorder()->periodTicks() / 10.0;
-        QVERIFY2(gapSeconds >= 4 && gapSeconds <= seconds + 2, qPrintable(QString::number(gapSeconds)));
+        // The gaps lie between the stop and the first value after the return, which the
+        // next sampling tick takes.
+        const double periodSeconds = c->graph()->recorder()->periodTicks() / 10.0;
+        const double gapSeconds = gaps * periodSeconds;
+        QVERIFY2(gapSeconds >= 4 && gapSeconds <= untilValueMs / 1000.0 + 2 * periodSeconds,
+                 qPrintable(QStringLiteral("%1 s of gaps, %2 ms until a value").arg(gapSeconds).arg(untilValueMs)));
         for (int i = 0; i < count; ++i)
             if (!ohmix::isGap(c->graph()->sampleValue(i)))
                 QCOMPARE(c->graph()->sampleValue(i), 2.5);

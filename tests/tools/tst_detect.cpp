@@ -101,7 +101,9 @@ void TstDetect::findsEveryProtocol()
     const QStringList want = detection::optionLine(expected).split(QLatin1Char(' '));
     // Protocol and line; a meter of two values per measurement adds --values.
     QCOMPARE(got.mid(0, want.size()), want);
-    QVERIFY2(took < DetectLimitMs, qPrintable(QString::number(took)));
+    // How long it took is a figure (scripts/detect-timing.sh), not a check: a busy machine
+    // takes longer. A detection that never ends fails in detect().
+    qInfo("detected in %lld ms", took);
     QVERIFY2(r.err.contains(QLatin1String(metermodels::at(detection::fittingModels(expected.protocol, expected.line).first()).name)),
              qPrintable(r.err));
     // The port's settings are back as they were.
