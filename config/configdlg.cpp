@@ -324,20 +324,24 @@ void ConfigDlg::zoomTo(const ScaleSettings &next)
 
 void ConfigDlg::thresholdChangedSLOT(Threshold which, double value)
 {
+    // The line is the threshold of the edge in force, which the recorder has just moved:
+    // that edge's key and field take the value, whatever edge the page shows unapplied.
     const QString text = engnumber::toString(value);
     switch (which) {
-    case Threshold::StartTrigger:
-        (m_recorder->raisingSelected() ? m_current.recorder.raisingThreshold : m_current.recorder.fallingThreshold) =
-            text;
-        m_recorder->setThreshold(value);
+    case Threshold::StartTrigger: {
+        const bool raising = m_current.recorder.startMode == RecorderSettings::RaisingThreshold;
+        (raising ? m_current.recorder.raisingThreshold : m_current.recorder.fallingThreshold) = text;
+        m_recorder->setThreshold(raising, value);
         storeCurrent(SettingsArea::Recorder);
         break;
-    case Threshold::External:
-        (m_execute->externalFalling() ? m_current.external.fallingThreshold : m_current.external.raisingThreshold) =
-            text;
-        m_execute->setThreshold(value);
+    }
+    case Threshold::External: {
+        const bool raising = m_current.external.raising;
+        (raising ? m_current.external.raisingThreshold : m_current.external.fallingThreshold) = text;
+        m_execute->setThreshold(raising, value);
         storeCurrent(SettingsArea::External);
         break;
+    }
     case Threshold::Integration:
         m_current.integration.threshold = text;
         m_integration->setThreshold(value);

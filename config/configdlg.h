@@ -107,8 +107,9 @@ public slots:
     void setCurrentTipSLOT(int tip);
     void zoomInSLOT(double fac);
     void zoomOutSLOT(double fac);
-    // A threshold line dragged in the recorder: written into the field of the selected
-    // edge in engineering notation.
+    // A threshold line dragged in the recorder: the threshold of the edge in force (the
+    // start mode's, the external command's edge) in engineering notation, in force and
+    // stored at once, and shown in that edge's field; the page's other edits stay.
     void thresholdChangedSLOT(Threshold which, double value);
 
 protected slots:

@@ -69,9 +69,9 @@ void ExecutePrefs::applySLOT()
     m_config->setExternal(values());
 }
 
-void ExecutePrefs::setThreshold(double value)
+void ExecutePrefs::setThreshold(bool raising, double value)
 {
-    QLineEdit *field = externalFalling() ? ui->ui_execFallingThreshold : ui->ui_execRaisingThreshold;
+    QLineEdit *field = raising ? ui->ui_execRaisingThreshold : ui->ui_execFallingThreshold;
     field->setText(EngNumberValidator::toString(value));
 }
 

@@ -36,8 +36,8 @@ public:
     QString externalCommand() const;
 
     // A threshold dragged in the recorder: written, in engineering notation, into the
-    // field of the selected edge.
-    void setThreshold(double value);
+    // field of that edge (the one in force, which the page may not show selected).
+    void setThreshold(bool raising, double value);
 
 public slots:
     void defaultsSLOT() override;

@@ -144,11 +144,9 @@ QTime RecorderPrefs::startTime() const
     return QTime(ui->hour->value(), ui->minute->value(), ui->second->value(), 0);
 }
 
-bool RecorderPrefs::raisingSelected() const { return ui->raisingBut->isChecked(); }
-
-void RecorderPrefs::setThreshold(double value)
+void RecorderPrefs::setThreshold(bool raising, double value)
 {
-    QLineEdit *field = raisingSelected() ? ui->ui_raisingThreshold : ui->ui_fallingThreshold;
+    QLineEdit *field = raising ? ui->ui_raisingThreshold : ui->ui_fallingThreshold;
     field->setText(EngNumberValidator::toString(value));
 }
 

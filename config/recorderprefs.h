@@ -37,11 +37,9 @@ public:
     double fallingThreshold() const;
     QTime startTime() const;
 
-    // Whether the raising edge is selected (the field a dragged trigger line sets).
-    bool raisingSelected() const;
     // A start-trigger line dragged in the recorder: the value goes into the threshold
-    // field of the selected edge.
-    void setThreshold(double value);
+    // field of that edge (the one in force, which the page may not show selected).
+    void setThreshold(bool raising, double value);
 
 public slots:
     void defaultsSLOT() override;

@@ -20,6 +20,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -415,37 +416,110 @@ private slots:
         QVERIFY(!w<QCheckBox>(dlg.get(), "ui_tipOfTheDay")->isChecked());
     }
 
+    // A dragged line is the threshold of the edge in force: that edge's key and field take
+    // it, even while the page shows the other edge selected but not applied; that
+    // selection, the other edge's key and field stay as they were.
     void thresholdRouting_data()
     {
         QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QString>("unappliedEdge"); // a radio button checked on the page, or empty
         QTest::addColumn<ConfigDlg::Threshold>("which");
         QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("otherKey");
+        QTest::addColumn<QString>("otherField");
 
+        const QVariantMap startThresholds{{"Start/raising-threshold", "1"}, {"Start/falling-threshold", "2"}};
+        const QVariantMap externalThresholds{{"External/raising-threshold", "1"}, {"External/falling-threshold", "2"}};
+        const auto with = [](QVariantMap map, const char *key, const QVariant &value) {
+            map.insert(QLatin1String(key), value);
+            return map;
+        };
         QTest::newRow("start trigger, falling edge")
-            << QVariantMap{{"Start/mode", 3}} << ConfigDlg::Threshold::StartTrigger << 0.0015 << "ui_fallingThreshold" << "1.5m";
+            << with(startThresholds, "Start/mode", 3) << QString() << ConfigDlg::Threshold::StartTrigger << 0.0015
+            << "Start/falling-threshold" << "ui_fallingThreshold" << "1.5m" << "Start/raising-threshold"
+            << "ui_raisingThreshold";
         QTest::newRow("start trigger, raising edge")
-            << QVariantMap{{"Start/mode", 2}} << ConfigDlg::Threshold::StartTrigger << 2500.0 << "ui_raisingThreshold" << "2.5k";
+            << with(startThresholds, "Start/mode", 2) << QString() << ConfigDlg::Threshold::StartTrigger << 2500.0
+            << "Start/raising-threshold" << "ui_raisingThreshold" << "2.5k" << "Start/falling-threshold"
+            << "ui_fallingThreshold";
+        QTest::newRow("start trigger, raising in force, falling shown")
+            << with(startThresholds, "Start/mode", 2) << "fallingBut" << ConfigDlg::Threshold::StartTrigger << 2500.0
+            << "Start/raising-threshold" << "ui_raisingThreshold" << "2.5k" << "Start/falling-threshold"
+            << "ui_fallingThreshold";
+        QTest::newRow("start trigger, falling in force, raising shown")
+            << with(startThresholds, "Start/mode", 3) << "raisingBut" << ConfigDlg::Threshold::StartTrigger << 0.0015
+            << "Start/falling-threshold" << "ui_fallingThreshold" << "1.5m" << "Start/raising-threshold"
+            << "ui_raisingThreshold";
         QTest::newRow("external command, falling edge")
-            << QVariantMap{{"External/raising", false}} << ConfigDlg::Threshold::External << 0.0123
-            << "ui_execFallingThreshold" << "12.3m";
-        QTest::newRow("integration") << QVariantMap{} << ConfigDlg::Threshold::Integration << 2500.0 << "ui_intThreshold"
-                                     << "2.5k";
+            << with(externalThresholds, "External/raising", false) << QString() << ConfigDlg::Threshold::External
+            << 0.0123 << "External/falling-threshold" << "ui_execFallingThreshold" << "12.3m"
+            << "External/raising-threshold" << "ui_execRaisingThreshold";
+        QTest::newRow("external command, raising in force, falling shown")
+            << with(externalThresholds, "External/raising", true) << "ui_execFalling" << ConfigDlg::Threshold::External
+            << 0.0123 << "External/raising-threshold" << "ui_execRaisingThreshold" << "12.3m"
+            << "External/falling-threshold" << "ui_execFallingThreshold";
+        QTest::newRow("external command, falling in force, raising shown")
+            << with(externalThresholds, "External/raising", false) << "ui_execRaising" << ConfigDlg::Threshold::External
+            << -4.5 << "External/falling-threshold" << "ui_execFallingThreshold" << "-4.5"
+            << "External/raising-threshold" << "ui_execRaisingThreshold";
+        QTest::newRow("integration") << QVariantMap{} << QString() << ConfigDlg::Threshold::Integration << 2500.0
+                                     << "Graph/int-threshold" << "ui_intThreshold" << "2.5k" << QString() << QString();
     }
     void thresholdRouting()
     {
         QFETCH(QVariantMap, stored);
+        QFETCH(QString, unappliedEdge);
         QFETCH(ConfigDlg::Threshold, which);
         QFETCH(double, value);
+        QFETCH(QString, key);
         QFETCH(QString, field);
+        QFETCH(QString, otherKey);
+        QFETCH(QString, otherField);
         if (!stored.isEmpty())
             testconfig::store(stored);
         auto dlg = makeDialog();
+        const ProgramSettings before = dlg->current();
+        if (!unappliedEdge.isEmpty())
+            w<QRadioButton>(dlg.get(), unappliedEdge.toLatin1().constData())->setChecked(true);
+        const QString otherText = otherField.isEmpty()
+            ? QString()
+            : w<QLineEdit>(dlg.get(), otherField.toLatin1().constData())->text();
+
         dlg->thresholdChangedSLOT(which, value);
         QTEST(w<QLineEdit>(dlg.get(), field.toLatin1().constData())->text(), "text");
-        // In force and stored at once: a Cancel shows it still.
+        QTEST(testconfig::stored(key).toString(), "text");
+        if (!unappliedEdge.isEmpty())
+            QVERIFY(w<QRadioButton>(dlg.get(), unappliedEdge.toLatin1().constData())->isChecked());
+        if (!otherKey.isEmpty()) {
+            QCOMPARE(testconfig::stored(otherKey), stored.value(otherKey));
+            QCOMPARE(w<QLineEdit>(dlg.get(), otherField.toLatin1().constData())->text(), otherText);
+        }
+        // In force: the edge in force has the new threshold, and nothing else changed.
+        const QString text = testconfig::stored(key).toString();
+        ProgramSettings expected = before;
+        switch (which) {
+        case ConfigDlg::Threshold::StartTrigger:
+            (before.recorder.startMode == RecorderSettings::RaisingThreshold ? expected.recorder.raisingThreshold
+                                                                             : expected.recorder.fallingThreshold) = text;
+            break;
+        case ConfigDlg::Threshold::External:
+            (before.external.raising ? expected.external.raisingThreshold : expected.external.fallingThreshold) = text;
+            break;
+        case ConfigDlg::Threshold::Integration:
+            expected.integration.threshold = text;
+            break;
+        }
+        QVERIFY(!expected.changedIn(dlg->current()));
+        QVERIFY(before.changedIn(dlg->current()));
+
+        // In force and stored at once: a Cancel shows it still, and so does the next start.
         dlg->reject();
+        QTEST(w<QLineEdit>(dlg.get(), field.toLatin1().constData())->text(), "text");
+        dlg.reset();
+        dlg = makeDialog();
         QTEST(w<QLineEdit>(dlg.get(), field.toLatin1().constData())->text(), "text");
     }
 

@@ -148,29 +148,33 @@ private slots:
         QTEST(m_page->externalThreshold(), "threshold");
     }
 
-    void draggedThresholdGoesToSelectedEdge_data()
+    // The field of the edge named takes the value; the edge selected on the page (perhaps
+    // not applied yet) and the other field stay.
+    void draggedThresholdGoesToTheEdgeNamed_data()
     {
         QTest::addColumn<bool>("falling");
+        QTest::addColumn<bool>("selectFalling");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("falling 0.0123") << true << 0.0123 << "12.3m";
-        QTest::newRow("raising 0.0015") << false << 0.0015 << "1.5m";
-        QTest::newRow("raising 2500") << false << 2500.0 << "2.5k";
-        QTest::newRow("falling 12345") << true << 12345.0 << "12.3k";
+        QTest::newRow("falling 0.0123") << true << true << 0.0123 << "12.3m";
+        QTest::newRow("raising 0.0015") << false << false << 0.0015 << "1.5m";
+        QTest::newRow("raising 2500 while falling is selected") << false << true << 2500.0 << "2.5k";
+        QTest::newRow("falling 12345 while raising is selected") << true << false << 12345.0 << "12.3k";
     }
-    void draggedThresholdGoesToSelectedEdge()
+    void draggedThresholdGoesToTheEdgeNamed()
     {
         QFETCH(bool, falling);
+        QFETCH(bool, selectFalling);
         QFETCH(double, value);
         QFETCH(QString, text);
         setText("ui_execRaisingThreshold", QStringLiteral("1"));
         setText("ui_execFallingThreshold", QStringLiteral("2"));
-        child<QRadioButton>(falling ? "ui_execFalling" : "ui_execRaising")->setChecked(true);
-        m_page->setThreshold(value);
+        child<QRadioButton>(selectFalling ? "ui_execFalling" : "ui_execRaising")->setChecked(true);
+        m_page->setThreshold(!falling, value);
         QCOMPARE(this->text(falling ? "ui_execFallingThreshold" : "ui_execRaisingThreshold"), text);
         QCOMPARE(this->text(falling ? "ui_execRaisingThreshold" : "ui_execFallingThreshold"),
                  QLatin1String(falling ? "1" : "2"));
-        QCOMPARE(m_page->externalThreshold(), EngNumberValidator::toDouble(text));
+        QCOMPARE(m_page->externalFalling(), selectFalling);
         m_config->flush();
         QVERIFY(!PageFixture::isStored(QStringLiteral("External/raising-threshold"))); // stored by the next apply
     }

@@ -239,26 +239,32 @@ private slots:
         QCOMPARE(m_page->startTime(), QTime(23, 59, 58));
     }
 
+    // The field of the edge named takes the value, whatever edge the page has selected
+    // (a selection not applied yet is not the edge the recorder uses).
     void draggedThreshold_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("shownMode");
+        QTest::addColumn<bool>("raising");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("raisingText");
         QTest::addColumn<QString>("fallingText");
 
-        QTest::newRow("falling edge, 1.5m") << 3 << 0.0015 << "0.0" << "1.5m";
-        QTest::newRow("raising edge, 2.5k") << 2 << 2500.0 << "2.5k" << "0.0";
-        QTest::newRow("manual start writes the raising field") << 0 << 12.34 << "12.3" << "0.0";
+        QTest::newRow("falling edge, 1.5m") << 3 << false << 0.0015 << "0.0" << "1.5m";
+        QTest::newRow("raising edge, 2.5k") << 2 << true << 2500.0 << "2.5k" << "0.0";
+        QTest::newRow("raising edge while falling is selected") << 3 << true << 12.34 << "12.3" << "0.0";
+        QTest::newRow("falling edge while raising is selected") << 2 << false << -0.5 << "0.0" << "-500m";
     }
     void draggedThreshold()
     {
-        QFETCH(int, mode);
+        QFETCH(int, shownMode);
+        QFETCH(bool, raising);
         QFETCH(double, value);
-        testconfig::store({{"Start/mode", mode}});
+        testconfig::store({{"Start/mode", shownMode}});
         reload();
-        m_page->setThreshold(value);
+        m_page->setThreshold(raising, value);
         QTEST(w<QLineEdit>("ui_raisingThreshold")->text(), "raisingText");
         QTEST(w<QLineEdit>("ui_fallingThreshold")->text(), "fallingText");
+        QCOMPARE(m_page->startMode(), shownMode); // the selection stays
         QVERIFY(testconfig::stored("Start/falling-threshold").isNull()); // stored with the next apply
     }
 
