@@ -226,9 +226,8 @@ void ConfigDlg::setPrinter(QPrinter *printer)
         return;
     // Values outside the enumerations (a damaged configuration) leave that part of
     // the printer's setup as it is.
-    const int sizeId = m_settings->getInt(QStringLiteral("Printer/page-size"), QPageSize::A4);
-    if (sizeId >= 0 && sizeId <= QPageSize::LastPageSize)
-        printer->setPageSize(QPageSize(QPageSize::PageSizeId(sizeId)));
+    if (const std::optional<QPageSize::PageSizeId> size = m_settings->printerPageSize())
+        printer->setPageSize(QPageSize(*size));
     const int orientation = m_settings->getInt(QStringLiteral("Printer/page-orientation"), QPageLayout::Portrait);
     if (orientation == QPageLayout::Portrait || orientation == QPageLayout::Landscape)
         printer->setPageOrientation(QPageLayout::Orientation(orientation));
@@ -245,7 +244,7 @@ void ConfigDlg::storePrinter(QPrinter *printer)
 {
     m_printer = printer;
     const QPageLayout layout = printer->pageLayout();
-    m_settings->set(QStringLiteral("Printer/page-size"), int(layout.pageSize().id()));
+    m_settings->setPrinterPageSize(layout.pageSize().id());
     m_settings->set(QStringLiteral("Printer/page-orientation"), int(layout.orientation()));
     m_settings->set(QStringLiteral("Printer/color"), int(printer->colorMode()));
     m_settings->set(QStringLiteral("Printer/name"), printer->printerName());

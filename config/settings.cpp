@@ -545,3 +545,45 @@ void Settings::setWindowRect(const QRect &rect)
     set(key::width, rect.width());
     set(key::height, rect.height());
 }
+
+namespace {
+// The page sizes that Qt 5 and Qt 6 number differently, in the stored order (Qt 5's). From
+// A3Extra on both number alike.
+constexpr QPageSize::PageSizeId StoredPageSizeOrder[] = {
+    QPageSize::A4,     QPageSize::B5,      QPageSize::Letter, QPageSize::Legal,  QPageSize::Executive,
+    QPageSize::A0,     QPageSize::A1,      QPageSize::A2,     QPageSize::A3,     QPageSize::A5,
+    QPageSize::A6,     QPageSize::A7,      QPageSize::A8,     QPageSize::A9,     QPageSize::B0,
+    QPageSize::B1,     QPageSize::B10,     QPageSize::B2,     QPageSize::B3,     QPageSize::B4,
+    QPageSize::B6,     QPageSize::B7,      QPageSize::B8,     QPageSize::B9,     QPageSize::C5E,
+    QPageSize::Comm10E, QPageSize::DLE,    QPageSize::Folio,  QPageSize::Ledger, QPageSize::Tabloid,
+    QPageSize::Custom, QPageSize::A10,
+};
+constexpr int ReorderedPageSizes = int(sizeof StoredPageSizeOrder / sizeof StoredPageSizeOrder[0]);
+static_assert(QPageSize::A3Extra == ReorderedPageSizes, "the sizes after the reordered ones number alike");
+
+const QString printerPageSizeKey = QStringLiteral("Printer/page-size");
+} // namespace
+
+int Settings::storedPageSizeNumber(QPageSize::PageSizeId id)
+{
+    for (int n = 0; n < ReorderedPageSizes; ++n)
+        if (StoredPageSizeOrder[n] == id)
+            return n;
+    return int(id);
+}
+
+std::optional<QPageSize::PageSizeId> Settings::pageSizeOfStoredNumber(int number)
+{
+    if (number >= 0 && number < ReorderedPageSizes)
+        return StoredPageSizeOrder[number];
+    if (number >= ReorderedPageSizes && number <= QPageSize::LastPageSize)
+        return QPageSize::PageSizeId(number);
+    return std::nullopt;
+}
+
+std::optional<QPageSize::PageSizeId> Settings::printerPageSize() const
+{
+    return pageSizeOfStoredNumber(getInt(printerPageSizeKey, storedPageSizeNumber(QPageSize::A4)));
+}
+
+void Settings::setPrinterPageSize(QPageSize::PageSizeId id) { set(printerPageSizeKey, storedPageSizeNumber(id)); }

@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QMap>
 #include <QObject>
+#include <QPageSize>
 #include <QRect>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QSettings;
 
@@ -80,6 +83,16 @@ public:
     // missing key gives 0, 0, 500 x 350.
     QRect windowRect() const;
     void setWindowRect(const QRect &rect);
+
+    // The printer's page size (Printer/page-size). It is stored in the numbering that the
+    // files of older versions and the Qt 5 builds have (0 A4, 1 B5, 2 Letter, ...), which
+    // Qt 6 reordered, so that a file reads the same in either build. A missing key is A4;
+    // a number that names no size gives nothing.
+    std::optional<QPageSize::PageSizeId> printerPageSize() const;
+    void setPrinterPageSize(QPageSize::PageSizeId id);
+    // The same numbering on its own.
+    static int storedPageSizeNumber(QPageSize::PageSizeId id);
+    static std::optional<QPageSize::PageSizeId> pageSizeOfStoredNumber(int number);
 
     // Queues the configuration format version.
     void stampVersion();

@@ -13,6 +13,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -526,7 +529,7 @@ private slots:
     void printerSetupRoundTrip()
     {
         const QString pdf = m_dir.filePath("graph.pdf");
-        testconfig::store({{"Printer/page-size", int(QPageSize::A5)},
+        testconfig::store({{"Printer/page-size", Settings::storedPageSizeNumber(QPageSize::A5)},
                            {"Printer/page-orientation", int(QPageLayout::Landscape)},
                            {"Printer/color", int(QPrinter::GrayScale)},
                            {"Printer/filename", pdf},
@@ -546,11 +549,70 @@ private slots:
         printer.setColorMode(QPrinter::Color);
         dlg->storePrinter(&printer);
         QCOMPARE(accepted.count(), 0);
-        QCOMPARE(testconfig::stored("Printer/page-size").toInt(), int(QPageSize::Letter));
+        QCOMPARE(testconfig::stored("Printer/page-size").toInt(), Settings::storedPageSizeNumber(QPageSize::Letter));
         QCOMPARE(testconfig::stored("Printer/page-orientation").toInt(), int(QPageLayout::Portrait));
         QCOMPARE(testconfig::stored("Printer/color").toInt(), int(QPrinter::Color));
         QCOMPARE(testconfig::stored("Printer/filename").toString(), pdf);
         QCOMPARE(testconfig::stored("Printer/print-file").toBool(), true);
+    }
+
+    // Printer/page-size has one numbering, the one that the files of older versions and
+    // the Qt 5 builds hold (0 is A4); Qt 6 numbers its sizes in another order (A4 is 7
+    // there, and 0 Letter). A file reads as the same size in every build, and every build
+    // writes that number back.
+    void pageSizeNumberingOfTheFiles_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("size");
+        QTest::newRow("0 is A4") << 0 << int(QPageSize::A4);
+        QTest::newRow("1 is B5") << 1 << int(QPageSize::B5);
+        QTest::newRow("2 is Letter") << 2 << int(QPageSize::Letter);
+        QTest::newRow("7 is A2") << 7 << int(QPageSize::A2);
+        QTest::newRow("9 is A5") << 9 << int(QPageSize::A5);
+        QTest::newRow("16 is B10") << 16 << int(QPageSize::B10);
+        QTest::newRow("29 is Tabloid") << 29 << int(QPageSize::Tabloid);
+        QTest::newRow("31 is A10") << 31 << int(QPageSize::A10);
+        QTest::newRow("32 is A3Extra") << 32 << int(QPageSize::A3Extra);
+        QTest::newRow("the last size") << int(QPageSize::LastPageSize) << int(QPageSize::EnvelopeYou4);
+    }
+    void pageSizeNumberingOfTheFiles()
+    {
+        QFETCH(int, number);
+        QFETCH(int, size);
+        // The file as an older version left it.
+        const QString file = QSettings().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("[Ohmix]\nrevision=84\nversion=0\n\n[Printer]\ncolor=1\npage-orientation=0\npage-size=%1\n")
+                        .arg(number)
+                        .toLatin1());
+        }
+        auto dlg = makeDialog();
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::Executive));
+        dlg->setPrinter(&printer);
+        QCOMPARE(int(printer.pageLayout().pageSize().id()), size);
+
+        testconfig::clear();
+        dlg->storePrinter(&printer);
+        QCOMPARE(testconfig::stored("Printer/page-size").toInt(), number);
+    }
+
+    // The mapping covers every size once, both ways.
+    void pageSizeNumbersAreOneToOne()
+    {
+        QSet<int> numbers;
+        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+            const int number = Settings::storedPageSizeNumber(QPageSize::PageSizeId(id));
+            QVERIFY2(number >= 0 && number <= int(QPageSize::LastPageSize), qPrintable(QString::number(id)));
+            numbers.insert(number);
+            QCOMPARE(Settings::pageSizeOfStoredNumber(number), std::optional<QPageSize::PageSizeId>(QPageSize::PageSizeId(id)));
+        }
+        QCOMPARE(numbers.size(), int(QPageSize::LastPageSize) + 1);
+        QVERIFY(!Settings::pageSizeOfStoredNumber(-1));
+        QVERIFY(!Settings::pageSizeOfStoredNumber(int(QPageSize::LastPageSize) + 1));
     }
 
     void damagedPrinterKeysKeepThePrinterSetup()
