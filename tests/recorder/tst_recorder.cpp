@@ -422,23 +422,31 @@ private slots:
         QVERIFY(g.unsaved());
     }
 
-    void integralResetsAtTheThreshold()
+    void integralStartsAgainAtOrBelowTheThreshold_data()
     {
-        Recorder g;
-        g.setIntegrationThreshold(0.0);
-        g.start();
-        feed(g, {1, 2, -1, 3});
-        QCOMPARE(integrals(g), (QVector<double>{1, 3, 0, 3}));
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QVector<double>>("ticks");
+        QTest::addColumn<QVector<double>>("integral");
+        QTest::newRow("a value below the threshold") << 0.0 << QVector<double>{1, 2, -1, 3} << QVector<double>{1, 3, 0, 3};
+        // The default threshold, and a meter reading exactly 0.000.
+        QTest::newRow("a value of exactly zero at the threshold zero")
+            << 0.0 << QVector<double>{1, 2, 0, 3} << QVector<double>{1, 3, 0, 3};
+        QTest::newRow("a value exactly at a threshold above zero")
+            << 5.0 << QVector<double>{6, 7, 5, 6} << QVector<double>{6, 13, 0, 6};
+        // The first entry is the larger of value and threshold.
+        QTest::newRow("a first value below the threshold starts it at the threshold")
+            << 5.0 << QVector<double>{1, 7, 4, 6} << QVector<double>{5, 12, 0, 6};
     }
-
-    void integralStartsAtTheThresholdWhenAbove()
+    void integralStartsAgainAtOrBelowTheThreshold()
     {
+        QFETCH(double, threshold);
+        QFETCH(QVector<double>, ticks);
+        QFETCH(QVector<double>, integral);
         Recorder g;
-        g.setIntegrationThreshold(5.0);
+        g.setIntegrationThreshold(threshold);
         g.start();
-        feed(g, {1, 7, 4, 6});
-        // First entry: the larger of value and threshold; later a raw value <= 5 resets it.
-        QCOMPARE(integrals(g), (QVector<double>{5, 12, 0, 6}));
+        feed(g, ticks);
+        QCOMPARE(integrals(g), integral);
     }
 
     void integralCarriesOverGaps_data()
