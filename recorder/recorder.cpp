@@ -45,7 +45,7 @@ Recorder::~Recorder() = default;
 // ---------------------------------------------------------------------------------------------
 // Sampling
 
-void Recorder::addValue(double x)
+void Recorder::addValue(double x, bool relative)
 {
     // Start conditions; a start here lets this very value become the first sample.
     if (!m_recording) {
@@ -83,8 +83,13 @@ void Recorder::addValue(double x)
     m_previous = x;
     m_havePrevious = true;
 
+    setHolding(false);
     if (!m_recording)
         return;
+    if (relative && !m_relative) {
+        m_relative = true;
+        m_statusStale = true;
+    }
     m_sum += x;
     ++m_valuedTicks;
     m_lastInPeriod = x;
@@ -95,8 +100,26 @@ void Recorder::addNoValue()
 {
     // A crossing needs two real readings in a row: none is measured across this tick.
     m_havePrevious = false;
+    setHolding(false);
     if (m_recording)
         sampleTick(false);
+}
+
+void Recorder::addHeldValue()
+{
+    // The display shows an earlier measurement again: nothing new to average or to cross.
+    m_havePrevious = false;
+    setHolding(true);
+    if (m_recording)
+        sampleTick(false);
+}
+
+void Recorder::setHolding(bool on)
+{
+    if (on == m_holding)
+        return;
+    m_holding = on;
+    m_statusStale = m_statusStale || m_recording;
 }
 
 void Recorder::sampleTick(bool valued)
@@ -110,30 +133,10 @@ void Recorder::sampleTick(bool valued)
             v = valued ? m_lastInPeriod : kGap;
         else if (m_valuedTicks > 0)
             v = m_sum / m_valuedTicks;
-        m_unsaved = true;
         m_firstSample = false;
         m_sum = 0.0;
         m_valuedTicks = 0;
-        if (m_store.isFull()) {
-            // Sliding window: the oldest sample goes, and the time base moves with it so that
-            // sample 0 keeps its own time stamp.
-            m_store.discardOldest();
-            m_startDateTime = m_startDateTime.addMSecs(qint64(m_period) * 100);
-        }
-        // The integral carries over a gap; until a first value it is a gap itself. It resets
-        // on the period's last raw value.
-        const int n = m_store.count();
-        const double before = n == 0 ? kGap : m_store.integral(n - 1);
-        double integ = before;
-        if (!isGap(v))
-            integ = isGap(before) ? qMax(v, m_intThreshold) : m_lastInPeriod <= m_intThreshold ? 0.0 : before + v;
-        m_store.append(v, integ);
-        journalSample(v);
-        if (effectiveScale().automatic && !isGap(v) && autoScaleValue(v)) {
-            computePrefix();
-            emit layoutChanged();
-        }
-        emit sampleAdded();
+        storeSample(v);
     }
 
     // A period that was shortened below the ticks already counted ends at once.
@@ -142,7 +145,7 @@ void Recorder::sampleTick(bool valued)
     if (m_tickCounter >= m_period)
         m_tickCounter = 0;
 
-    if (store || ++m_statusTicks >= kStatusTicks)
+    if (store || m_statusStale || ++m_statusTicks >= kStatusTicks)
         emitStatus();
 
     if (m_journal && !m_journalFailed) {
@@ -155,6 +158,43 @@ void Recorder::sampleTick(bool valued)
         emit beep();
         stop();
     }
+}
+
+void Recorder::storeSample(double v)
+{
+    m_unsaved = true;
+    if (m_store.isFull()) {
+        // Sliding window: the oldest sample goes, and the time base moves with it so that
+        // sample 0 keeps its own time stamp.
+        m_store.discardOldest();
+        m_startDateTime = m_startDateTime.addMSecs(qint64(m_period) * 100);
+    }
+    // The integral carries over a gap; until a first value it is a gap itself. It starts
+    // again from zero when the period's last raw value is at or below the threshold.
+    const int n = m_store.count();
+    const double before = n == 0 ? kGap : m_store.integral(n - 1);
+    double integ = before;
+    if (!isGap(v))
+        integ = isGap(before) ? qMax(v, m_intThreshold) : m_lastInPeriod <= m_intThreshold ? 0.0 : before + v;
+    m_store.append(v, integ);
+    journalSample(v);
+    if (effectiveScale().automatic && !isGap(v) && autoScaleValue(v)) {
+        computePrefix();
+        emit layoutChanged();
+    }
+    emit sampleAdded();
+}
+
+bool Recorder::holdsValues() const
+{
+    // The values of the period being sampled count as well, unless no sample was stored
+    // since the start or clear: that first sample is its tick's raw value alone.
+    if (m_recording && !m_firstSample && m_valuedTicks > 0)
+        return true;
+    double lo = 0.0;
+    double hi = 0.0;
+    bool lowFirst = true;
+    return m_store.count() > 0 && m_store.minMax(0, m_store.count() - 1, false, lo, hi, lowFirst);
 }
 
 bool Recorder::startAutomatically()
@@ -187,6 +227,7 @@ void Recorder::start()
     adoptTiming();
     forgetSamples();
     m_recording = true;
+    m_holding = false;
     m_remaining = m_duration;
     m_externalFired = false;
     m_startDateTime = QDateTime::currentDateTime();
@@ -222,6 +263,9 @@ void Recorder::forgetSamples()
     m_importScale = false;
     if (m_unit != m_liveUnit)
         m_unit = m_liveUnit;
+    m_mode = m_liveMode;
+    m_told = m_liveTold;
+    m_relative = false;
     refitRange();
     m_startDateTime = QDateTime::currentDateTime();
     m_firstSample = true;
@@ -367,16 +411,29 @@ void Recorder::setIntegrationThreshold(double value) { m_intThreshold = value; }
 // ---------------------------------------------------------------------------------------------
 // Unit
 
-void Recorder::setUnit(const QString &u)
+void Recorder::setUnit(const QString &u) { setMeasurement(unitWithoutPrefix(u), m_liveMode); }
+
+void Recorder::setMeasurement(const QString &unit, const QString &mode)
 {
-    const QString base = unitWithoutPrefix(u);
-    m_liveUnit = base;
-    if (base == m_unit)
+    m_liveUnit = unit;
+    m_liveMode = mode;
+    m_liveTold = true;
+    const bool same = unit == m_unit && mode == m_mode;
+    if (same && m_told)
         return;
-    // Without samples of a known unit there is nothing to keep apart. A stopped recording
-    // keeps its unit; the next start takes the new one.
-    if (m_unit.isEmpty() || m_store.count() == 0) {
-        m_unit = base;
+    // A crossing from a reading of the other measurement to one of this is none: the meter's
+    // knob passing the ranges starts and fires nothing.
+    if (!same)
+        m_havePrevious = false;
+    // Without a measured value of a told measurement there is nothing to keep apart: no
+    // sample yet, only the gaps of ticks before the first reading, or values recorded before
+    // anything told what they measure.
+    if (!m_told || !holdsValues()) {
+        m_told = true;
+        if (same)
+            return;
+        m_unit = unit;
+        m_mode = mode;
         computePrefix();
         emit layoutChanged();
         // Samples taken before the first reading told the unit were journaled without it.
@@ -384,29 +441,50 @@ void Recorder::setUnit(const QString &u)
             rejournal();
         return;
     }
+    // A stopped recording keeps its unit and mode; the next start takes the new ones.
     if (!m_recording)
         return;
 
+    const bool newUnit = unit != m_unit;
+    const QString shown = newUnit || mode.isEmpty() ? unit : QStringLiteral("%1 %2").arg(unit, mode).trimmed();
+    // The readings of the period that has not ended belong to the old measurement: they are
+    // its last sample, not the new one's first.
+    if (!m_firstSample && m_valuedTicks > 0) {
+        storeSample(m_sum / m_valuedTicks);
+        m_sum = 0.0;
+        m_valuedTicks = 0;
+    }
     QString saved;
     if (m_unsaved) {
         QString reason;
         saved = saveRecording(&reason);
         if (saved.isEmpty()) {
             stop();
-            emit error(tr("The unit changed to %1, but the recording could not be saved in %2: %3. It is kept "
-                          "and the recorder stopped.")
-                           .arg(base, recordingsFolder(), reason));
+            emit error(newUnit ? tr("The unit changed to %1, but the recording could not be saved in %2: %3. It is "
+                                    "kept and the recorder stopped.")
+                                     .arg(shown, recordingsFolder(), reason)
+                               : tr("The measuring mode changed to %1, but the recording could not be saved in %2: "
+                                    "%3. It is kept and the recorder stopped.")
+                                     .arg(shown, recordingsFolder(), reason));
             return;
         }
     }
-    // The new unit's first tick stores its raw value, as after a clear.
+    // The new measurement starts a period of its own, whose first tick stores its raw value,
+    // as after a start.
     forgetSamples();
+    m_tickCounter = 0;
     emitStatus();
-    emit error(saved.isEmpty()
-                   ? tr("The unit changed to %1: the graph was cleared and recording goes on").arg(base)
-                   : tr("The unit changed to %1: the recording so far was saved to %2, the graph was cleared and "
-                        "recording goes on")
-                         .arg(base, saved));
+    if (saved.isEmpty())
+        emit error(newUnit ? tr("The unit changed to %1: the graph was cleared and recording goes on").arg(shown)
+                           : tr("The measuring mode changed to %1: the graph was cleared and recording goes on")
+                                 .arg(shown));
+    else
+        emit error(newUnit ? tr("The unit changed to %1: the recording so far was saved to %2, the graph was cleared "
+                                "and recording goes on")
+                                 .arg(shown, saved)
+                           : tr("The measuring mode changed to %1: the recording so far was saved to %2, the graph "
+                                "was cleared and recording goes on")
+                                 .arg(shown, saved));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -630,6 +708,9 @@ void Recorder::takeImport(const QString &path, ImportedFile &imported)
     std::swap(m_store, imported.store);  // the old samples leave with the imported file
     m_startDateTime = file.start;
     m_unit = unitWithoutPrefix(file.unit);
+    m_mode.clear();
+    m_told = true;
+    m_relative = false;
     markSaved();
     m_importScale = true;
     updateWindow();
@@ -763,7 +844,12 @@ void Recorder::restore(const Journal::Contents &contents)
     m_store.resize(qBound(contents.values.size(), h.ringSize, kMaxCapacity));
     m_store.replace(contents.values);
     m_startDateTime = h.start;
-    m_unit = unitWithoutPrefix(h.unit);
+    // The journal holds the recorder's own unit, which may be a text of the meter's that
+    // merely begins like a prefix.
+    m_unit = h.unit;
+    m_mode.clear();
+    m_told = true;
+    m_relative = false;
     m_importScale = false;
     m_unsaved = true;
     m_journalFailed = false;
@@ -795,22 +881,31 @@ QString Recorder::statusText() const
     auto plural = [](int n) { return n > 1 ? QStringLiteral("s") : QString(); };
     const int n = m_store.count();
     const int cap = m_store.capacity();
+    QString text;
     if (weeks > 0)
-        return QStringLiteral("%1/%2 - %3week%4 %5day%6 %7:%8:%9 - %10")
+        text = QStringLiteral("%1/%2 - %3week%4 %5day%6 %7:%8:%9 - %10")
             .arg(n).arg(cap).arg(weeks).arg(plural(weeks)).arg(days).arg(plural(days))
             .arg(hours).arg(minutes).arg(seconds).arg(state);
-    if (days > 0)
-        return QStringLiteral("%1/%2 - %3day%4 %5:%6:%7 - %8")
+    else if (days > 0)
+        text = QStringLiteral("%1/%2 - %3day%4 %5:%6:%7 - %8")
             .arg(n).arg(cap).arg(days).arg(plural(days)).arg(hours).arg(minutes).arg(seconds).arg(state);
-    if (hours > 0)
-        return QStringLiteral("%1/%2 - %3:%4:%5 - %6")
+    else if (hours > 0)
+        text = QStringLiteral("%1/%2 - %3:%4:%5 - %6")
             .arg(n).arg(cap).arg(hours).arg(minutes).arg(seconds).arg(state);
-    return QStringLiteral("%1/%2 - %3:%4 - %5").arg(n).arg(cap).arg(minutes).arg(seconds).arg(state);
+    else
+        text = QStringLiteral("%1/%2 - %3:%4 - %5").arg(n).arg(cap).arg(minutes).arg(seconds).arg(state);
+    // What the numbers of the file will not tell.
+    if (meterHolds())
+        text += QLatin1String(" - ") + tr("meter on HOLD: gaps are recorded");
+    if (m_relative)
+        text += QLatin1String(" - ") + tr("relative readings (REL)");
+    return text;
 }
 
 void Recorder::emitStatus()
 {
     m_statusTicks = 0;
+    m_statusStale = false;
     emit info(statusText());
 }
 

@@ -72,12 +72,18 @@ public:
 
     // --- Sampling (one call per 100 ms tick) ---
     // A tick with a fresh finite reading: it may start a recording or fire the external
-    // command (crossing from the reading of the tick before, if that had one).
-    void addValue(double value);
+    // command (crossing from the reading of the tick before, if that had one). A `relative`
+    // reading is a difference to the meter's own reference (REL): it is recorded like any
+    // other, and the status line says from then on that the recording holds such readings.
+    void addValue(double value, bool relative = false);
     // A tick without a usable reading: it counts for the period and the sampling time but
     // adds nothing to the average; nothing starts or fires on it. A period without any
     // value is stored as a gap.
     void addNoValue();
+    // A tick whose reading the meter holds on its display (HOLD): the same number again, no
+    // new measurement. It counts as a tick without a value, so a period of only such ticks
+    // is a gap, and while it lasts the status line says that the meter holds.
+    void addHeldValue();
 
     // Starts a new recording with the user's timing (the caller has asked about unsaved
     // samples); the first tick stores its raw value.
@@ -122,12 +128,23 @@ public:
     double integrationThreshold() const { return m_intThreshold; }
     int remainingTicks() const { return m_remaining; }
 
-    // --- Unit ---
-    // The meter's unit (an SI prefix is removed). While recording values of another unit,
-    // the samples so far are saved when unexported, the graph clears and recording goes
-    // on in the new unit. A stopped recording keeps its unit until the next start.
+    // --- Unit and measuring mode ---
+    // The meter's unit (an SI prefix is removed); the measuring mode stays as it was.
     void setUnit(const QString &unit);
+    // What the meter measures: the unit the samples are stored with, taken as it is (the
+    // base unit's symbol, or a unit text of the meter's own that has no base unit), and the
+    // measuring mode ("DC", "AC", "AC+DC", ...). While recording values of another unit or
+    // mode, the readings of the period that has not ended yet become the last sample, the
+    // samples so far are saved when unexported, the graph clears and recording goes on with
+    // a new period in the new measurement; no sample mixes two. A stopped recording keeps
+    // its unit and mode until the next start.
+    void setMeasurement(const QString &unit, const QString &mode);
     QString unit() const { return m_unit; }
+    QString mode() const { return m_mode; }
+    // Some sample of the recording averages readings the meter showed as relative (REL).
+    bool holdsRelativeReadings() const { return m_relative; }
+    // The latest tick of the recording was one the meter held (HOLD).
+    bool meterHolds() const { return m_recording && m_holding; }
 
     // --- Range ---
     // An unchanged scale leaves the automatic range of an import in force.
@@ -225,6 +242,11 @@ private:
     // The automatic range's step for one more value: true when min or max grew.
     static bool growAutoRange(double v, double &min, double &max);
     void sampleTick(bool valued);
+    // Stores v as the next sample, with its integral (reset by the period's last reading).
+    void storeSample(double v);
+    // Whether the store or the period being sampled holds a measured value.
+    bool holdsValues() const;
+    void setHolding(bool on);
     // An automatic start (time of day, trigger): unexported samples are saved first.
     bool startAutomatically();
     void adoptTiming();
@@ -276,6 +298,13 @@ private:
     double m_max = 0.0;
     QString m_unit;
     QString m_liveUnit;
+    QString m_mode;
+    QString m_liveMode;
+    bool m_told = false;        // the meter (or a file) told the recording's unit and mode
+    bool m_liveTold = false;    // the meter told its unit and mode
+    bool m_holding = false;     // the latest tick's reading was held by the meter
+    bool m_relative = false;    // the recording holds relative readings
+    bool m_statusStale = false; // the status line says something that no longer holds
     QString m_prefix;
     double m_prefixFactor = 1.0;
     bool m_unsaved = false;

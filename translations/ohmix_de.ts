@@ -2306,6 +2306,31 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>The measuring mode changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
+        <translation>Die Messart wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The measuring mode changed to %1: the graph was cleared and recording goes on</source>
+        <translation>Die Messart wechselte zu %1: die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The measuring mode changed to %1: the recording so far was saved to %2, the graph was cleared and recording goes on</source>
+        <translation>Die Messart wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>meter on HOLD: gaps are recorded</source>
+        <translation>Messgerät auf HOLD: es werden Lücken aufgezeichnet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>relative readings (REL)</source>
+        <translation>relative Messwerte (REL)</translation>
+    </message>
+    <message>
         <location line="+208"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>

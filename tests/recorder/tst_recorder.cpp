@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 using ohmix::isGap;
 using ohmix::Recorder;
 
@@ -18,6 +20,8 @@ namespace {
 
 // In a list of ticks: a tick without a value; in a list of samples: a gap.
 const double none = ohmix::kGap;
+// In a list of ticks: a tick whose reading the meter holds (HOLD).
+const double held = std::numeric_limits<double>::infinity();
 
 // Samples as text, so that lists holding gaps compare (and print) as they read.
 QStringList shown(const QVector<double> &values)
@@ -49,11 +53,13 @@ private:
         t.lengthSeconds = length;
         g.setTiming(t, true);
     }
-    // One sampling tick per entry; `none` is a tick without a value.
+    // One sampling tick per entry; `none` is a tick without a value, `held` one the meter holds.
     static void tick(Recorder &g, double v)
     {
         if (isGap(v))
             g.addNoValue();
+        else if (v == held)
+            g.addHeldValue();
         else
             g.addValue(v);
     }
@@ -116,6 +122,11 @@ private slots:
         QTest::newRow("no meter at all") << 2 << QVector<double>{none, none, none, none, none}
                                          << QVector<double>{none, none, none};
         QTest::newRow("only values: as before") << 2 << QVector<double>{1, 2, 4} << QVector<double>{1, 3};
+        QTest::newRow("held readings add nothing to the mean")
+            << 3 << QVector<double>{1, 4, held, 6} << QVector<double>{1, 5};
+        QTest::newRow("a period of only held readings is a gap")
+            << 3 << QVector<double>{1, held, held, held, 2, 2, 2} << QVector<double>{1, none, 2};
+        QTest::newRow("a held start tick is a gap") << 2 << QVector<double>{held, 3, 5} << QVector<double>{none, 4};
     }
     void averagesOnlyTheTicksWithAValue()
     {
@@ -835,6 +846,193 @@ private slots:
         QVERIFY(ohmix::readDataFile(dir.filePath(files.first()), &back, &problem));
         QCOMPARE(back.values, (QVector<double>{1, 2, 3}));
         QCOMPARE(back.unit, QStringLiteral("V"));
+    }
+
+    // What the meter measured, what it measures now, and how the message names the change.
+    void aNewMeasurementWhileRecordingSavesAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("newUnit");
+        QTest::addColumn<QString>("newMode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("DC V to AC V") << "V" << "DC" << "V" << "AC" << "The measuring mode changed to V AC: ";
+        QTest::newRow("AC V to AC+DC V") << "V" << "AC" << "V" << "AC+DC" << "The measuring mode changed to V AC+DC: ";
+        QTest::newRow("AC+DC V back to AC V") << "V" << "AC+DC" << "V" << "AC" << "The measuring mode changed to V AC: ";
+        QTest::newRow("a base unit to a unit text of the meter's own")
+            << "V" << "DC" << "hFE" << "" << "The unit changed to hFE: ";
+        QTest::newRow("one unit text of the meter's own to another") << "hFE" << "" << "dB" << "" << "The unit changed to dB: ";
+        QTest::newRow("a unit text that begins like a prefix stays whole")
+            << "A" << "DC" << "nS" << "" << "The unit changed to nS: ";
+        QTest::newRow("a number without unit to volts") << "" << "" << "V" << "DC" << "The unit changed to V: ";
+    }
+    void aNewMeasurementWhileRecordingSavesAndGoesOn()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, mode);
+        QFETCH(QString, newUnit);
+        QFETCH(QString, newMode);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        Recorder g;
+        g.setRecordingsFolder(dir.path());
+        g.setMeasurement(unit, mode);
+        setPeriod(g, 10);
+        g.start();
+        QVector<double> ticks{1};
+        ticks << QVector<double>(10, 2.0) << 3 << 4 << none; // the third period has begun
+        feed(g, ticks);
+        QCOMPARE(samples(g), (QVector<double>{1, 2}));
+        QSignalSpy error(&g, &Recorder::error);
+        g.setMeasurement(newUnit, newMode);
+
+        QVERIFY(g.isRunning());
+        QCOMPARE(g.unit(), newUnit);
+        QCOMPARE(g.mode(), newMode);
+        QCOMPARE(g.count(), 0);
+        const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.dat")});
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(error.count(), 1);
+        const QString text = error.at(0).at(0).toString();
+        QVERIFY2(text.startsWith(said + QStringLiteral("the recording so far was saved to ")), qPrintable(text));
+        // The readings of the unfinished period are the saved recording's last sample.
+        ohmix::DataFileContents back;
+        QString problem;
+        QVERIFY(ohmix::readDataFile(dir.filePath(files.first()), &back, &problem));
+        QCOMPARE(back.values, (QVector<double>{1, 2, 3.5}));
+        QCOMPARE(back.unit, unit);
+
+        // The new measurement starts a period of its own with a raw first sample.
+        QVector<double> after{5};
+        after << QVector<double>(10, 7.0);
+        feed(g, after);
+        QCOMPARE(samples(g), (QVector<double>{5, 7}));
+    }
+
+    void measurementChangesThatKeepTheRecording_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QVector<double>>("ticks");
+        QTest::addColumn<QVector<double>>("kept");
+        QTest::addColumn<QString>("modeAfter");
+        QTest::newRow("stopped: the recording keeps its mode")
+            << false << QVector<double>{1, 2} << QVector<double>{1, 2} << "DC";
+        QTest::newRow("only gaps so far: they take the new mode")
+            << true << QVector<double>{none, none} << QVector<double>{none, none} << "AC";
+        QTest::newRow("only held readings so far: they take the new mode")
+            << true << QVector<double>{held, held} << QVector<double>{none, none} << "AC";
+    }
+    void measurementChangesThatKeepTheRecording()
+    {
+        QFETCH(bool, running);
+        QFETCH(QVector<double>, ticks);
+        QFETCH(QVector<double>, kept);
+        QFETCH(QString, modeAfter);
+        QTemporaryDir dir;
+        Recorder g;
+        g.setRecordingsFolder(dir.path());
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("DC"));
+        g.start();
+        feed(g, ticks);
+        if (!running)
+            g.stop();
+        QSignalSpy error(&g, &Recorder::error);
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("AC"));
+        QCOMPARE(g.isRunning(), running);
+        QCOMPARE(shown(samples(g)), shown(kept));
+        QCOMPARE(g.mode(), modeAfter);
+        QCOMPARE(error.count(), 0);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.dat")}).isEmpty());
+        g.start(); // the next recording is in the meter's mode
+        QCOMPARE(g.mode(), QStringLiteral("AC"));
+    }
+
+    void aNewMeasurementWithoutAPlaceToSaveStops()
+    {
+        QTemporaryDir dir;
+        const QString blocked = dir.filePath(QStringLiteral("not-a-folder"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder would be
+        file.close();
+        Recorder g;
+        g.setRecordingsFolder(blocked);
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("DC"));
+        setPeriod(g, 10);
+        g.start();
+        feed(g, {1, 6, 8});
+        QSignalSpy error(&g, &Recorder::error);
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("AC"));
+        QVERIFY(!g.isRunning());
+        QCOMPARE(samples(g), (QVector<double>{1, 7})); // with the unfinished period
+        QCOMPARE(g.mode(), QStringLiteral("DC"));
+        QVERIFY(g.unsaved());
+        QCOMPARE(error.count(), 1);
+        QVERIFY(error.at(0).at(0).toString().startsWith(
+            QStringLiteral("The measuring mode changed to V AC, but the recording could not be saved in %1: ").arg(blocked)));
+    }
+
+    void noCrossingAcrossANewMeasurement()
+    {
+        Recorder g;
+        g.setStartMode(Recorder::RaisingStart);
+        g.setThresholds(0.0, 1.0);
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("DC"));
+        g.addValue(0.5);
+        g.setMeasurement(QStringLiteral("V"), QStringLiteral("AC")); // the knob turns
+        g.addValue(1.5);
+        QVERIFY(!g.isRunning());
+        g.addValue(0.5);
+        g.addValue(1.5); // a crossing within the new mode
+        QVERIFY(g.isRunning());
+    }
+
+    void holdIsSaidWhileItLasts()
+    {
+        Recorder g;
+        setPeriod(g, 600); // a status line at every change, not only once a period
+        QSignalSpy info(&g, &Recorder::info);
+        g.addHeldValue();
+        QVERIFY(!g.meterHolds()); // nothing is recorded while stopped
+        g.start();
+        g.addValue(1.0);
+        g.addHeldValue();
+        QVERIFY(g.meterHolds());
+        QCOMPARE(info.last().at(0).toString(), QStringLiteral("1/7 - 0:0 - Sampling - meter on HOLD: gaps are recorded"));
+        g.addValue(2.0);
+        QVERIFY(!g.meterHolds());
+        QCOMPARE(info.last().at(0).toString(), QStringLiteral("1/7 - 0:0 - Sampling"));
+        g.addHeldValue();
+        g.stop();
+        QCOMPARE(info.last().at(0).toString(), QStringLiteral("1/7 - 0:0 - Stopped"));
+    }
+
+    void relativeReadingsAreRecordedAndSaid()
+    {
+        QTemporaryDir dir;
+        Recorder g;
+        setPeriod(g, 10);
+        QSignalSpy info(&g, &Recorder::info);
+        g.start();
+        feed(g, {2, 2, 2});
+        QVERIFY(!g.holdsRelativeReadings());
+        g.addValue(0.5, true); // said at once, within the period
+        QVERIFY(g.holdsRelativeReadings());
+        QCOMPARE(info.last().at(0).toString(), QStringLiteral("1/361 - 0:0 - Sampling - relative readings (REL)"));
+        feed(g, QVector<double>(7, 2.0));
+        QCOMPARE(samples(g), (QVector<double>{2, 1.85}));
+        g.addValue(0.5); // the mark is the recording's, not only the latest reading's
+        g.stop();
+        QCOMPARE(info.last().at(0).toString(), QStringLiteral("2/361 - 0:0 - Stopped - relative readings (REL)"));
+        // A file keeps its format: the numbers as they were.
+        const QString path = dir.filePath(QStringLiteral("rel.dat"));
+        QString reason;
+        QVERIFY(g.exportToFile(path, &reason));
+        ohmix::DataFileContents back;
+        QVERIFY(ohmix::readDataFile(path, &back, &reason));
+        QCOMPARE(back.values, (QVector<double>{2, 1.85}));
+        g.start(); // a new recording holds none yet
+        QVERIFY(!g.holdsRelativeReadings());
+        QVERIFY(!info.last().at(0).toString().contains(QLatin1String("REL")));
     }
 
     void importIsTheFilesAloneAndScalesAutomatically()
