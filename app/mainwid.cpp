@@ -174,10 +174,10 @@ void MainWid::valueSLOT(const Reading &reading)
     if (reading.id != 0)
         return;
 
-    // Another quantity, base unit or mode: the recorder takes the new unit, and the memory
+    // Another quantity, unit or mode: the recorder takes the new measurement, and the memory
     // starts afresh by itself.
     if (!m_haveMain || !reading.sameScale(m_main))
-        m_graph->setUnit(units::shownSymbol(reading.unit));
+        m_graph->recorder()->setMeasurement(RecorderFeed::recordedUnit(reading), RecorderFeed::recordedMode(reading));
     m_main = reading;
     m_haveMain = true;
     m_feed.take(reading);
@@ -574,10 +574,18 @@ void MainWid::timerEvent(QTimerEvent *event)
     if (event->timerId() == m_timerId) {
         // Never a value older than one sampling period, and never one for a tick without a number.
         const qint64 periodNs = qint64(m_graph->sampleRateTicks()) * SamplingTickMs * 1000000;
-        if (const std::optional<double> value = m_feed.valueAt(RecorderFeed::steadyNowNs(), periodNs))
-            m_graph->addValue(*value);
-        else
+        const RecorderFeed::Tick tick = m_feed.tickAt(RecorderFeed::steadyNowNs(), periodNs);
+        switch (tick.kind) {
+        case RecorderFeed::Tick::Kind::Value:
+            m_graph->recorder()->addValue(tick.value, tick.relative);
+            break;
+        case RecorderFeed::Tick::Kind::Held:
+            m_graph->recorder()->addHeldValue();
+            break;
+        case RecorderFeed::Tick::Kind::None:
             m_graph->addNoValue();
+            break;
+        }
     } else
         QFrame::timerEvent(event);
 }

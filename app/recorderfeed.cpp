@@ -9,11 +9,42 @@ void RecorderFeed::take(const Reading &reading)
     m_has = true;
 }
 
+RecorderFeed::Tick RecorderFeed::tickAt(qint64 nowNs, qint64 maxAgeNs) const
+{
+    Tick tick;
+    // A meter that stopped sending is silent, whatever its last reading said.
+    if (!m_has || nowNs - m_latest.steadyNs > maxAgeNs)
+        return tick;
+    if (m_latest.has(Reading::Hold)) {
+        tick.kind = Tick::Kind::Held;
+        return tick;
+    }
+    if (!m_latest.isNumber())
+        return tick;
+    tick.kind = Tick::Kind::Value;
+    tick.value = m_latest.value;
+    tick.relative = m_latest.has(Reading::Relative);
+    return tick;
+}
+
 std::optional<double> RecorderFeed::valueAt(qint64 nowNs, qint64 maxAgeNs) const
 {
-    if (!m_has || !m_latest.isNumber() || nowNs - m_latest.steadyNs > maxAgeNs)
+    const Tick tick = tickAt(nowNs, maxAgeNs);
+    if (tick.kind != Tick::Kind::Value)
         return std::nullopt;
-    return m_latest.value;
+    return tick.value;
+}
+
+QString RecorderFeed::recordedUnit(const Reading &reading)
+{
+    if (reading.unit == BaseUnit::None)
+        return reading.displayUnit;
+    return units::shownSymbol(reading.unit);
+}
+
+QString RecorderFeed::recordedMode(const Reading &reading)
+{
+    return reading.has(Reading::AcPlusDc) ? QStringLiteral("AC+DC") : reading.mode;
 }
 
 qint64 RecorderFeed::steadyNowNs()
