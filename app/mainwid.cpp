@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -30,6 +31,39 @@ namespace {
 constexpr int SamplingTickMs = 100;
 
 QPixmap programIcon() { return QPixmap(QStringLiteral(":/Symbols/icon.xpm")); }
+
+// Takes back the default button that the box's button row picks for itself when it is
+// shown (the first button that accepts).
+class NoDefaultButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            for (QPushButton *button : watched->findChildren<QPushButton *>())
+                button->setDefault(false);
+        return false;
+    }
+};
+
+// A question that only an answer given after it appeared closes: no button is the default
+// and none has the focus when it shows, so a Return, Enter or Space typed ahead (into the
+// window it covers, or before it was drawn) answers nothing. Escape picks the escape
+// button as before, and Tab leads to the buttons.
+void answerOnlyOnceSeen(QMessageBox &box)
+{
+    for (QAbstractButton *b : box.buttons())
+        if (auto *button = qobject_cast<QPushButton *>(b)) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    box.installEventFilter(new NoDefaultButton(&box));
+    box.setFocusPolicy(Qt::StrongFocus);
+    box.setFocus();
+}
 } // namespace
 
 MainWid::MainWid(QWidget *parent)
@@ -533,14 +567,15 @@ void MainWid::offerRestore()
                         .arg(locale.toString(left.header.start, QLocale::ShortFormat),
                              locale.toString(end, QLocale::ShortFormat))
                         .arg(n),
-                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard);
+                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard, window());
     box.setIconPixmap(programIcon());
     box.button(QMessageBox::Yes)->setText(tr("Restore"));
     box.button(QMessageBox::Save)->setText(tr("Save to file..."));
     box.button(QMessageBox::Discard)->setText(tr("Discard"));
-    box.setDefaultButton(QMessageBox::Yes);
-    // Closing the box loses nothing: the recording comes back as unsaved data.
+    // Escape and closing the box lose nothing: the recording comes back as unsaved data.
     box.setEscapeButton(QMessageBox::Yes);
+    answerOnlyOnceSeen(box);
+    // Nothing is restored or discarded before the answer.
     const int answer = ask(box);
     if (answer == QMessageBox::Discard) {
         journal->retire();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,8 @@ private slots:
     void killedRecordingIsOfferedBack_data();
     void killedRecordingIsOfferedBack();
     void discardForgetsTheJournal();
+    void restoreWaitsForADeliberateAnswer_data();
+    void restoreWaitsForADeliberateAnswer();
     void twoProfilesRecordSideBySide();
 
 private:
@@ -252,6 +255,70 @@ void TestCrashRestore::killedRecordingIsOfferedBack()
     w->controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     QVERIFY(w->controller()->closeWin());
     QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
+}
+
+void TestCrashRestore::restoreWaitsForADeliberateAnswer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return typed ahead") << int(Qt::Key_Return);
+    QTest::newRow("Enter typed ahead") << int(Qt::Key_Enter);
+    QTest::newRow("Space typed ahead") << int(Qt::Key_Space);
+}
+
+// A damaged journal is offered through the question, and nothing comes back before it is
+// answered: a key that was typed before the box appeared answers nothing, and Escape then
+// keeps everything (the samples come back, unsaved).
+void TestCrashRestore::restoreWaitsForADeliberateAnswer()
+{
+    QFETCH(int, key);
+    QByteArray damaged = m_killedJournal;
+    damaged.chop(5); // inside the last record
+    const QString path = QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(damaged) == damaged.size());
+    f.close();
+    Journal::Contents journal;
+    QString reason;
+    QVERIFY2(Journal::read(path, &journal, &reason), qPrintable(reason));
+    QVERIFY(journal.damaged);
+
+    MainWin w;
+    w.show();
+    const Recorder *rec = w.controller()->graph()->recorder();
+    int questions = 0;
+    bool restoredBefore = true;
+    bool journalBefore = false;
+    QString answeredByKey = QStringLiteral("not asked");
+    w.controller()->setAsker([&](QMessageBox &box) {
+        ++questions;
+        restoredBefore = rec->count() != 0;
+        QFile onDisk(path);
+        journalBefore = onDisk.open(QIODevice::ReadOnly) && onDisk.readAll() == damaged;
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            return int(QMessageBox::Discard);
+        for (QAbstractButton *button : box.buttons())
+            if (qobject_cast<QPushButton *>(button)->isDefault())
+                answeredByKey = QStringLiteral("a default button: ") + button->text();
+        // The key reaches what has the keyboard focus in the box, as a typed one would.
+        QWidget *focus = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(focus, Qt::Key(key));
+        if (answeredByKey == QLatin1String("not asked"))
+            answeredByKey = box.clickedButton() ? box.clickedButton()->text() : QString();
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+        return box.clickedButton() ? int(box.standardButton(box.clickedButton())) : int(QMessageBox::Discard);
+    });
+    w.controller()->offerRestore();
+    QCOMPARE(questions, 1);
+    QVERIFY(!restoredBefore);
+    QVERIFY(journalBefore);
+    QCOMPARE(answeredByKey, QString());
+    // Escape is Restore, as before.
+    QCOMPARE(rec->count(), journal.values.size());
+    QVERIFY(rec->unsaved());
+    QCOMPARE(w.messageField()->text(),
+             QStringLiteral("The journal was damaged: the %1 complete samples before the damage were restored.")
+                 .arg(journal.values.size()));
 }
 
 void TestCrashRestore::discardForgetsTheJournal()
