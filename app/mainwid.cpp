@@ -166,6 +166,9 @@ MainWid::MainWid(QWidget *parent)
     m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
                                                           profile.isEmpty() ? QCoreApplication::applicationName() : profile));
 
+    // A quit agreed to retires the journal when the event loop has ended.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);
+
     // The sampling tick runs only while the recorder uses it.
     connect(m_graph, &DMMGraph::running, this, &MainWid::updateSamplingTicks);
     updateSamplingTicks();
@@ -302,7 +305,13 @@ void MainWid::connectionLostSLOT()
 
 void MainWid::quitSLOT()
 {
-    if (closeWin())
+    // One question per quit: the window's close event asks (closeWin), and closing the
+    // last window ends the program. Quitting the application directly would make Qt close
+    // the window again afterwards, and so ask a second time.
+    QWidget *win = window();
+    if (win != this)
+        win->close();
+    else if (closeWin())
         QCoreApplication::quit();
 }
 
@@ -528,19 +537,41 @@ void MainWid::zoomedSLOT() { m_graph->setGraphSize(settings().scale.windowSecond
 
 bool MainWid::closeWin()
 {
+    // The question comes first: a quit cancelled leaves the meter connected, a recording
+    // running and its journal on disk, as if Quit had never been pressed.
+    if (m_graph->unsavedData() && settings().gui.alertUnsavedData) {
+        switch (m_graph->askUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured "
+                                       "data in memory. If you quit now it will be lost.<p>Do you want to export "
+                                       "your unsaved data first?"),
+                                    tr("Quit without saving"))) {
+        case QMessageBox::Yes:
+            // The program ends with this recording: it is finished, so that the file holds
+            // every sample. A file not written keeps the program (and the samples) here.
+            m_graph->stopSLOT();
+            if (!m_graph->exportDataSLOT())
+                return false;
+            break;
+        case QMessageBox::No:
+            break;
+        default: // Cancel or Escape
+            return false;
+        }
+    }
+
     m_dmm->close();
     m_configDlg->storeWindowRect(QRect(window()->pos(), window()->size()));
     emit setConnect(false);
+    // The journal goes only once the program has really ended (programEndsSLOT).
+    m_mayRetireJournal = true;
+    return true;
+}
 
-    const bool quit = !m_graph->unsavedData() || !settings().gui.alertUnsavedData
-        || exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured data "
-                                 "in memory. If you quit now it will be lost.<p>Do you want to export your "
-                                 "unsaved data first?"),
-                              tr("Quit without saving"));
-    // A clean end: nothing is offered back at the next start.
-    if (quit)
+void MainWid::programEndsSLOT()
+{
+    // A clean end: nothing is offered back at the next start. An end that nobody agreed
+    // to (no close asked, or a close refused) keeps the journal for the next start.
+    if (m_mayRetireJournal)
         m_graph->recorder()->retireJournal();
-    return quit;
 }
 
 void MainWid::offerRestore()

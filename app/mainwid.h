@@ -49,8 +49,10 @@ public:
     const ProgramSettings &settings() const;
     void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
 
-    // Closes the meter, stores the window rectangle, and says whether the program may
-    // end (asks first when unsaved recorder data would be lost).
+    // Says whether the program may end, asking first when unsaved recorder data would be
+    // lost. Only when it may: the recording stops, the meter closes and the window
+    // rectangle is stored; the journal is retired once the program has really ended.
+    // Otherwise nothing changes.
     bool closeWin();
 
     // After an unclean end of the last run with this journal: asks whether to restore its
@@ -124,6 +126,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private slots:
+    // The application's event loop has ended: after a close agreed to, the journal goes.
+    void programEndsSLOT();
     void connectionLostSLOT();
     void noDataSLOT();
     void processErrorSLOT(QProcess::ProcessError processError);
@@ -172,6 +176,7 @@ private:
     bool m_portApplied = false;
     bool m_connected = false; // the user (or a path acting for the user) connected the meter
     bool m_starting = false; // inside QProcess::start: a failure there is reported by the caller
+    bool m_mayRetireJournal = false; // closeWin agreed that the program ends
     int m_timerId = 0;
     int m_skippedLaunches = 0;
     QString m_launchFailure; // the last launch failure shown

@@ -192,8 +192,11 @@ public:
     // QMessageBox::StandardButton). Without one the box runs modally; tests answer it.
     using Asker = std::function<int(QMessageBox &box)>;
     void setAsker(Asker a) { asker = std::move(a); }
-    // The unsaved-data question with the buttons "Export data first", `goOn` and Cancel:
-    // true when the caller may go on (the data were exported, or `goOn` was chosen).
+    // The unsaved-data question with the buttons "Export data first" (Yes), `goOn` (No)
+    // and Cancel (also Escape); returns the button chosen and does nothing else.
+    int askUnsaved(const QString &text, const QString &goOn);
+    // The same question, acted on: true when the caller may go on (the data were
+    // exported, or `goOn` was chosen).
     bool askExportFirst(const QString &text, const QString &goOn);
     // As askExportFirst, but only when unsaved samples are held and the alert is on.
     bool mayDiscardUnsaved(const QString &text, const QString &goOn);

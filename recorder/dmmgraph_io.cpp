@@ -133,7 +133,7 @@ int DMMGraph::askUnsavedData()
     return ask(*box);
 }
 
-bool DMMGraph::askExportFirst(const QString &text, const QString &goOn)
+int DMMGraph::askUnsaved(const QString &text, const QString &goOn)
 {
     ohmix::initResources();
     QMessageBox box(QMessageBox::Information, tr("Ohmix: Unsaved data"), text,
@@ -143,7 +143,12 @@ bool DMMGraph::askExportFirst(const QString &text, const QString &goOn)
     box.setEscapeButton(QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(tr("Export data first"));
     box.button(QMessageBox::No)->setText(goOn);
-    switch (ask(box)) {
+    return ask(box);
+}
+
+bool DMMGraph::askExportFirst(const QString &text, const QString &goOn)
+{
+    switch (askUnsaved(text, goOn)) {
     case QMessageBox::Yes:
         return exportDataSLOT();
     case QMessageBox::No:

@@ -248,13 +248,15 @@ void TestCrashRestore::killedRecordingIsOfferedBack()
     const QString note = QStringLiteral("The journal was damaged: the %1 complete samples before the damage were restored.").arg(n);
     QCOMPARE(w->messageField()->text() == note, damaged);
 
-    // The restored samples are journaled again; a clean quit then retires them.
+    // The restored samples are journaled again, and stay so through a close agreed to
+    // until the program has ended.
     Journal::Contents again;
     QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
     QCOMPARE(again.values.size(), n);
     w->controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     QVERIFY(w->controller()->closeWin());
-    QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
+    QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
+    QCOMPARE(again.values.size(), n);
 }
 
 void TestCrashRestore::restoreWaitsForADeliberateAnswer_data()

@@ -11,6 +11,7 @@
 #include "meter/dmm.h"
 #include "recorder/datafile.h"
 #include "recorder/dmmgraph.h"
+#include "recorder/journal.h"
 #include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
 
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
@@ -89,6 +91,8 @@ private slots:
     void recorderPopupConnectOpensThePort();
     void closeWinAsksOnlyForUnsavedData_data();
     void closeWinAsksOnlyForUnsavedData();
+    void quitAsksOnceAndRetiresTheJournalAtTheEnd_data();
+    void quitAsksOnceAndRetiresTheJournalAtTheEnd();
     void connectingAsksBeforeClearingUnsavedData_data();
     void connectingAsksBeforeClearingUnsavedData();
     void externalCommandLaunchesOncePerRecording();
@@ -388,6 +392,8 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData_data()
     QTest::newRow("unsaved data, quit without saving") << true << true << int(QMessageBox::No) << true << true;
 }
 
+// The window's close button with a meter connected and a recording running: the question
+// comes first, and only a quit closes the meter and stops the recording.
 void TestMainWin::closeWinAsksOnlyForUnsavedData()
 {
     QFETCH(bool, record);
@@ -396,36 +402,116 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     QFETCH(bool, asked);
     QFETCH(bool, mayQuit);
     writeSimMeterConfig(link(), {{QStringLiteral("Alert/unsaved-file"), alert}});
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
 
     MainWin win;
     win.show();
     MainWid *c = win.controller();
     QStringList titles;
+    bool connectedWhenAsked = false;
+    bool runningWhenAsked = false;
     c->setAsker([&](QMessageBox &box) {
         titles << box.windowTitle();
+        connectedWhenAsked = c->isConnected() && c->dmm()->isOpen();
+        runningWhenAsked = c->graph()->isRunning();
         return answer;
     });
-    // Connecting to a port that is not there connects nothing; the reason is shown.
     win.action("action_Connect")->trigger();
-    QVERIFY(!win.action("action_Connect")->isChecked());
-    QCOMPARE(win.messageField()->text(), QStringLiteral("No such device %1.").arg(link()));
-    if (record) {
-        c->graph()->startSLOT();
+    QVERIFY(c->isConnected());
+    c->graph()->startSLOT();
+    if (record)
         c->graph()->addValue(1.0);
-        c->graph()->stopSLOT();
-    }
+    QVERIFY(c->graph()->isRunning());
     QCOMPARE(c->graph()->unsavedData(), record);
+    const QString journal = c->graph()->recorder()->journal()->path();
+    QCOMPARE(QFile::exists(journal), record);
 
+    QSignalSpy status(c, &MainWid::error);
     win.close();
     QCOMPARE(win.isVisible(), !mayQuit);
     QCOMPARE(titles, asked ? QStringList{QStringLiteral("Ohmix: Unsaved data")} : QStringList());
-    // Whatever the answer: the meter is closed, Connect unchecked, the settings written.
-    QVERIFY(!win.action("action_Connect")->isChecked());
-    QVERIFY(!c->isConnected());
-    QVERIFY(!c->dmm()->isOpen());
-    const QString stored = configFileText();
-    QVERIFY(stored.contains(QLatin1String("[Position]")));
-    QVERIFY(stored.contains(QLatin1String("revision=84")));
+    if (asked) {
+        QVERIFY(connectedWhenAsked);
+        QVERIFY(runningWhenAsked);
+    }
+    // A quit ends the connection and the recording; a cancelled one leaves both running.
+    QCOMPARE(win.action("action_Connect")->isChecked(), !mayQuit);
+    QCOMPARE(c->isConnected(), !mayQuit);
+    QCOMPARE(status.contains({QStringLiteral("Not connected")}), mayQuit);
+    QCOMPARE(c->graph()->isRunning(), !mayQuit);
+    QCOMPARE(c->graph()->unsavedData(), record);
+    // The journal stays until the program has ended (and always after a cancel).
+    QCOMPARE(QFile::exists(journal), record);
+    if (mayQuit)
+        QVERIFY(configFileText().contains(QLatin1String("[Position]")));
+}
+
+void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("quit without saving") << int(QMessageBox::No) << true;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+}
+
+// The Quit action through the application's real end: the event loop runs, Quit is pressed
+// with unsaved samples, and the loop ends (or, after Cancel, is ended by the test).
+void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    writeSimMeterConfig(link());
+    SimMeter sim;
+    QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
+
+    MainWin win;
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    MainWid *c = win.controller();
+    int questions = 0;
+    bool journalWhenAsked = false;
+    QString journal;
+    c->setAsker([&](QMessageBox &) {
+        ++questions;
+        journalWhenAsked = QFile::exists(journal);
+        return answer;
+    });
+    win.action("action_Connect")->trigger();
+    QVERIFY(c->isConnected());
+    c->graph()->startSLOT();
+    c->graph()->addValue(1.0);
+    const int samples = c->graph()->sampleCount();
+    journal = c->graph()->recorder()->journal()->path();
+    QVERIFY(QFile::exists(journal));
+
+    bool windowClosedWhileLooping = false;
+    bool journalWhileLooping = false;
+    {
+        QObject pending; // takes the test's own end of the loop with it
+        QTimer::singleShot(0, &pending, [&] {
+            win.action("action_Quit")->trigger();
+            // Whatever Qt does on the way out runs before this: a program that is not
+            // ending is ended here, so that the test goes on.
+            QTimer::singleShot(0, &pending, [&] {
+                windowClosedWhileLooping = !win.isVisible();
+                journalWhileLooping = QFile::exists(journal);
+                QCoreApplication::exit();
+            });
+        });
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QApplication::exec();
+        QCOMPARE(lastClosed.count(), ends ? 1 : 0);
+    }
+    QCOMPARE(questions, 1);
+    QVERIFY(journalWhenAsked);
+    QCOMPARE(windowClosedWhileLooping, ends);
+    QVERIFY(journalWhileLooping);
+    // Retired once the program has ended after a quit; kept with the recording otherwise.
+    QCOMPARE(QFile::exists(journal), !ends);
+    QCOMPARE(c->isConnected(), !ends);
+    QCOMPARE(c->graph()->isRunning(), !ends);
+    QCOMPARE(c->graph()->sampleCount(), samples);
 }
 
 void TestMainWin::connectingAsksBeforeClearingUnsavedData_data()
