@@ -486,7 +486,12 @@ void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, i
         return;
     QString base = unit;
     int x = 0;
-    const auto prefix = g.prefixes.constFind(unit.at(0));
+    // Meters of the Metex family send kilo as a capital K ("KOhm", "KHz"): drawn as kilo
+    // before a unit with a picture (a K of its own would be kelvin, which has none).
+    QChar letter = unit.at(0);
+    if (letter == QLatin1Char('K') && g.units.contains(unit.mid(1)))
+        letter = QLatin1Char('k');
+    const auto prefix = g.prefixes.constFind(letter);
     if (prefix != g.prefixes.constEnd()) {
         const bool micro = unit.at(0) == QLatin1Char('u');
         p.drawPixmap(ox, oy + (micro ? 3 : 0), ink(p, prefix.value()));

@@ -841,7 +841,11 @@ void TstDisplayWid::largeUnits_data()
     QTest::newRow("pF: nothing at all") << "pF" << QList<Placed>{};
     QTest::newRow("unknown base unit keeps its prefix") << "mX" << QList<Placed>{{"m.xpm", QRect(), {0, 0}}};
     QTest::newRow("unknown unit") << "rpm" << QList<Placed>{};
-    QTest::newRow("prefix letters are case-sensitive") << "KOhm" << QList<Placed>{};
+    QTest::newRow("prefix letters are case-sensitive") << "MOHM" << QList<Placed>{{"M.xpm", QRect(), {0, 0}}};
+    QTest::newRow("a capital K is kilo before a unit") << "KOhm" << QList<Placed>{{"k.xpm", QRect(), {0, 0}}, {"Ohm.xpm", QRect(), {9, 0}}};
+    QTest::newRow("KHz") << "KHz" << QList<Placed>{{"k.xpm", QRect(), {0, 0}}, {"Hz.xpm", QRect(), {9, 0}}};
+    QTest::newRow("a K of its own is no kilo") << "K" << QList<Placed>{};
+    QTest::newRow("nor before a unit without a picture") << "Krpm" << QList<Placed>{};
     QTest::newRow("empty") << "" << QList<Placed>{};
 }
 
@@ -872,6 +876,7 @@ void TstDisplayWid::smallUnits_data()
     QTest::newRow("kOhm")
         << "kOhm" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Ohm_small.xpm", QRect(), {6, 0}}};
     QTest::newRow("kHz") << "kHz" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Hz_small.xpm", QRect(), {6, 0}}};
+    QTest::newRow("KOhm: kilo") << "KOhm" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Ohm_small.xpm", QRect(), {6, 0}}};
     QTest::newRow("C") << "C" << QList<Placed>{{"deg_small.xpm", QRect(), {0, 0}}};
     QTest::newRow("cosphi") << "cosphi" << QList<Placed>{{"cosphi_small.xpm", QRect(), {0, 0}}};
     QTest::newRow("pF: nothing") << "pF" << QList<Placed>{};
