@@ -165,6 +165,9 @@ void TestOhmixLog::decodesInput_data()
     QTest::newRow("VC870 logic level: no value, flagged")
         << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "12345", '4')
         << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
+    QTest::newRow("a unit text Ohmix does not know: no unit, the number as shown")
+        << QStringList{"--protocol", "Voltcraft14"} << QByteArray("DC  -12.3  dB\r")
+        << QStringList{"0\t-12.3\t\tDC\t1\t  -12.3\tdB\t"};
     QTest::newRow("VC870 annunciators: the battery on both displays, REL on the main one")
         << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "01000", '0', '2', '1')
         << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\trel,lowbat", "1\t0.1\tV\tDC\t1\t  0.1000\tV\tlowbat"};
