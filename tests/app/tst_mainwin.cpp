@@ -7,6 +7,7 @@
 #include "app/tipdlg.h"
 #include "config/colorbutton.h"
 #include "config/configdlg.h"
+#include "config/engnumber.h"
 #include "display/displaywid.h"
 #include "meter/dmm.h"
 #include "recorder/datafile.h"
@@ -25,8 +26,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -36,6 +40,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -93,6 +98,8 @@ private slots:
     void closeWinAsksOnlyForUnsavedData();
     void quitAsksOnceAndRetiresTheJournalAtTheEnd_data();
     void quitAsksOnceAndRetiresTheJournalAtTheEnd();
+    void draggedLineKeepsItsEdgeThroughARestart_data();
+    void draggedLineKeepsItsEdgeThroughARestart();
     void connectingAsksBeforeClearingUnsavedData_data();
     void connectingAsksBeforeClearingUnsavedData();
     void externalCommandLaunchesOncePerRecording();
@@ -512,6 +519,87 @@ void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
     QCOMPARE(c->isConnected(), !ends);
     QCOMPARE(c->graph()->isRunning(), !ends);
     QCOMPARE(c->graph()->sampleCount(), samples);
+}
+
+void TestMainWin::draggedLineKeepsItsEdgeThroughARestart_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("raising"); // the edge in force
+    QTest::newRow("start trigger, raising in force, falling shown") << int(DMMGraph::TriggerCursor) << true;
+    QTest::newRow("start trigger, falling in force, raising shown") << int(DMMGraph::TriggerCursor) << false;
+    QTest::newRow("external command, raising in force, falling shown") << int(DMMGraph::ExternalCursor) << true;
+    QTest::newRow("external command, falling in force, raising shown") << int(DMMGraph::ExternalCursor) << false;
+}
+
+// A line dragged with the mouse while the preferences show the other edge, not applied:
+// the recorder and the key of the edge in force take the value, the line is where it was
+// left after a restart, and the other edge's key is untouched.
+void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
+{
+    QFETCH(int, line);
+    QFETCH(bool, raising);
+    const bool trigger = line == DMMGraph::TriggerCursor;
+    writeSimMeterConfig(link(), {{QStringLiteral("Start/mode"), raising ? 2 : 3},
+                                 {QStringLiteral("Start/raising-threshold"), QStringLiteral("1")},
+                                 {QStringLiteral("Start/falling-threshold"), QStringLiteral("-1")},
+                                 {QStringLiteral("External/exec"), true},
+                                 {QStringLiteral("External/raising"), raising},
+                                 {QStringLiteral("External/raising-threshold"), QStringLiteral("3")},
+                                 {QStringLiteral("External/falling-threshold"), QStringLiteral("-3")},
+                                 {QStringLiteral("Scale/automatic"), false},
+                                 {QStringLiteral("Scale/minimum"), QStringLiteral("-5")},
+                                 {QStringLiteral("Scale/maximum"), QStringLiteral("5")}});
+    const QString key = trigger ? (raising ? "Start/raising-threshold" : "Start/falling-threshold")
+                                : (raising ? "External/raising-threshold" : "External/falling-threshold");
+    const QString otherKey = trigger ? (raising ? "Start/falling-threshold" : "Start/raising-threshold")
+                                     : (raising ? "External/falling-threshold" : "External/raising-threshold");
+    const QString otherText = QSettings().value(otherKey).toString();
+    const auto inForce = [trigger](const MainWin &win) {
+        const ohmix::Recorder *rec = win.controller()->graph()->recorder();
+        return trigger ? rec->triggerThreshold() : rec->externalThreshold();
+    };
+
+    double dragged = 0;
+    {
+        MainWin win;
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        DMMGraph *g = win.controller()->graph();
+        ConfigDlg *dlg = win.controller()->configDlg();
+        const char *otherEdge = trigger ? (raising ? "fallingBut" : "raisingBut")
+                                        : (raising ? "ui_execFalling" : "ui_execRaising");
+        dlg->findChild<QRadioButton *>(QLatin1String(otherEdge))->setChecked(true);
+
+        const double before = inForce(win);
+        const int x = g->currentLayout().plot.left() + 100;
+        const int from = trigger ? g->currentLayout().triggerY : g->currentLayout().externalY;
+        const int to = from - 15;
+        const auto mouse = [g](QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            const QPoint pos(x, y);
+            QMouseEvent e(type, pos, g->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(g, &e);
+        };
+        mouse(QEvent::MouseMove, x, from, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(int(g->currentCursorMode()), line);
+        mouse(QEvent::MouseButtonPress, x, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, x, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, x, to, Qt::LeftButton, Qt::NoButton);
+        dragged = inForce(win);
+        QVERIFY(dragged > before);
+
+        const QString text = QSettings().value(key).toString();
+        QCOMPARE(text, engnumber::toString(dragged));
+        QCOMPARE(QSettings().value(otherKey).toString(), otherText);
+        const char *field = trigger ? (raising ? "ui_raisingThreshold" : "ui_fallingThreshold")
+                                    : (raising ? "ui_execRaisingThreshold" : "ui_execFallingThreshold");
+        QCOMPARE(dlg->findChild<QLineEdit *>(QLatin1String(field))->text(), text);
+        // The page keeps the edge it showed.
+        QVERIFY(dlg->findChild<QRadioButton *>(QLatin1String(otherEdge))->isChecked());
+    }
+    MainWin again;
+    QCOMPARE(inForce(again), engnumber::toDouble(QSettings().value(key).toString()));
+    // The stored text keeps one decimal of the dragged value.
+    QVERIFY(std::fabs(inForce(again) - dragged) <= 0.05);
 }
 
 void TestMainWin::connectingAsksBeforeClearingUnsavedData_data()
