@@ -161,10 +161,12 @@ MainWid::MainWid(QWidget *parent)
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
-    // The recording goes into a journal of this instance, named after the profile.
+    // The recording goes into a journal of this instance, named after the profile; what the
+    // journal has to say goes to the status bar.
     const QString profile = Settings::profile();
-    m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
-                                                          profile.isEmpty() ? QCoreApplication::applicationName() : profile));
+    connect(m_graph->recorder(), &ohmix::Recorder::journalNotice, this, &MainWid::error);
+    m_graph->recorder()->openJournal(ohmix::Journal::defaultFolder(),
+                                     profile.isEmpty() ? QCoreApplication::applicationName() : profile);
 
     // A quit agreed to retires the journal when the event loop has ended.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);
@@ -547,7 +549,8 @@ bool MainWid::closeWin()
         case QMessageBox::Yes:
             // The program ends with this recording: it is finished, so that the file holds
             // every sample. A file not written keeps the program (and the samples) here.
-            m_graph->stopSLOT();
+            if (m_graph->isRunning())
+                m_graph->stopSLOT();
             if (!m_graph->exportDataSLOT())
                 return false;
             break;
