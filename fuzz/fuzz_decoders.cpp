@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dmm.setFormat(format);
     dmm.setNumValues(numValues);
 
-    int expectedId = 0;
     QObject::connect(dmm.reader(), &ReaderThread::readEvent,
                      [&](const QByteArray &frame, int id, ReadEvent::DataFormat df) {
                          check(df == format, "frame of another protocol");
                          check(frame.size() == ReadEvent::frameLength(df), "frame of the wrong length");
-                         check(id == expectedId, "value index out of step");
-                         expectedId = (expectedId + 1) % numValues;
+                         // Ids count the places of a measurement's values, a dropped frame's
+                         // included, so they may skip; they never leave the measurement.
+                         check(id >= 0 && id < numValues, "value index outside the measurement");
                          // The decoder on its own: at most a main and a secondary record.
                          const decoders::Result result = decoders::decode(frame, id, df);
                          check(result.records.size() <= 2, "more than two records from one frame");
