@@ -161,12 +161,10 @@ MainWid::MainWid(QWidget *parent)
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
-    // The recording goes into a journal of this instance, named after the profile; what the
-    // journal has to say goes to the status bar.
+    // The recording goes into a journal of this instance, named after the profile.
     const QString profile = Settings::profile();
-    connect(m_graph->recorder(), &ohmix::Recorder::journalNotice, this, &MainWid::error);
-    m_graph->recorder()->openJournal(ohmix::Journal::defaultFolder(),
-                                     profile.isEmpty() ? QCoreApplication::applicationName() : profile);
+    m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
+                                                          profile.isEmpty() ? QCoreApplication::applicationName() : profile));
 
     // A quit agreed to retires the journal when the event loop has ended.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);
