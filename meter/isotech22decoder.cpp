@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The IsoTech22 protocol: the meter sends each 11-byte line twice, and a frame is the two
 // copies. A line: range, four digit characters, function, status (bit 0 overload, bit 1 low
-// battery, bit 2 minus), option (bit 1 REL, bit 2 MIN, bit 3 MAX), coupling (0x08 DC, 0x04 AC,
-// bit 1 AUTO), CR LF; the code bytes carry 0x30 in their high bits.
+// battery, bit 2 minus), option (bit 1 MIN, bit 2 MAX, bit 3 HOLD), coupling (0x08 DC, 0x04 AC,
+// bit 1 AUTO), CR LF; the code bytes carry 0x30 in their high bits. The line has no REL
+// annunciator that Ohmix knows of: option bit 0 is read as nothing.
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -91,9 +92,9 @@ struct FlagBit {
 };
 constexpr FlagBit flagBits[] = {
     {StatusByte, 1, Reading::LowBattery},
-    {OptionByte, 1, Reading::Relative},
-    {OptionByte, 2, Reading::Minimum},
-    {OptionByte, 3, Reading::Maximum},
+    {OptionByte, 1, Reading::Minimum},
+    {OptionByte, 2, Reading::Maximum},
+    {OptionByte, 3, Reading::Hold},
     {CouplingByte, 1, Reading::AutoRange},
 };
 

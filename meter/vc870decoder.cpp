@@ -154,8 +154,8 @@ constexpr char SecondaryOn = '1';
 
 bool isSet(const QByteArray &frame, StatusBit b) { return bit(frame, b.byte, b.bit); }
 
-// The annunciators: the battery symbol concerns the meter and goes with both readings; REL and
-// the MAX/MIN recall concern what the main display shows.
+// The annunciators: the battery symbol concerns the meter and HOLD freezes the whole display, so
+// both go with both readings; REL and the MAX/MIN recall concern what the main display shows.
 struct FlagBit {
     StatusBit at;
     Reading::Flag flag;
@@ -166,7 +166,11 @@ constexpr FlagBit flagBits[] = {
     {{16, 0}, Reading::Relative, true},
     {{16, 2}, Reading::Minimum, true},
     {{16, 3}, Reading::Maximum, true},
+    {{17, 0}, Reading::Hold, false},
 };
+// Byte 17 bit 1 is lit while the range is chosen by hand; without it the meter ranges itself,
+// which is a state of the main reading's range.
+constexpr StatusBit ManualRange = {17, 1};
 
 Reading::Flags flagsOf(const QByteArray &frame, bool main)
 {
@@ -174,6 +178,8 @@ Reading::Flags flagsOf(const QByteArray &frame, bool main)
     for (const FlagBit &f : flagBits)
         if ((main || !f.mainOnly) && isSet(frame, f.at))
             flags |= f.flag;
+    if (main && !isSet(frame, ManualRange))
+        flags |= Reading::AutoRange;
     return flags;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VC940 protocol: 11 bytes, five digit characters (bytes 0..4; a 4000-count reading puts a
-// non-digit in byte 4), range (5), function (6), status (7: bit 0 the AC part of the currents'
-// coupling, bit 1 the DC part), option (8, bit 2 minus, or duty cycle in the frequency function),
-// CR LF.
+// non-digit in byte 4), range (5), function (6), status (7: bit 0 the AC part of the coupling, bit 1
+// the DC part; the currents take their mode from it), option (8: bit 0 AUTO, bit 2 minus, or duty
+// cycle in the frequency function), CR LF.
 
 #include "meter/decoderhelpers.h"
 #include "meter/protocol.h"
@@ -100,14 +100,20 @@ const char *const functionModes[] = {
 constexpr int FrequencyFunction = 12;
 constexpr int FunctionCount = int(sizeof functionModes / sizeof *functionModes);
 
-// Byte 8 bit 2: minus, or duty cycle in the frequency function.
+// Byte 8 bit 2: minus, or duty cycle in the frequency function; bit 0: the meter picks its range.
+constexpr int OptionByte = 8;
 constexpr unsigned Option2 = 0x04;
+constexpr unsigned OptionAuto = 0x01;
 
-// Byte 7: the coupling of the current functions. An alternating reading (an AC function, or a
-// current with the AC part) that has the DC part as well is the true RMS of both: AC+DC.
+// Byte 7: the coupling. The current functions take their mode from it; a volt or current reading
+// with both parts lit is the true RMS of both: AC+DC.
 constexpr int StatusByte = 7;
 constexpr unsigned StatusAc = 0x01;
 constexpr unsigned StatusDc = 0x02;
+constexpr unsigned StatusAcDc = StatusAc | StatusDc;
+
+// The functions that show a coupling: the volts, millivolts and currents.
+bool hasCoupling(int function) { return function <= 3 || (function >= 7 && function <= 9); }
 
 const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
@@ -143,7 +149,7 @@ Result decode(const QByteArray &frame, int id)
     const int function = int(byteAt(frame, 6) & 0x0F);
     const unsigned status = byteAt(frame, StatusByte);
     const bool ac = status & StatusAc;
-    const bool option2 = byteAt(frame, 8) & Option2;
+    const bool option2 = byteAt(frame, OptionByte) & Option2;
     const bool duty = function == FrequencyFunction && option2;
     const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
     if (!row)
@@ -168,8 +174,10 @@ Result decode(const QByteArray &frame, int id)
         helpers::drop(result);
         return result;
     }
-    if (r.mode == QLatin1String("AC") && (status & StatusDc))
+    if (hasCoupling(function) && (status & StatusAcDc) == StatusAcDc)
         r.flags |= Reading::AcPlusDc;
+    if (byteAt(frame, OptionByte) & OptionAuto)
+        r.flags |= Reading::AutoRange;
     result.records << r;
     result.status = Status::Connected;
     return result;

@@ -74,7 +74,7 @@ constexpr char VcOptionMinus = '4'; // minus, or duty cycle in the frequency fun
 struct Vc870Status {
     char b15 = '0'; // bit 0 main overload, bit 1 low battery, bit 2 main minus, bit 3 secondary minus
     char b16 = '0'; // bit 0 REL, bit 2 MIN, bit 3 MAX
-    char b17 = '0'; // bit 3 secondary overload
+    char b17 = '0'; // bit 0 HOLD, bit 1 range chosen by hand, bit 3 secondary overload
     char b19 = '0'; // bit 0 both overloaded, bit 1 logic high, bit 2 logic low
     char b20 = '1'; // "1": secondary display on
 };
@@ -255,13 +255,14 @@ void TestRangeDecoders::isotech22Flags_data()
     };
     row("low battery: status bit 1", '2', '0', IsoDC, "DC", Reading::LowBattery);
     row("low battery beside the minus", '6', '0', IsoDC, "DC", Reading::LowBattery);
-    row("REL: option bit 1", '0', '2', IsoDC, "DC", Reading::Relative);
-    row("MIN: option bit 2", '0', '4', IsoDC, "DC", Reading::Minimum);
-    row("MAX: option bit 3", '0', '8', IsoAC, "AC", Reading::Maximum);
+    row("MIN: option bit 1", '0', '2', IsoDC, "DC", Reading::Minimum);
+    row("MAX: option bit 2", '0', '4', IsoDC, "DC", Reading::Maximum);
+    row("HOLD: option bit 3", '0', '8', IsoAC, "AC", Reading::Hold);
+    row("option bit 0 is no annunciator", '0', '1', IsoDC, "DC", 0);
     row("AUTO: coupling bit 1, DC", '0', '0', ':', "DC", Reading::AutoRange);
     row("AUTO: coupling bit 1, AC", '0', '0', '6', "AC", Reading::AutoRange);
-    row("everything at once", '2', '>', ':', "DC",
-        Reading::LowBattery | Reading::Relative | Reading::Minimum | Reading::Maximum | Reading::AutoRange);
+    row("everything at once", '2', '?', ':', "DC",
+        Reading::LowBattery | Reading::Minimum | Reading::Maximum | Reading::Hold | Reading::AutoRange);
 }
 
 void TestRangeDecoders::isotech22Flags()
@@ -365,19 +366,32 @@ void TestRangeDecoders::vc940()
 void TestRangeDecoders::vc940Flags_data()
 {
     addFlagColumns();
-    const auto row = [](const char *name, char function, char status, const char *special, int flags) {
-        QTest::newRow(name) << vc940Frame("12345", '1', function, status) << QString::fromLatin1(special) << flags;
+    const auto row = [](const char *name, char function, char status, const char *special, int flags,
+                        char option = '0') {
+        QTest::newRow(name) << vc940Frame("12345", '1', function, status, option) << QString::fromLatin1(special)
+                            << flags;
     };
-    row("AC+DC volts", VcAcVolts, VcStatusDc, "AC", Reading::AcPlusDc);
-    row("AC+DC millivolts", VcAcMillivolts, VcStatusDc, "AC", Reading::AcPlusDc);
+    // AC+DC: both parts of the coupling lit, in any volt or current function.
+    row("AC+DC volts", VcAcVolts, VcStatusAcDc, "AC", Reading::AcPlusDc);
+    row("AC+DC millivolts", VcAcMillivolts, VcStatusAcDc, "AC", Reading::AcPlusDc);
+    row("AC+DC in the DC volt function", VcDcVolts, VcStatusAcDc, "DC", Reading::AcPlusDc);
+    row("AC+DC in the DC millivolt function", VcDcMillivolts, VcStatusAcDc, "DC", Reading::AcPlusDc);
     row("AC+DC microamperes", VcMicroamperes, VcStatusAcDc, "AC", Reading::AcPlusDc);
     row("AC+DC milliamperes", VcMilliamperes, VcStatusAcDc, "AC", Reading::AcPlusDc);
     row("AC+DC amperes", VcAmperes, VcStatusAcDc, "AC", Reading::AcPlusDc);
     row("AC volts", VcAcVolts, VcStatusAc, "AC", 0);
     row("AC amperes", VcAmperes, VcStatusAc, "AC", 0);
+    row("AC volts: the DC part alone is no AC+DC", VcAcVolts, VcStatusDc, "AC", 0);
     row("DC volts: the DC part is no AC+DC", VcDcVolts, VcStatusDc, "DC", 0);
     row("DC amperes: the DC part alone is no AC+DC", VcAmperes, VcStatusDc, "DC", 0);
     row("resistance: the DC part is no AC+DC", VcOhms, VcStatusDc, "OH", 0);
+    row("resistance: both parts are no AC+DC", VcOhms, VcStatusAcDc, "OH", 0);
+    // AUTO: option bit 0, beside the minus and the duty cycle of bit 2 too.
+    row("AUTO", VcDcVolts, VcStatusDc, "DC", Reading::AutoRange, '1');
+    row("AUTO beside the minus", VcOhms, '0', "OH", Reading::AutoRange, '5');
+    row("AUTO in the duty cycle", VcFrequency, '0', "PC", Reading::AutoRange, '5');
+    row("AUTO with AC+DC", VcAmperes, VcStatusAcDc, "AC", Reading::AutoRange | Reading::AcPlusDc, '1');
+    row("option bits 1 and 3 are no annunciators", VcDcVolts, VcStatusDc, "DC", 0, ':');
 }
 
 void TestRangeDecoders::vc940Flags()
@@ -523,7 +537,8 @@ void TestRangeDecoders::vc870()
     checkReading(main, val1, dval1, unit1);
     QCOMPARE(main.mode, special);
     QCOMPARE(main.showBar, showBar);
-    QCOMPARE(int(main.flags), 0);
+    // The range bit of these frames is dark: the meter picks the main display's range.
+    QCOMPARE(int(main.flags), int(Reading::AutoRange));
     if (val2.isEmpty())
         return;
     const Reading &second = r.records.at(1);
@@ -539,19 +554,29 @@ void TestRangeDecoders::vc870Flags_data()
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<int>("mainFlags");
     QTest::addColumn<int>("secondaryFlags");
-    const auto row = [](const char *name, char b15, char b16, int mainFlags, int secondaryFlags) {
+    // Byte 17: bit 1 is the range chosen by hand, the others' rows have it so that only their own
+    // annunciator shows.
+    constexpr char Manual = '2';
+    constexpr char Auto = '0';
+    const auto row = [](const char *name, char b15, char b16, char b17, int mainFlags, int secondaryFlags) {
         Vc870Status st;
         st.b15 = b15;
         st.b16 = b16;
+        st.b17 = b17;
         QTest::newRow(name) << vc870Frame('0', '0', '1', "12345", "12345", st) << mainFlags << secondaryFlags;
     };
-    row("low battery goes with both displays", '2', '0', Reading::LowBattery, Reading::LowBattery);
-    row("low battery beside both minus signs", '>', '0', Reading::LowBattery, Reading::LowBattery);
-    row("REL concerns the main display", '0', '1', Reading::Relative, 0);
-    row("MIN recall", '0', '4', Reading::Minimum, 0);
-    row("MAX recall", '0', '8', Reading::Maximum, 0);
-    row("REL during a MAX recall, battery low", '2', '9', Reading::LowBattery | Reading::Relative | Reading::Maximum,
-        Reading::LowBattery);
+    row("no annunciator", '0', '0', Manual, 0, 0);
+    row("low battery goes with both displays", '2', '0', Manual, Reading::LowBattery, Reading::LowBattery);
+    row("low battery beside both minus signs", '>', '0', Manual, Reading::LowBattery, Reading::LowBattery);
+    row("REL concerns the main display", '0', '1', Manual, Reading::Relative, 0);
+    row("MIN recall", '0', '4', Manual, Reading::Minimum, 0);
+    row("MAX recall", '0', '8', Manual, Reading::Maximum, 0);
+    row("REL during a MAX recall, battery low", '2', '9', Manual,
+        Reading::LowBattery | Reading::Relative | Reading::Maximum, Reading::LowBattery);
+    row("AUTO: the range bit dark, for the main display's range", '0', '0', Auto, Reading::AutoRange, 0);
+    row("HOLD freezes both displays", '0', '0', '3', Reading::Hold, Reading::Hold);
+    row("HOLD while the meter ranges itself", '0', '0', '1', Reading::Hold | Reading::AutoRange, Reading::Hold);
+    row("byte 16 bit 1 is no annunciator", '0', '2', Manual, 0, 0);
 }
 
 void TestRangeDecoders::vc870Flags()

@@ -121,7 +121,7 @@ private slots:
 
 // A VC870 frame: function, sub-function and range, both displays' digits, status byte 19
 // (bit 2: logic low), the secondary display on; status bytes 15 (bit 1: low battery) and 16
-// (bit 0: REL).
+// (bit 0: REL). Byte 17's bit of the range chosen by hand is dark: the main reading is AUTO.
 static QByteArray vc870Frame(const char *range, const char *main, const char *secondary, char b19 = '0',
                              char b15 = '0', char b16 = '0')
 {
@@ -160,17 +160,17 @@ void TestOhmixLog::decodesInput_data()
                                                               << QStringList{"0\t-0.019999\tV\tDC\t1\t-19.999\tmV\t"};
     QTest::newRow("VC870, both displays") << QStringList{"--protocol", "VC870"}
                                           << vc870Frame("000", "12345", "01000")
-                                          << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\t",
+                                          << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\tauto",
                                                          "1\t0.1\tV\tDC\t1\t  0.1000\tV\t"};
     QTest::newRow("VC870 logic level: no value, flagged")
         << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "12345", '4')
-        << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
+        << QStringList{"0\t\tV\tDC\t1\tL 0\tV\tlogic,auto", "1\t\tV\tDC\t1\tL 0\tV\tlogic"};
     QTest::newRow("a unit text Ohmix does not know: no unit, the number as shown")
         << QStringList{"--protocol", "Voltcraft14"} << QByteArray("DC  -12.3  dB\r")
         << QStringList{"0\t-12.3\t\tDC\t1\t  -12.3\tdB\t"};
     QTest::newRow("VC870 annunciators: the battery on both displays, REL on the main one")
         << QStringList{"--protocol", "VC870"} << vc870Frame("000", "12345", "01000", '0', '2', '1')
-        << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\trel,lowbat", "1\t0.1\tV\tDC\t1\t  0.1000\tV\tlowbat"};
+        << QStringList{"0\t1.2345\tV\tDC\t1\t  1.2345\tV\trel,lowbat,auto", "1\t0.1\tV\tDC\t1\t  0.1000\tV\tlowbat"};
     // Bytes lost on the line leave control characters in the meter's texts: such a line is
     // no reading and never reaches the log (the escaping of what does is in tst_recordformat).
     QTest::newRow("control character in the mode: no record")
