@@ -117,15 +117,16 @@ const SegmentLayout rs22812Layout = {
     9,
     {{{2, 6}, 'n'}, {{2, 7}, 'u'}, {{1, 0}, 'm'}, {{1, 5}, 'k'}, {{1, 4}, 'M'}},
     {{{3, 3}, 3}, {{4, 3}, 2}, {{5, 3}, 1}}, // bit 3 of the bytes of digits 4, 3 and 2
+    // Byte 2 bit 1 and bit 3 of the first digit (which has no point before it) are the other two
+    // of the three exclusive MIN/MAX/REL annunciators, but which is MAX and which REL is not
+    // known; a reading marked with the wrong one would be worse than one left unmarked. Nor is
+    // the battery symbol's bit known.
     {
         {{7, 0}, Reading::AutoRange},
         {{7, 4}, Reading::Hold},
-        {{7, 5}, Reading::LowBattery},
         {{2, 0}, Reading::Minimum},
-        {{2, 1}, Reading::Relative},
-        {{6, 3}, Reading::Maximum}, // bit 3 of the first digit, which has no point before it
     },
-    6,
+    3,
     {7, 3},  // minus
     {7, 2},  // AC
     {-1, 0}, // no DC annunciator
@@ -673,8 +674,9 @@ QString rs22812Validity(const QByteArray &frame)
 
 Result decodeRS22812(const QByteArray &frame, int id)
 {
-    // Byte 0 mode, bytes 1 and 2 annunciators, bytes 6..3 digits 1..4 (bit 3 of bytes 3..5 a point,
-    // of byte 6 the MAX annunciator), byte 7 sign, coupling and state, byte 8 checksum.
+    // Byte 0 mode, bytes 1 and 2 annunciators, bytes 6..3 digits 1..4 (bit 3 of bytes 3..5 the
+    // point before digits 4..2, of byte 6 an annunciator), byte 7 sign, coupling and state, byte 8
+    // checksum.
     const auto seg = [&frame](int i) { return byteAt(frame, i) & 0xF7; };
     const unsigned patterns[4] = {seg(6), seg(5), seg(4), seg(3)};
     const int mode = int(byteAt(frame, 0));

@@ -83,14 +83,15 @@ unsigned rsPattern(char c)
     }
 }
 
-// RS22812 annunciators.
+// RS22812 annunciators. Byte 2 bit 1 and bit 3 of the first digit are MAX and REL, one each, in
+// an order not known; byte 7 bit 5 is a bit Ohmix reads as nothing.
 constexpr Flag RsMilli = {1, 0}, RsVolt = {1, 1}, RsAmpere = {1, 2}, RsFarad = {1, 3}, RsMega = {1, 4};
 constexpr Flag RsKilo = {1, 5}, RsOhm = {1, 6}, RsHertz = {1, 7};
-constexpr Flag RsMin = {2, 0}, RsRel = {2, 1}, RsHfe = {2, 2}, RsPercent = {2, 3}, RsSecond = {2, 4};
+constexpr Flag RsMin = {2, 0}, RsMaxOrRel = {2, 1}, RsHfe = {2, 2}, RsPercent = {2, 3}, RsSecond = {2, 4};
 constexpr Flag RsDbm = {2, 5}, RsNano = {2, 6}, RsMicro = {2, 7};
-constexpr Flag RsPoint3 = {3, 3}, RsPoint2 = {4, 3}, RsPoint1 = {5, 3}, RsMax = {6, 3};
+constexpr Flag RsPoint3 = {3, 3}, RsPoint2 = {4, 3}, RsPoint1 = {5, 3}, RsRelOrMax = {6, 3};
 constexpr Flag RsAuto = {7, 0}, RsRs232 = {7, 1}, RsAc = {7, 2}, RsMinus = {7, 3}, RsHold = {7, 4};
-constexpr Flag RsBattery = {7, 5}, RsDiode = {7, 6}, RsBeep = {7, 7};
+constexpr Flag RsUnknown75 = {7, 5}, RsDiode = {7, 6}, RsBeep = {7, 7};
 
 // An RS22812 frame: mode byte, digits 1..4 in bytes 6..3, the RS-232 flag, the given bits and
 // the checksum.
@@ -377,18 +378,22 @@ void TestSegmentDecoders::rs22812_data()
         A, "DC");
     // The state annunciators.
     row("MIN", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsMin}), "  12.34", 12.34, "V", V, "DC", Reading::Minimum);
-    row("MAX", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsMax}), "  12.34", 12.34, "V", V, "DC", Reading::Maximum);
-    row("REL", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsRel, RsMinus}), " -12.34", -12.34, "V", V, "DC",
-        Reading::Relative);
+    // Of MAX and REL it is not known which bit is which: neither marks the reading.
+    row("byte 2 bit 1 is left unmarked", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsMaxOrRel, RsMinus}), " -12.34",
+        -12.34, "V", V, "DC", noFlags);
+    row("bit 3 of the first digit is left unmarked", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsRelOrMax}),
+        "  12.34", 12.34, "V", V, "DC", noFlags);
     row("HOLD", rs22812Frame(8, "1234", {RsOhm, RsPoint2, RsHold}), "  12.34", 12.34, "Ohm", Ohm, "OH",
         Reading::Hold);
     row("AUTO", rs22812Frame(8, "1234", {RsOhm, RsPoint2, RsAuto}), "  12.34", 12.34, "Ohm", Ohm, "OH",
         Reading::AutoRange);
-    row("low battery", rs22812Frame(8, "1234", {RsOhm, RsPoint2, RsBattery}), "  12.34", 12.34, "Ohm", Ohm, "OH",
-        Reading::LowBattery);
-    row("MAX with HOLD, AUTO and the battery", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsMax, RsHold, RsAuto,
-                                                                        RsBattery}),
-        "  12.34", 12.34, "V", V, "DC", Reading::Maximum | Reading::Hold | Reading::AutoRange | Reading::LowBattery);
+    row("byte 7 bit 5 is no battery Ohmix knows of", rs22812Frame(8, "1234", {RsOhm, RsPoint2, RsUnknown75}),
+        "  12.34", 12.34, "Ohm", Ohm, "OH", noFlags);
+    row("MIN with HOLD and AUTO", rs22812Frame(0, "1234", {RsVolt, RsPoint2, RsMin, RsHold, RsAuto, RsUnknown75}),
+        "  12.34", 12.34, "V", V, "DC", Reading::Minimum | Reading::Hold | Reading::AutoRange);
+    // The point after the third digit is bit 3 of the last digit's byte, and no annunciator.
+    row("the point after three digits is no MAX", rs22812Frame(0, "1234", {RsVolt, RsPoint3}), "  123.4", 123.4, "V",
+        V, "DC", noFlags);
     // Overload.
     row("overload with the point of byte 4", rs22812Frame(8, " 0L ", {RsOhm, RsMega, RsPoint2}), "   0.L ", 0.0,
         "MOhm", Ohm, "OH");
@@ -428,7 +433,7 @@ void TestSegmentDecoders::rs22812Rejected_data()
                                    << "too many multipliers in 2nd byte 0x70";
     QTest::newRow("milli and nano") << rs22812Frame(9, "1234", {RsFarad, RsMilli, RsNano})
                                     << "too many multipliers in 3rd byte 0x40";
-    QTest::newRow("MIN and MAX") << rs22812Frame(0, "1234", {RsVolt, RsMin, RsMax})
+    QTest::newRow("MIN beside the first digit's bit 3") << rs22812Frame(0, "1234", {RsVolt, RsMin, RsRelOrMax})
                                  << "too many min/max/rel indications in 7th byte 0x58";
     QTest::newRow("two points") << rs22812Frame(0, "1234", {RsVolt, RsPoint1, RsPoint2})
                                 << "Frame fails the nine-byte check";
