@@ -147,6 +147,11 @@ Result decode(const QByteArray &frame, int id)
         }
         prefix = &row;
     }
+    // The chipset lights one coupling at most; both is a damaged frame, not AC+DC.
+    if (flagSet(frame, AcFlag) && flagSet(frame, DcFlag)) {
+        result.diagnostics << QStringLiteral("Flags name both AC and DC");
+        return result;
+    }
     const UnitRow *unit = nullptr;
     for (const UnitRow &row : unitRows) {
         if (flagSet(frame, row.flag) && (row.also.byte < 0 || flagSet(frame, row.also))) {
@@ -167,8 +172,6 @@ Result decode(const QByteArray &frame, int id)
         r.mode = QLatin1String(unit->mode);
     } else {
         r.mode = ac ? QStringLiteral("AC") : QStringLiteral("DC");
-        if (ac && flagSet(frame, DcFlag))
-            r.flags |= Reading::AcPlusDc;
     }
     for (const StateRow &row : stateRows)
         if (flagSet(frame, row.flag))

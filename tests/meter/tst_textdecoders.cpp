@@ -112,11 +112,9 @@ const QmUnit qmUnits[] = {
     {"DC volt", {0, 0, 0, 0x80}, "V", BaseUnit::Volt, "DC", true, 0},
     {"DC volt with the DC flag", {0x10, 0, 0, 0x80}, "V", BaseUnit::Volt, "DC", true, 0},
     {"AC volt", {0x08, 0, 0, 0x80}, "V", BaseUnit::Volt, "AC", true, 0},
-    {"AC+DC volt", {0x18, 0, 0, 0x80}, "V", BaseUnit::Volt, "AC", true, Reading::AcPlusDc},
     {"diode", {0, 0, 0x04, 0x80}, "V", BaseUnit::Volt, "DI", true, 0},
     {"DC ampere", {0x10, 0, 0, 0x40}, "A", BaseUnit::Ampere, "DC", true, 0},
     {"AC ampere", {0x08, 0, 0, 0x40}, "A", BaseUnit::Ampere, "AC", true, 0},
-    {"AC+DC ampere", {0x18, 0, 0, 0x40}, "A", BaseUnit::Ampere, "AC", true, Reading::AcPlusDc},
     {"ohm", {0, 0, 0, 0x20}, "Ohm", BaseUnit::Ohm, "OH", true, 0},
     {"continuity", {0, 0, 0x08, 0x20}, "Ohm", BaseUnit::Ohm, "OH", true, 0},
     {"hertz", {0, 0, 0, 0x08}, "Hz", BaseUnit::Hertz, "HZ", true, 0},
@@ -491,7 +489,6 @@ void TestTextDecoders::qm1537StateFlags_data()
          Reading::Hold | Reading::Relative | Reading::AutoRange | Reading::Minimum | Reading::Maximum
              | Reading::LowBattery},
         {"bar graph sign, auto power off, beeper", {0x01, 0x08, 0x08, 0}, 0},
-        {"AC and DC beside a unit without them", {0x18, 0, 0, 0}, 0},
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << qmFrame('+', "1000", '1', ohm | row.bits)
@@ -534,6 +531,10 @@ void TestTextDecoders::impossibleFrames_data()
     QTest::newRow("QM1537 two prefixes beside per cent")
         << q << qmFrame('+', "1234", '2', Bits{0, 0x02, 0x82, 0});
     QTest::newRow("QM1537 no unit flag") << q << qmFrame('+', "1234", '2', Bits{0, 0, 0x40, 0});
+    // The chipset lights one coupling: AC and DC together are a damaged frame, not AC+DC.
+    QTest::newRow("QM1537 AC and DC beside the volt") << q << qmFrame('+', "1234", '2', Bits{0x18, 0, 0, 0x80});
+    QTest::newRow("QM1537 AC and DC beside the ampere") << q << qmFrame('+', "1234", '2', Bits{0x18, 0, 0, 0x40});
+    QTest::newRow("QM1537 AC and DC beside the ohm") << q << qmFrame('+', "1234", '2', Bits{0x18, 0, 0, 0x20});
     // A bit flipped in a point code: every such byte that is none of the four codes.
     const QByteArray codes("0124");
     QByteArray seen;
