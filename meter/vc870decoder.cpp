@@ -143,6 +143,9 @@ struct StatusBit {
     int bit;
 };
 constexpr StatusBit MainOverload = {15, 0};
+// The main display's overload is also marked in byte 17; meters that light only this bit show
+// stale or meaningless digits beside it.
+constexpr StatusBit MainOverloadToo = {17, 2};
 constexpr StatusBit MainMinus = {15, 2};
 constexpr StatusBit SecondaryMinus = {15, 3};
 constexpr StatusBit SecondaryOverload = {17, 3};
@@ -195,12 +198,14 @@ QString digitField(const QByteArray &frame, int first)
 
 bool logic(const QByteArray &frame) { return isSet(frame, LogicLow) || isSet(frame, LogicHigh); }
 
+bool mainOverload(const QByteArray &frame) { return isSet(frame, MainOverload) || isSet(frame, MainOverloadToo); }
+
 // Digits of both displays are digits unless the display shows its overload or a logic level.
 QString validity(const QByteArray &frame)
 {
     const bool both = isSet(frame, BothOverload);
     QString bad;
-    if (!(isSet(frame, MainOverload) || both || logic(frame)))
+    if (!(mainOverload(frame) || both || logic(frame)))
         bad = digitField(frame, MainDigits);
     if (bad.isEmpty() && secondaryOn(frame) && !(isSet(frame, SecondaryOverload) || both || logic(frame)))
         bad = digitField(frame, SecondaryDigits);
@@ -253,7 +258,7 @@ Result decode(const QByteArray &frame, int)
     main.showBar = function->showBar;
     main.id = 0;
     main.flags = flagsOf(frame, true);
-    if (!readDisplay(main, frame, isSet(frame, MainOverload) || bothOverload, isSet(frame, MainMinus), MainDigits,
+    if (!readDisplay(main, frame, mainOverload(frame) || bothOverload, isSet(frame, MainMinus), MainDigits,
                      row->decimals, row->unit, result)) {
         helpers::drop(result);
         return result;

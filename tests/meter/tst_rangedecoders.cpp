@@ -74,7 +74,7 @@ constexpr char VcOptionMinus = '4'; // minus, or duty cycle in the frequency fun
 struct Vc870Status {
     char b15 = '0'; // bit 0 main overload, bit 1 low battery, bit 2 main minus, bit 3 secondary minus
     char b16 = '0'; // bit 0 REL, bit 2 MIN, bit 3 MAX
-    char b17 = '0'; // bit 0 HOLD, bit 1 range chosen by hand, bit 3 secondary overload
+    char b17 = '0'; // bit 0 HOLD, bit 1 range chosen by hand, bit 2 main overload, bit 3 secondary overload
     char b19 = '0'; // bit 0 both overloaded, bit 1 logic high, bit 2 logic low
     char b20 = '1'; // "1": secondary display on
 };
@@ -493,6 +493,10 @@ void TestRangeDecoders::vc870_data()
     st.b15 = '1';
     QTest::newRow("main overload") << vc870Frame('2', '0', '0', "12345", "12345", st) << "0L" << 0.0 << "Ohm"
                                    << "  123.45" << 123.45 << "Ohm" << "OH" << true;
+    st = Vc870Status();
+    st.b17 = '4';
+    QTest::newRow("main overload marked in byte 17") << vc870Frame('2', '0', '0', "12345", "12345", st) << "0L" << 0.0
+                                                     << "Ohm" << "  123.45" << 123.45 << "Ohm" << "OH" << true;
     st = Vc870Status();
     st.b17 = '8';
     QTest::newRow("secondary overload") << vc870Frame('2', '0', '0', "12345", "12345", st) << "  123.45" << 123.45
