@@ -498,6 +498,18 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
     return true;
 }
 
+bool writeDataFile(int fd, const double *values, int count, const QDateTime &start, int sampleRate,
+                   const QString &unit, QString *reason)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        *reason = file.errorString();
+        return false;
+    }
+    return writeRowsToFile(file, values, count, start, sampleRate, unit, reason, FileProgress())
+        && syncToDisk(file, reason);
+}
+
 bool readDataFile(QIODevice &in, DataFileContents *contents, QString *problem, int maxRows,
                   const FileProgress &progress)
 {

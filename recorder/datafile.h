@@ -54,6 +54,12 @@ bool exportDataFile(const QString &path, const double *values, int count, const 
                     int sampleRate, const QString &unit, QString *reason,
                     const FileProgress &progress = FileProgress());
 
+// Writes a whole data file into a file that the caller has just created and opened for
+// writing (its descriptor), and brings it to the disk; the descriptor stays open. False with
+// the system's reason for the call that failed; the caller then removes the file.
+bool writeDataFile(int fd, const double *values, int count, const QDateTime &start, int sampleRate,
+                   const QString &unit, QString *reason);
+
 // What a valid data file holds.
 struct DataFileContents
 {

@@ -4,15 +4,21 @@
 #include "recorder/datafile.h"
 #include "recorder/filejob.h"
 #include "recorder/graphscale.h"
+#include "recorder/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace ohmix {
 
@@ -30,6 +36,16 @@ constexpr int kInitialCapacity = 3600;
 
 // The scale of an imported recording: automatic, around the data and zero.
 const Recorder::Scale ImportScale{true, true, 0.0, 0.0};
+
+// How many names an automatic save tries after the one of its start time.
+constexpr int kMaxSaveNames = 1000;
+
+// A reason set into a sentence that goes on: without the full stop that a reason of its own
+// ("... it is left alone.") ends with.
+QString withinSentence(const QString &reason)
+{
+    return reason.endsWith(QLatin1Char('.')) ? reason.left(reason.size() - 1) : reason;
+}
 
 } // namespace
 
@@ -207,7 +223,7 @@ bool Recorder::startAutomatically()
         saved = saveRecording(&reason);
         if (saved.isEmpty()) {
             emit error(tr("Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.")
-                           .arg(recordingsFolder(), reason));
+                           .arg(recordingsFolder(), withinSentence(reason)));
             return false;
         }
     }
@@ -462,10 +478,10 @@ void Recorder::setMeasurement(const QString &unit, const QString &mode)
             stop();
             emit error(newUnit ? tr("The unit changed to %1, but the recording could not be saved in %2: %3. It is "
                                     "kept and the recorder stopped.")
-                                     .arg(shown, recordingsFolder(), reason)
+                                     .arg(shown, recordingsFolder(), withinSentence(reason))
                                : tr("The measuring mode changed to %1, but the recording could not be saved in %2: "
                                     "%3. It is kept and the recorder stopped.")
-                                     .arg(shown, recordingsFolder(), reason));
+                                     .arg(shown, recordingsFolder(), withinSentence(reason)));
             return;
         }
     }
@@ -763,19 +779,49 @@ QString Recorder::recordingsFolder() const
 
 QString Recorder::saveRecording(QString *reason)
 {
+    // Nobody looks on while this runs: the folder is Ohmix's own (0700), and the file is made
+    // new where nothing lies, never written through a link nor opened when it is a FIFO.
     const QString folder = recordingsFolder();
-    if (!QDir().mkpath(folder)) {
-        *reason = tr("the folder cannot be made");
+    if (!safefile::makePrivateFolder(folder, reason))
         return QString();
-    }
     const QDateTime start = m_startDateTime.isValid() ? m_startDateTime : QDateTime::currentDateTime();
     const QString stem = QDir(folder).filePath(start.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
     // Two recordings that started within one second get a number after the time.
-    QString path = stem + QLatin1String(".dat");
-    for (int n = 2; QFile::exists(path); ++n)
-        path = QStringLiteral("%1-%2.dat").arg(stem).arg(n);
-    if (!exportToFile(path, reason))
+    QString path;
+    int fd = -1;
+    for (int n = 1; fd < 0; ++n) {
+        if (n > kMaxSaveNames) {
+            *reason = tr("no free name for %1").arg(stem + QLatin1String(".dat"));
+            return QString();
+        }
+        path = n == 1 ? stem + QLatin1String(".dat") : QStringLiteral("%1-%2.dat").arg(stem).arg(n);
+        // An earlier recording keeps its name; anything else there is left alone and said.
+        const safefile::Kind kind = safefile::kindAt(path);
+        if (kind == safefile::Kind::Link || kind == safefile::Kind::Other) {
+            const QString notice = safefile::notRegularText(path);
+            qWarning("%s", qPrintable(notice));
+            emit error(notice);
+            continue;
+        }
+        if (kind == safefile::Kind::Regular)
+            continue;
+        fd = safefile::createNew(path, 0600, reason);
+        // Something that came to the name meanwhile is passed over like the rest.
+        if (fd < 0 && safefile::kindAt(path) == safefile::Kind::Absent)
+            return QString();
+    }
+    const QVector<double> values = snapshotValues();
+    bool ok = writeDataFile(fd, values.constData(), values.size(), m_startDateTime, m_period, m_unit, reason);
+    if (::close(fd) != 0 && ok) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        // Only a complete file is a saved recording.
+        ::unlink(QFile::encodeName(path).constData());
         return QString();
+    }
+    markSaved();
     return path;
 }
 

@@ -95,8 +95,15 @@ int createFresh(const QString &path, mode_t mode, QString *reason)
         *reason = systemReason(errno);
         return -1;
     }
-    // O_EXCL: whatever appeared at the name since is an error, never a file to write into.
-    const int fd = openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    // Whatever appeared at the name since is an error, never a file to write into.
+    return createNew(path, mode, reason);
+}
+
+int createNew(const QString &path, mode_t mode, QString *reason)
+{
+    // With O_CREAT, O_EXCL fails on anything at the name and never follows a symbolic link
+    // there; a FIFO is never opened, so nothing waits.
+    const int fd = openRetrying(native(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
         *reason = systemReason(errno);
         return -1;

@@ -2286,67 +2286,77 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Die vorige Aufzeichnung wurde in %1 gesichert</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+96"/>
         <source>The recorder keeps at most %1 samples: the window length is shortened to %2 s</source>
         <translation>Der Rekorder speichert höchstens %1 Messwerte: die Fensterlänge wird auf %2 s gekürzt</translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+150"/>
         <source>The unit changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
         <translation>Die Einheit wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+15"/>
         <source>The unit changed to %1: the graph was cleared and recording goes on</source>
         <translation>Die Einheit wechselte zu %1: die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>The unit changed to %1: the recording so far was saved to %2, the graph was cleared and recording goes on</source>
         <translation>Die Einheit wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-16"/>
         <source>The measuring mode changed to %1, but the recording could not be saved in %2: %3. It is kept and the recorder stopped.</source>
         <translation>Die Messart wechselte zu %1, die Aufzeichnung konnte aber nicht in %2 gesichert werden: %3. Sie bleibt erhalten, und der Rekorder hält an.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>The measuring mode changed to %1: the graph was cleared and recording goes on</source>
         <translation>Die Messart wechselte zu %1: die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+6"/>
         <source>The measuring mode changed to %1: the recording so far was saved to %2, the graph was cleared and recording goes on</source>
         <translation>Die Messart wechselte zu %1: die bisherige Aufzeichnung wurde in %2 gesichert, die Grafik wurde geleert, die Aufzeichnung läuft weiter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+293"/>
+        <source>no free name for %1</source>
+        <translation>kein freier Name für %1</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>%1 holds the recording of an earlier run: it is kept for the next start.</source>
+        <translation>%1 enthält die Aufzeichnung eines früheren Laufs: sie bleibt für den nächsten Start erhalten.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no journal could be claimed</source>
+        <translation>es konnte kein Journal belegt werden</translation>
+    </message>
+    <message>
+        <location line="+164"/>
         <source>meter on HOLD: gaps are recorded</source>
         <translation>Messgerät auf HOLD: es werden Lücken aufgezeichnet</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>relative readings (REL)</source>
         <translation>relative Messwerte (REL)</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="-330"/>
         <source>Oops! Seems not to be a valid file</source>
         <translation>Hoppla! Das scheint keine gültige Datei zu sein</translation>
     </message>
     <message>
-        <location line="+72"/>
-        <source>the folder cannot be made</source>
-        <translation>der Ordner lässt sich nicht anlegen</translation>
-    </message>
-    <message>
-        <location line="+63"/>
+        <location line="+259"/>
         <source>The journal %1 cannot be written: %2. The recording goes on in memory only.</source>
         <translation>Das Journal %1 kann nicht geschrieben werden: %2. Die Aufzeichnung geht nur im Speicher weiter.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+50"/>
         <source>Sampling</source>
         <translation>Aufzeichnung</translation>
     </message>

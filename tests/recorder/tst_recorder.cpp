@@ -11,7 +11,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ohmix::isGap;
 using ohmix::Recorder;
@@ -780,13 +785,29 @@ private slots:
         QCOMPARE(back.unit, QStringLiteral("V"));
     }
 
+    void automaticStartWithoutAPlaceToSaveKeepsTheRecording_data()
+    {
+        QTest::addColumn<bool>("foreignFolder"); // else a file where the folder would be
+        QTest::addColumn<QString>("reason");     // %1: the folder
+        QTest::newRow("a file where the folder would be") << false << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        // The reason is a sentence of its own: its full stop goes inside the message.
+        QTest::newRow("a folder of another user") << true << QStringLiteral("%1 belongs to another user");
+    }
     void automaticStartWithoutAPlaceToSaveKeepsTheRecording()
     {
+        QFETCH(bool, foreignFolder);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString blocked = dir.filePath(QStringLiteral("not-a-folder"));
-        QFile file(blocked);
-        QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder would be
-        file.close();
+        if (foreignFolder) {
+            if (::geteuid() != 0)
+                QSKIP("only the superuser can give a folder to another user");
+            QVERIFY(QDir().mkdir(blocked));
+            QCOMPARE(::chown(QFile::encodeName(blocked).constData(), uid_t(65534), gid_t(65534)), 0);
+        } else {
+            QFile file(blocked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         Recorder g;
         g.setRecordingsFolder(blocked);
         g.setStartMode(Recorder::RaisingStart);
@@ -799,7 +820,87 @@ private slots:
         QCOMPARE(samples(g), (QVector<double>{1.5, 2.5}));
         QVERIFY(g.unsaved());
         QCOMPARE(error.count(), 1);
-        QVERIFY(error.at(0).at(0).toString().startsWith(QStringLiteral("Could not save the earlier recording in %1: ").arg(blocked)));
+        QCOMPARE(error.at(0).at(0).toString(),
+                 QStringLiteral("Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.")
+                     .arg(blocked, reason.arg(blocked)));
+    }
+
+    // Whatever lies at the name an automatic save would take is left as it is, and the
+    // next name is taken: a link is not followed, a FIFO not opened (nothing waits on it).
+    void automaticSaveTakesOnlyAFreeName_data()
+    {
+        QTest::addColumn<QString>("planted"); // "link", "fifo" or "file"
+        QTest::newRow("a link to nowhere") << "link";
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("an earlier recording") << "file";
+    }
+    void automaticSaveTakesOnlyAFreeName()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data/recordings"));
+        Recorder g;
+        g.setRecordingsFolder(folder);
+        g.setUnit(QStringLiteral("V"));
+        setPeriod(g, 10);
+        g.start();
+        QVector<double> ticks{1};
+        ticks << QVector<double>(10, 2.0);
+        feed(g, ticks); // samples 1, 2
+        const QString stem = QDir(folder).filePath(g.startDateTime().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
+        const QString taken = stem + QStringLiteral(".dat");
+        const QString target = dir.filePath(QStringLiteral("somebody-elses.dat"));
+        const QByteArray earlier("an earlier recording\n");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        int reader = -1; // the FIFO's other end: a write into it would not wait, and is seen
+        if (planted == QLatin1String("link")) {
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(taken).constData()), 0);
+        } else if (planted == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0600), 0);
+            reader = ::open(QFile::encodeName(taken).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        } else {
+            QFile f(taken);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+        const QString notice = QStringLiteral("%1 is not a regular file: it is left alone.").arg(taken);
+        if (planted != QLatin1String("file"))
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(notice));
+        QSignalSpy error(&g, &Recorder::error);
+        g.setUnit(QStringLiteral("A"));
+
+        const QString saved = stem + QStringLiteral("-2.dat");
+        QStringList said;
+        for (const QList<QVariant> &e : qAsConst(error))
+            said << e.at(0).toString();
+        const QString done = QStringLiteral("The unit changed to A: the recording so far was saved to %1, the graph was "
+                                            "cleared and recording goes on")
+                                 .arg(saved);
+        const QStringList expected = planted == QLatin1String("file") ? QStringList{done} : QStringList{notice, done};
+        QCOMPARE(said, expected);
+        ohmix::DataFileContents back;
+        QString problem;
+        QVERIFY2(ohmix::readDataFile(saved, &back, &problem), qPrintable(problem));
+        QCOMPARE(back.values, (QVector<double>{1, 2}));
+        QVERIFY(!QFileInfo::exists(target));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(taken).constData(), &st), 0);
+        if (planted == QLatin1String("link")) {
+            QVERIFY(S_ISLNK(st.st_mode));
+        } else if (planted == QLatin1String("fifo")) {
+            QVERIFY(S_ISFIFO(st.st_mode));
+            char byte;
+            QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // no writer, nothing written
+            ::close(reader);
+        } else {
+            QFile f(taken);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), earlier);
+        }
+        // The folder, made by an older Ohmix with the umask's mode, is closed to others.
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0700);
     }
 
     void aNewUnitWhileRecordingSavesAndGoesOn_data()
@@ -967,8 +1068,10 @@ private slots:
         QCOMPARE(g.mode(), QStringLiteral("DC"));
         QVERIFY(g.unsaved());
         QCOMPARE(error.count(), 1);
-        QVERIFY(error.at(0).at(0).toString().startsWith(
-            QStringLiteral("The measuring mode changed to V AC, but the recording could not be saved in %1: ").arg(blocked)));
+        QCOMPARE(error.at(0).at(0).toString(),
+                 QStringLiteral("The measuring mode changed to V AC, but the recording could not be saved in %1: %2. It "
+                                "is kept and the recorder stopped.")
+                     .arg(blocked, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     }
 
     void noCrossingAcrossANewMeasurement()
