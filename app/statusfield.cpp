@@ -49,11 +49,12 @@ void StatusField::setText(const QString &text)
         m_hinted = size;
         updateGeometry();
     }
-    update(contentsRect());
+    m_repaint.changed();
 }
 
 void StatusField::paintEvent(QPaintEvent *event)
 {
+    m_repaint.painted();
     QFrame::paintEvent(event); // the frame
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/repaintpacer.h"
+
 #include <QFrame>
 #include <QSize>
 #include <QString>
@@ -8,7 +10,9 @@
 // A field of the status bar that shows one plain text, for texts that change often (the
 // recording's count and time, once a second). A new text repaints the field alone; the status
 // bar lays itself out again only when the text no longer fits or its number of lines changes,
-// where a QLabel would have every change run a layout pass of the bar and its fields.
+// where a QLabel would have every change run a layout pass of the bar and its fields. The
+// repaints of new texts are paced (RepaintPacer): however often the text changes, the field
+// paints at most at a screen's pace, the latest text; one after a quiet spell at once.
 class StatusField : public QFrame
 {
     Q_OBJECT
@@ -16,6 +20,9 @@ public:
     explicit StatusField(QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+
+    // The clock that paces the repaints (see PacedRepaint::setClock).
+    void setRepaintClock(PacedRepaint::Clock clock) { m_repaint.setClock(std::move(clock)); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,4 +40,5 @@ private:
 
     QString m_text;
     QSize m_hinted; // the text size that the last size hint was made for
+    PacedRepaint m_repaint{[this] { update(contentsRect()); }};
 };

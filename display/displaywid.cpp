@@ -368,7 +368,7 @@ void DisplayWid::showReading(const Reading &reading)
         m_barFill = reading.showBar;
         m_flags = reading.flags;
     }
-    update();
+    m_repaint.changed();
 }
 
 void DisplayWid::showMinMax(const MinMax &memory)
@@ -384,7 +384,7 @@ void DisplayWid::showMinMax(const MinMax &memory)
         setMaxValue(memory.maximum().display);
         m_maxUnit = memory.maximum().displayUnit;
     }
-    update();
+    m_repaint.changed();
 }
 
 void DisplayWid::clearReadings()
@@ -395,7 +395,7 @@ void DisplayWid::clearReadings()
         m_specials[i].clear();
     }
     m_flags = 0;
-    update();
+    m_repaint.changed();
 }
 
 void DisplayWid::setShowBar(bool on)
@@ -524,6 +524,7 @@ void DisplayWid::drawBar(QPainter &p) const
 
 void DisplayWid::paintEvent(QPaintEvent *)
 {
+    m_repaint.painted(); // whatever asked for it, this paint shows every change so far
     // Composed off-screen and copied in one go, so the display never flickers. The frame
     // pixmap lives as long as the widget keeps its size: a reading that comes many times a
     // second costs one background fill, not an allocation.

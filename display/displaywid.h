@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/repaintpacer.h"
 #include "meter/reading.h"
 
 #include <QBitmap>
@@ -104,14 +105,20 @@ public:
     // A reading of the meter, shown at its value index (Reading::id, 0..3) with its display
     // text, unit and mode; the main reading also says whether the bar is filled and which
     // annunciators are lit (HOLD, REL, BAT). A text with more digit cells than the display
-    // has widens it (see setValue). Repaints.
+    // has widens it (see setValue). Repaints, paced: the three calls below take in every
+    // change at once, but the display paints at most once per RepaintPacer interval; the
+    // first change after a quiet spell at once, the latest state of a quick series when
+    // the interval since the last paint has passed.
     void showReading(const Reading &reading);
     // The min/max memory: its two readings' display texts and units, or an empty column.
-    // Repaints.
+    // Repaints, paced.
     void showMinMax(const MinMax &memory);
     // Blanks every reading, as when no meter is connected or it sends nothing; the min/max
-    // column stays, so its readings can still be read. Repaints.
+    // column stays, so its readings can still be read. Repaints, paced.
     void clearReadings();
+
+    // The clock that paces the repaints (milliseconds, steady; see PacedRepaint::setClock).
+    void setRepaintClock(PacedRepaint::Clock clock) { m_repaint.setClock(std::move(clock)); }
 
     // What is shown: the display text at a value index (empty while blank), the min/max texts.
     QString value(int id) const { return id >= 0 && id < 4 ? m_values[id] : QString(); }
@@ -196,6 +203,7 @@ private:
     Glyph m_annunciators[lcd::AnnunciatorCount]; // HOLD, REL, BAT
     Glyph m_barLabels[7]; // 0, 10, ... 60
     QPixmap m_frame;        // the off-screen frame, reused from paint to paint
+    PacedRepaint m_repaint{[this] { update(); }};
 
     QString m_values[4];
     QString m_units[4];

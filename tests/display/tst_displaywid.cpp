@@ -118,6 +118,20 @@ QList<int> inkRuns(const QImage &shot, int y)
     return starts;
 }
 
+// Counts the paints a display gets and notes the main value each of them shows.
+struct PaintWatch : QObject {
+    int paints = 0;
+    QString shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            shown = static_cast<DisplayWid *>(watched)->value(0);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TstDisplayWid : public QObject
@@ -195,6 +209,7 @@ private slots:
     void widensForTheDigitsItGets_data();
     void widensForTheDigitsItGets();
     void widerTextShownWhole();
+    void readingsOfOneTurnPaintOnce();
     void writeSamplePictures();
 };
 
@@ -1205,6 +1220,53 @@ void TstDisplayWid::widerTextShownWhole()
 }
 
 // Typical readings as pictures for a person to look at.
+// A meter at full speed: the readings of one event-loop turn (a read of many frames) give one
+// paint, which shows the last of them, and the memory has taken in every one. Readings right
+// after that paint wait for the pacing interval instead of painting in the next turn.
+void TstDisplayWid::readingsOfOneTurnPaintOnce()
+{
+    Fixture f(1, true, true, 1);
+    qint64 now = 0;
+    f.wid.setRepaintClock([&now] { return now; });
+    f.wid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.wid));
+    QCoreApplication::processEvents();
+    PaintWatch watch;
+    f.wid.installEventFilter(&watch);
+    now += 10 * RepaintPacer::DefaultIntervalMs; // a quiet spell since the first paint
+
+    MinMax memory;
+    Reading r;
+    r.quantity = Quantity::Voltage;
+    r.unit = BaseUnit::Volt;
+    r.displayUnit = QStringLiteral("V");
+    r.mode = QStringLiteral("DC");
+    const int count = 1000;
+    const auto burst = [&](int first) {
+        for (int k = first; k < first + count; ++k) {
+            r.value = (k % 700) / 1000.0 + (k == first + count / 2 ? 1.0 : 0.0);
+            r.display = QString::asprintf("  %.3f", r.value);
+            f.wid.showReading(r);
+            if (memory.update(r))
+                f.wid.showMinMax(memory);
+        }
+    };
+    burst(0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.paints, 1);
+    QCOMPARE(watch.shown, r.display);
+    QCOMPARE(f.wid.maxValue(), QStringLiteral("  1.500")); // a reading in the middle of the turn
+
+    now += 1;
+    burst(count);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.paints, 1); // held for the interval: the clock has not moved on
+    QCOMPARE(f.wid.value(0), r.display);
+    f.wid.removeEventFilter(&watch);
+}
+
 void TstDisplayWid::writeSamplePictures()
 {
     QString dir = qEnvironmentVariable("OHMIX_TEST_OUTPUT");
