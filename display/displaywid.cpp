@@ -6,6 +6,8 @@
 #include "meter/siprefix.h"
 #include "resources/resources.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -127,6 +129,61 @@ QPoint markOrigin(int cells, bool showMinMax)
 QPoint unitOrigin(int cells, bool showMinMax)
 {
     return mainOrigin(cells, showMinMax) + QPoint(cells * 49 + 24, 42);
+}
+
+namespace {
+// The unit pictures' heights, and the gap kept before what follows a unit's room.
+constexpr int LargeUnitHeight = 16;
+constexpr int SmallUnitHeight = 8;
+constexpr int UnitGap = 2;
+} // namespace
+
+QRect mainUnitArea(int cells, bool showMinMax)
+{
+    // The main block ends 60 pixels after its last cell's start; the unit starts 24 after.
+    const QPoint at = unitOrigin(cells, showMinMax);
+    const int right = mainOrigin(cells, showMinMax).x() + cells * 49 + 60;
+    return QRect(at, QSize(right - at.x(), LargeUnitHeight));
+}
+
+QRect minMaxUnitArea(int cells, int row)
+{
+    // After the value's cells, up to the main value's first cell (its sign lies between
+    // the two rows).
+    const int left = 28 + cells * 18 + 12;
+    const int right = mainOrigin(cells, true).x() + 28 - UnitGap;
+    return QRect(left, row == 0 ? 24 : 54, right - left, SmallUnitHeight);
+}
+
+QRect furtherUnitArea(int cells, int index)
+{
+    const int secondaryWidth = cells * 18 + 40;
+    const int vx = 6 + (index - 1) * secondaryWidth;
+    const int left = vx + cells * 18 + 12;
+    return QRect(left, 76 + 12, vx + secondaryWidth - UnitGap - left, SmallUnitHeight);
+}
+
+UnitText unitTextLayout(const QString &text, const QRect &area, const QFont &base)
+{
+    UnitText out{base, area.topLeft(), QRect()};
+    // Hard pixels in the one text colour, as the pictures have.
+    out.font.setStyleStrategy(QFont::NoAntialias);
+    QRect tight;
+    // From twice the area's height down: a font's pixel size is about its capitals' height
+    // and what reaches above and below them.
+    for (int px = std::max(2 * area.height(), SmallestUnitTextPixels); px >= SmallestUnitTextPixels; --px) {
+        out.font.setPixelSize(px);
+        const QFontMetrics fm(out.font);
+        tight = fm.tightBoundingRect(text);
+        if (tight.height() <= area.height() && tight.width() <= area.width() && fm.capHeight() <= area.height())
+            break;
+    }
+    // The ink starts at the left edge and ends on the bottom row, or higher by what reaches
+    // below the baseline.
+    const int below = std::max(tight.bottom() + 1, 0);
+    out.baseline = QPoint(area.left() - tight.left(), area.top() + area.height() - below);
+    out.ink = tight.translated(out.baseline);
+    return out;
 }
 
 namespace {
@@ -480,27 +537,41 @@ void DisplayWid::drawValue(QPainter &p, const GlyphSet &g, const QString &text, 
     }
 }
 
-void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, int ox, int oy) const
+void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, const QRect &area) const
 {
     if (unit.isEmpty())
         return;
-    QString base = unit;
-    int x = 0;
     // Meters of the Metex family send kilo as a capital K ("KOhm", "KHz"): drawn as kilo
     // before a unit with a picture (a K of its own would be kelvin, which has none).
+    const QString base = unit.mid(1);
     QChar letter = unit.at(0);
-    if (letter == QLatin1Char('K') && g.units.contains(unit.mid(1)))
+    if (letter == QLatin1Char('K') && g.units.contains(base))
         letter = QLatin1Char('k');
+    const auto whole = g.units.constFind(unit);
     const auto prefix = g.prefixes.constFind(letter);
-    if (prefix != g.prefixes.constEnd()) {
+    const auto after = prefix != g.prefixes.constEnd() ? g.units.constFind(base) : g.units.constEnd();
+    if (whole != g.units.constEnd()) {
+        p.drawPixmap(area.topLeft(), ink(p, whole.value()));
+    } else if (after != g.units.constEnd()) {
         const bool micro = unit.at(0) == QLatin1Char('u');
-        p.drawPixmap(ox, oy + (micro ? 3 : 0), ink(p, prefix.value()));
-        x = prefix.value().width() + g.prefixGap;
-        base = unit.mid(1);
+        p.drawPixmap(area.x(), area.y() + (micro ? 3 : 0), ink(p, prefix.value()));
+        p.drawPixmap(area.x() + prefix.value().width() + g.prefixGap, area.y(), ink(p, after.value()));
+    } else {
+        // No pictures for it: the meter's own text, in a plain font in the unit's room.
+        const QString key = unit + QLatin1Char('\n') + QString::number(area.width()) + QLatin1Char('x')
+            + QString::number(area.height());
+        auto layout = m_unitTexts.constFind(key);
+        if (layout == m_unitTexts.constEnd()) {
+            if (m_unitTexts.size() >= 64) // a meter sending ever new texts
+                m_unitTexts.clear();
+            layout = m_unitTexts.insert(key, lcd::unitTextLayout(unit, area, font()));
+        }
+        p.save();
+        p.setClipRect(area);
+        p.setFont(layout.value().font);
+        p.drawText(layout.value().baseline, unit);
+        p.restore();
     }
-    const auto picture = g.units.constFind(base);
-    if (picture != g.units.constEnd())
-        p.drawPixmap(ox + x, oy, ink(p, picture.value()));
 }
 
 void DisplayWid::drawBar(QPainter &p) const
@@ -542,18 +613,17 @@ void DisplayWid::paintEvent(QPaintEvent *)
     if (m_showMinMax && (live || memory)) {
         p.drawPixmap(6, 16, ink(p, m_minLabel));
         drawValue(p, m_small, m_minValue, 28, 12);
-        drawUnit(p, m_small, m_minUnit, 28 + cells * 18 + 12, 24);
+        drawUnit(p, m_small, m_minUnit, lcd::minMaxUnitArea(cells, 0));
         p.drawPixmap(6, 46, ink(p, m_maxLabel));
         drawValue(p, m_small, m_maxValue, 28, 42);
-        drawUnit(p, m_small, m_maxUnit, 28 + cells * 18 + 12, 54);
+        drawUnit(p, m_small, m_maxUnit, lcd::minMaxUnitArea(cells, 1));
     }
 
     if (live) {
         const QPoint origin = lcd::mainOrigin(cells, m_showMinMax);
-        const QPoint unit = lcd::unitOrigin(cells, m_showMinMax);
         const QPoint markAt = lcd::markOrigin(cells, m_showMinMax);
         drawValue(p, m_large, m_values[0], origin.x(), origin.y());
-        drawUnit(p, m_large, m_units[0], unit.x(), unit.y());
+        drawUnit(p, m_large, m_units[0], lcd::mainUnitArea(cells, m_showMinMax));
         const QString &special = m_specials[0];
         const Glyph *mark = nullptr;
         if (special == QLatin1String("DI"))
@@ -576,10 +646,19 @@ void DisplayWid::paintEvent(QPaintEvent *)
         for (int i = 1; i < m_numValues; ++i) {
             const int vx = 6 + (i - 1) * m_secondaryWidth;
             drawValue(p, m_small, m_values[i], vx, 76);
-            drawUnit(p, m_small, m_units[i], vx + cells * 18 + 12, 76 + 12);
+            drawUnit(p, m_small, m_units[i], lcd::furtherUnitArea(cells, i));
         }
     }
     p.end();
 
     QPainter(this).drawPixmap(0, 0, frame);
+}
+
+void DisplayWid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_unitTexts.clear();
+        update();
+    }
+    QWidget::changeEvent(event);
 }

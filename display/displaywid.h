@@ -5,6 +5,7 @@
 #include "meter/reading.h"
 
 #include <QBitmap>
+#include <QFont>
 #include <QHash>
 #include <QPoint>
 #include <QRect>
@@ -66,6 +67,28 @@ DigitsMode widened(const DigitsMode &mode, int cells);
 QPoint mainOrigin(int cells, bool showMinMax);
 QPoint markOrigin(int cells, bool showMinMax);
 QPoint unitOrigin(int cells, bool showMinMax);
+
+// The room of a unit: its pictures start at the top left corner, and a unit text without
+// pictures is drawn within it. The main unit's reaches from unitOrigin to the main block's
+// right edge, as high as the unit pictures (16); the min/max column's (row 0 the minimum, 1
+// the maximum) from after its value to just before the main value's first digit cell; a
+// further value's (index 1..3) up to the next further value. The small ones are 8 high.
+QRect mainUnitArea(int cells, bool showMinMax);
+QRect minMaxUnitArea(int cells, int row);
+QRect furtherUnitArea(int cells, int index);
+
+// A unit text drawn in a plain font, for units the display has no pictures of ("hFE", "dB",
+// "rpm"): the largest size of `base` from which the text's ink fits the area, set on the
+// pictures' baseline (raised as far as the letters reach below it) and starting at the
+// area's left edge, like the pictures. A text too long even at the smallest size is cut at
+// the area's edge: `ink` then reaches beyond `area`, and the painter clips.
+struct UnitText {
+    QFont font;
+    QPoint baseline; // where drawText puts the text
+    QRect ink;       // the pixels the text covers
+};
+constexpr int SmallestUnitTextPixels = 6;
+UnitText unitTextLayout(const QString &text, const QRect &area, const QFont &base);
 
 // The annunciators shown beside the mode mark as small labels, each in a place of its own:
 // HOLD above the mark, REL and BAT between the mark and the unit.
@@ -146,6 +169,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // A picture of the display: a mask whose set pixels are drawn in the text colour. The
@@ -190,7 +214,9 @@ private:
     // Sizes the widget for m_layout and the options.
     void applyLayout();
     void drawValue(QPainter &p, const GlyphSet &g, const QString &text, int ox, int oy) const;
-    void drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, int ox, int oy) const;
+    // The unit in its pictures (a prefix and a base unit) at the area's top left corner, or,
+    // without pictures for it, its text in a plain font within the area.
+    void drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, const QRect &area) const;
     void drawBar(QPainter &p) const;
 
     GlyphSet m_large;
@@ -204,6 +230,9 @@ private:
     Glyph m_barLabels[7]; // 0, 10, ... 60
     QPixmap m_frame;        // the off-screen frame, reused from paint to paint
     PacedRepaint m_repaint{[this] { update(); }};
+    // The layouts of unit texts drawn in a plain font, by text and area size; made again
+    // when the widget's font changes.
+    mutable QHash<QString, lcd::UnitText> m_unitTexts;
 
     QString m_values[4];
     QString m_units[4];

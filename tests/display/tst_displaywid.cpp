@@ -198,6 +198,10 @@ private slots:
     void largeUnits();
     void smallUnits_data();
     void smallUnits();
+    void unitTextLayouts_data();
+    void unitTextLayouts();
+    void unitTextsWithoutPictures_data();
+    void unitTextsWithoutPictures();
     void barScaleTicksAndLabels_data();
     void barScaleTicksAndLabels();
     void barFill_data();
@@ -853,14 +857,8 @@ void TstDisplayWid::largeUnits_data()
     QTest::newRow("H") << "H" << QList<Placed>{{"H.xpm", QRect(), {0, 0}}};
     QTest::newRow("dBm") << "dBm" << QList<Placed>{{"DBM.xpm", QRect(), {0, 0}}};
     QTest::newRow("cosphi") << "cosphi" << QList<Placed>{{"cosphi.xpm", QRect(), {0, 0}}};
-    QTest::newRow("pF: nothing at all") << "pF" << QList<Placed>{};
-    QTest::newRow("unknown base unit keeps its prefix") << "mX" << QList<Placed>{{"m.xpm", QRect(), {0, 0}}};
-    QTest::newRow("unknown unit") << "rpm" << QList<Placed>{};
-    QTest::newRow("prefix letters are case-sensitive") << "MOHM" << QList<Placed>{{"M.xpm", QRect(), {0, 0}}};
     QTest::newRow("a capital K is kilo before a unit") << "KOhm" << QList<Placed>{{"k.xpm", QRect(), {0, 0}}, {"Ohm.xpm", QRect(), {9, 0}}};
     QTest::newRow("KHz") << "KHz" << QList<Placed>{{"k.xpm", QRect(), {0, 0}}, {"Hz.xpm", QRect(), {9, 0}}};
-    QTest::newRow("a K of its own is no kilo") << "K" << QList<Placed>{};
-    QTest::newRow("nor before a unit without a picture") << "Krpm" << QList<Placed>{};
     QTest::newRow("empty") << "" << QList<Placed>{};
 }
 
@@ -894,7 +892,6 @@ void TstDisplayWid::smallUnits_data()
     QTest::newRow("KOhm: kilo") << "KOhm" << QList<Placed>{{"k_small.xpm", QRect(), {0, 0}}, {"Ohm_small.xpm", QRect(), {6, 0}}};
     QTest::newRow("C") << "C" << QList<Placed>{{"deg_small.xpm", QRect(), {0, 0}}};
     QTest::newRow("cosphi") << "cosphi" << QList<Placed>{{"cosphi_small.xpm", QRect(), {0, 0}}};
-    QTest::newRow("pF: nothing") << "pF" << QList<Placed>{};
 }
 
 void TstDisplayWid::smallUnits()
@@ -911,6 +908,110 @@ void TstDisplayWid::smallUnits()
     // From the unit origin to the main value's first cell, down to the max value.
     const QString diff = compareArea(f.shot(), QRect(origin, QSize(154 - origin.x(), 42 - origin.y())), glyphs);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TstDisplayWid::unitTextLayouts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("area");
+    const QRect large = lcd::mainUnitArea(4, true);
+    const QRect small = lcd::minMaxUnitArea(4, 0);
+    const QRect further = lcd::furtherUnitArea(4, 1);
+    QTest::newRow("hFE, main") << "hFE" << large;
+    QTest::newRow("dB, main") << "dB" << large;
+    QTest::newRow("rpm reaches below the baseline") << "rpm" << large;
+    QTest::newRow("hFE, min/max") << "hFE" << small;
+    QTest::newRow("dB, a further value") << "dB" << further;
+    QTest::newRow("Wg, a further value") << "Wg" << further;
+    QTest::newRow("a wide text shrinks to the room") << "mmHg" << large;
+}
+
+// A unit text's ink fits its room, starts at its left edge and ends on its bottom row, and
+// is as large as the room allows: one pixel more would not fit.
+void TstDisplayWid::unitTextLayouts()
+{
+    QFETCH(QString, text);
+    QFETCH(QRect, area);
+    const lcd::UnitText t = lcd::unitTextLayout(text, area, QFont());
+    QVERIFY2(!t.ink.isEmpty(), "no font to draw with");
+    QVERIFY2(area.contains(t.ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                                                 .arg(t.ink.x()).arg(t.ink.y()).arg(t.ink.width()).arg(t.ink.height())));
+    QCOMPARE(t.ink.left(), area.left());
+    QCOMPARE(t.ink.bottom(), area.bottom());
+    QFont larger = t.font;
+    larger.setPixelSize(t.font.pixelSize() + 1);
+    const QFontMetrics fm(larger);
+    const QRect tight = fm.tightBoundingRect(text);
+    QVERIFY(tight.width() > area.width() || tight.height() > area.height() || fm.capHeight() > area.height());
+}
+
+void TstDisplayWid::unitTextsWithoutPictures_data()
+{
+    // Where: 0 the main unit, 1 the minimum's, 2 the maximum's, 3 the first further value's.
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("hFE: transistor gain") << 0 << "hFE";
+    QTest::newRow("dB") << 0 << "dB";
+    QTest::newRow("rpm") << 0 << "rpm";
+    QTest::newRow("pF: no pico picture") << 0 << "pF";
+    QTest::newRow("a prefix before an unknown unit: the whole text") << 0 << "mX";
+    QTest::newRow("prefix letters are case-sensitive") << 0 << "MOHM";
+    QTest::newRow("a K of its own is no kilo") << 0 << "K";
+    QTest::newRow("nor a K before a unit without a picture") << 0 << "Krpm";
+    QTest::newRow("a text too long for the room is cut at its edge") << 0 << "Siemens per metre";
+    QTest::newRow("the minimum's") << 1 << "hFE";
+    QTest::newRow("the maximum's") << 2 << "dB";
+    QTest::newRow("a further value's") << 3 << "hFE";
+}
+
+// A unit without pictures shows as its text in the text colour, within the unit's room,
+// which nothing else of a full display reaches into: every digit segment lit, every point,
+// the sign, the mark, the annunciators and the bar.
+void TstDisplayWid::unitTextsWithoutPictures()
+{
+    QFETCH(int, where);
+    QFETCH(QString, unit);
+    const QString full = QStringLiteral("-8.8.8.8.");
+    const auto render = [&](const QString &shown) {
+        Fixture f(1, true, true, 2);
+        Reading r;
+        r.display = full;
+        r.displayUnit = where == 0 ? shown : QStringLiteral("V");
+        r.mode = QStringLiteral("AC");
+        r.flags = Reading::Hold | Reading::Relative | Reading::LowBattery;
+        f.wid.showReading(r);
+        Reading further = r;
+        further.id = 1;
+        further.displayUnit = where == 3 ? shown : QStringLiteral("V");
+        f.wid.showReading(further);
+        f.wid.setMinValue(full);
+        f.wid.setMaxValue(full);
+        f.wid.setMinUnit(where == 1 ? shown : QStringLiteral("V"));
+        f.wid.setMaxUnit(where == 2 ? shown : QStringLiteral("V"));
+        return f.shot();
+    };
+    const QRect area = where == 0 ? lcd::mainUnitArea(4, true)
+        : where == 3              ? lcd::furtherUnitArea(4, 1)
+                                  : lcd::minMaxUnitArea(4, where - 1);
+    const QImage without = render(QString());
+    const QImage with = render(unit);
+    QCOMPARE(with.size(), without.size());
+    QVERIFY(QRect(QPoint(0, 0), with.size()).contains(area));
+    QCOMPARE(countInk(without, area), 0); // the room is free of everything else
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb got = with.pixel(x, y) | 0xff000000u;
+            if (got == (without.pixel(x, y) | 0xff000000u))
+                continue;
+            ++changed;
+            const QString at = QStringLiteral("(%1, %2)").arg(x).arg(y);
+            QVERIFY2(area.contains(x, y), qPrintable(at + QStringLiteral(" outside the unit's room")));
+            QVERIFY2(got == kInk.rgb(), qPrintable(at + QStringLiteral(" not in the text colour")));
+        }
+    }
+    // A text, not a dot: at least two pixels for every row of the room's height.
+    QVERIFY2(changed >= 2 * area.height(), qPrintable(QString::number(changed)));
 }
 
 void TstDisplayWid::barScaleTicksAndLabels_data()
@@ -1290,6 +1391,17 @@ void TstDisplayWid::writeSamplePictures()
     volts.wid.setMaxValue(QStringLiteral("  0.987"));
     volts.wid.setMaxUnit(QStringLiteral("mV"));
     save(volts, "display_dc_volts.png");
+
+    Fixture gain(1, true, true, 2);
+    gain.wid.setValue(0, QStringLiteral("  245"));
+    gain.wid.setUnit(0, QStringLiteral("hFE"));
+    gain.wid.setMinValue(QStringLiteral("  198"));
+    gain.wid.setMinUnit(QStringLiteral("hFE"));
+    gain.wid.setMaxValue(QStringLiteral("  -3.2"));
+    gain.wid.setMaxUnit(QStringLiteral("dB"));
+    gain.wid.setValue(1, QStringLiteral("  -3.2"));
+    gain.wid.setUnit(1, QStringLiteral("dB"));
+    save(gain, "display_unit_texts.png");
 
     Fixture overload(1, true, true, 1);
     overload.wid.setValue(0, QStringLiteral("  0L"));
