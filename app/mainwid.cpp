@@ -161,10 +161,12 @@ MainWid::MainWid(QWidget *parent)
     // The store is the dialog's child; the recorder remembers its last file path in it.
     m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
-    // The recording goes into a journal of this instance, named after the profile.
+    // The recording goes into a journal of this instance, named after the profile; what the
+    // journal has to say goes to the status bar.
     const QString profile = Settings::profile();
-    m_graph->recorder()->setJournal(ohmix::Journal::claim(ohmix::Journal::defaultFolder(),
-                                                          profile.isEmpty() ? QCoreApplication::applicationName() : profile));
+    connect(m_graph->recorder(), &ohmix::Recorder::journalNotice, this, &MainWid::error);
+    m_graph->recorder()->openJournal(ohmix::Journal::defaultFolder(),
+                                     profile.isEmpty() ? QCoreApplication::applicationName() : profile);
 
     // A quit agreed to retires the journal when the event loop has ended.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);
@@ -587,8 +589,11 @@ void MainWid::offerRestore()
     ohmix::Journal::Contents left;
     QString reason;
     if (!journal->leftover(&left, &reason)) {
-        if (QFile::exists(journal->path()))
-            qWarning("Nothing to restore from %s: %s", qPrintable(journal->path()), qPrintable(reason));
+        if (QFile::exists(journal->path())) {
+            const QString text = tr("Nothing to restore from %1: %2").arg(journal->path(), reason);
+            qWarning("%s", qPrintable(text));
+            emit error(text);
+        }
         return;
     }
     const int n = left.values.size();

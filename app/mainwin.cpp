@@ -98,6 +98,18 @@ MainWin::MainWin(QWidget *parent)
     statusbar->addWidget(m_info, 10);
     connect(m_controller, &MainWid::error, m_message, &QLabel::setText);
     connect(m_controller, &MainWid::info, m_info, &StatusField::setText);
+    // Lasting while the journal cannot be written, unlike the messages that follow each other.
+    m_protection = new QLabel(statusbar);
+    m_protection->setObjectName(QStringLiteral("protectionField"));
+    m_protection->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_protection->setLineWidth(1);
+    statusbar->addPermanentWidget(m_protection);
+    const ohmix::Recorder *rec = m_controller->graph()->recorder();
+    connect(rec, &ohmix::Recorder::protectionChanged, this, &MainWin::protectionSLOT);
+    protectionSLOT(rec->protectionProblem());
+    // What the journal said while the controller was being built, before anybody listened.
+    if (!rec->journalNotices().isEmpty())
+        m_message->setText(rec->journalNotices().join(QLatin1Char(' ')));
     connect(m_controller, &MainWid::useTextLabel, this, &MainWin::setUseTextLabel);
     connect(m_controller, &MainWid::setConnect, this, &MainWin::setConnectSLOT);
     connect(m_controller, &MainWid::toolbarVisibility, this, &MainWin::toolbarVisibilitySLOT);
@@ -184,6 +196,12 @@ void MainWin::setToolbarVisibilitySLOT()
     m_controller->setToolbarVisibility(!toolBarDisplay->isHidden(), !toolBarDMM->isHidden(),
                                        !toolBarRecorder->isHidden(), !toolBarFile->isHidden(),
                                        !toolBarHelp->isHidden());
+}
+
+void MainWin::protectionSLOT(const QString &problem)
+{
+    m_protection->setText(tr("Not protected against a crash: %1").arg(problem));
+    m_protection->setVisible(!problem.isEmpty());
 }
 
 void MainWin::setUseTextLabel(bool on)

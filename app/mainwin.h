@@ -37,6 +37,8 @@ public:
     DisplayWid *display() const { return m_display; }
     QLabel *messageField() const { return m_message; }
     StatusField *infoField() const { return m_info; }
+    // Shown while a crash would lose the recording (the journal cannot be written).
+    QLabel *protectionField() const { return m_protection; }
     QAction *action(const char *objectName) const;
 
     // The rich text of the about box.
@@ -53,6 +55,8 @@ protected slots:
     void toolbarVisibilitySLOT(bool display, bool dmm, bool graph, bool file, bool help);
     void setToolbarVisibilitySLOT();
     void setUseTextLabel(bool on);
+    // The recorder's protection problem (empty: protected) in its field.
+    void protectionSLOT(const QString &problem);
     void on_action_On_version_triggered();
 
 protected:
@@ -66,5 +70,6 @@ private:
     DisplayWid *m_display = nullptr;
     QLabel *m_message = nullptr;
     StatusField *m_info = nullptr;
+    QLabel *m_protection = nullptr;
     bool m_positionRestored = false;
 };

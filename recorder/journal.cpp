@@ -4,6 +4,7 @@
 #include "recorder/recorder.h"
 #include "recorder/safefile.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -168,10 +169,12 @@ QString Journal::defaultFolder()
 
 std::unique_ptr<Journal> Journal::claim(const QString &folder, const QString &name, QStringList *notices)
 {
+    // A caller that takes the notices tells the user itself.
     const auto notice = [notices](const QString &text) {
-        qWarning("%s", qPrintable(text));
         if (notices)
             notices->append(text);
+        else
+            qWarning("%s", qPrintable(text));
     };
     QString reason;
     if (!safefile::makePrivateFolder(folder, &reason)) {
@@ -206,6 +209,7 @@ std::unique_ptr<Journal> Journal::claim(const QString &folder, const QString &na
             return std::unique_ptr<Journal>(new Journal(path, std::move(lock)));
         notice(safefile::notRegularText(blocked));
     }
+    notice(QCoreApplication::translate("ohmix::Journal", "No journal of %1 is free in %2.").arg(name, folder));
     return nullptr;
 }
 

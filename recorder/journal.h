@@ -62,7 +62,8 @@ public:
     // Null when the folder cannot be made or no lock can be had. A name at which something
     // else than a regular file lies (journal, lock; a link may be a stale `.new`) is
     // passed over; *notices (when given)
-    // gets a sentence for the user about each, and the reason when null is returned.
+    // gets a sentence for the user about each, and last the reason when null is returned;
+    // without the list they are logged as warnings.
     static std::unique_ptr<Journal> claim(const QString &folder, const QString &name,
                                           QStringList *notices = nullptr);
 

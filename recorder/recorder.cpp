@@ -54,6 +54,10 @@ Recorder::Recorder(QObject *parent)
 {
     resetAutoRange();
     computePrefix();
+    m_journalRetry = new QTimer(this);
+    m_journalRetry->setObjectName(QStringLiteral("journalRetry"));
+    m_journalRetry->setInterval(kJournalRetryMs);
+    connect(m_journalRetry, &QTimer::timeout, this, &Recorder::retryJournal);
 }
 
 Recorder::~Recorder() = default;
@@ -832,6 +836,92 @@ void Recorder::setJournal(std::unique_ptr<Journal> journal)
 {
     m_journal = std::move(journal);
     m_journalFailed = false;
+    m_journalFolder.clear();
+    m_journalName.clear();
+    m_asideJournals.clear();
+    setProtectionProblem(QString());
+}
+
+void Recorder::openJournal(const QString &folder, const QString &name)
+{
+    m_journal.reset();
+    m_asideJournals.clear();
+    m_journalFailed = false;
+    m_journalFolder = folder;
+    m_journalName = name;
+    // What the journal holds now is an earlier run's, for the restore question to offer.
+    if (!claimJournal(false))
+        return;
+    setProtectionProblem(QString());
+    QString reason;
+    if (m_unsaved && m_store.count() > 0 && !writeJournal(&reason))
+        journalFailed(reason);
+}
+
+bool Recorder::claimJournal(bool late)
+{
+    if (m_journalFolder.isEmpty())
+        return false;
+    QStringList notices;
+    std::unique_ptr<Journal> journal = Journal::claim(m_journalFolder, m_journalName, &notices);
+    // A journal claimed while this run records may hold the recording of an earlier run
+    // that nobody was offered (no journal could be had at the start): it is kept for the
+    // next start under its lock, and the next name is taken.
+    while (late && journal && safefile::kindAt(journal->path()) != safefile::Kind::Absent) {
+        notices.append(tr("%1 holds the recording of an earlier run: it is kept for the next start.")
+                           .arg(journal->path()));
+        m_asideJournals.push_back(std::move(journal));
+        journal = Journal::claim(m_journalFolder, m_journalName, &notices);
+    }
+    // Without a journal the last notice says why.
+    const QString why = journal ? QString() : notices.isEmpty() ? tr("no journal could be claimed") : notices.takeLast();
+    for (const QString &text : qAsConst(notices)) {
+        if (m_journalNotices.contains(text))
+            continue;
+        m_journalNotices.append(text);
+        qWarning("%s", qPrintable(text));
+        emit journalNotice(text);
+    }
+    if (!journal) {
+        if (why != m_protectionProblem)
+            qWarning("No journal in %s: %s", qPrintable(m_journalFolder), qPrintable(why));
+        setProtectionProblem(why);
+        return false;
+    }
+    m_journal = std::move(journal);
+    m_journalFailed = false;
+    return true;
+}
+
+void Recorder::setProtectionProblem(const QString &problem)
+{
+    if (problem.isEmpty())
+        m_journalRetry->stop();
+    else if (!m_journalRetry->isActive())
+        m_journalRetry->start();
+    if (problem == m_protectionProblem)
+        return;
+    m_protectionProblem = problem;
+    emit protectionChanged(problem);
+}
+
+void Recorder::retryJournal()
+{
+    if (m_protectionProblem.isEmpty()) {
+        m_journalRetry->stop();
+        return;
+    }
+    if (!m_journal && !claimJournal(true))
+        return;
+    if (!m_unsaved || m_store.count() == 0) {
+        // Nothing held that a crash could lose; the next sample begins a fresh journal.
+        m_journalFailed = false;
+        setProtectionProblem(QString());
+        return;
+    }
+    QString reason;
+    if (!writeJournal(&reason))
+        setProtectionProblem(reason);
 }
 
 void Recorder::setSource(const QString &meter, const QString &port)
@@ -855,7 +945,12 @@ bool Recorder::writeJournal(QString *reason)
 {
     const QVector<double> values = snapshotValues();
     const Journal::Header header{m_startDateTime, m_period, m_store.capacity(), m_unit, m_meter, m_port};
-    return m_journal->begin(header, values.constData(), values.size(), reason);
+    if (!m_journal->begin(header, values.constData(), values.size(), reason))
+        return false;
+    // A fresh journal with every sample held: protected again.
+    m_journalFailed = false;
+    setProtectionProblem(QString());
+    return true;
 }
 
 void Recorder::rejournal()
@@ -875,7 +970,8 @@ void Recorder::journalFailed(const QString &reason)
 {
     m_journalFailed = true;
     emit error(tr("The journal %1 cannot be written: %2. The recording goes on in memory only.")
-                   .arg(m_journal->path(), reason));
+                   .arg(m_journal->path(), withinSentence(reason)));
+    setProtectionProblem(reason);
 }
 
 void Recorder::restore(const Journal::Contents &contents)

@@ -7,10 +7,14 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QTimer;
 
 namespace ohmix {
 
@@ -197,12 +201,25 @@ public:
     QString saveRecording(QString *reason);
 
     // --- Journal ---
+    // How often a journal that could not be claimed or written is tried again.
+    static constexpr int kJournalRetryMs = 10000;
+
     // While samples are unsaved, every stored one goes into the journal as well; saving
     // (export, markSaved), forgetting (start, clear, a new unit) or importing retires it.
-    // A journal that cannot be written is reported once through error() and left alone
-    // until the next recording; the samples in memory are not touched.
+    // A journal that cannot be written is reported once through error(), and the recording
+    // goes on in memory: protectionProblem() says why a crash would lose it, and
+    // retryJournal() runs every kJournalRetryMs until a fresh journal holds every sample.
     void setJournal(std::unique_ptr<Journal> journal);
+    // Claims the journal of `name` in `folder` (Journal::claim), whose notices go out through
+    // journalNotice. One that cannot be claimed is a protection problem, and the retries
+    // claim it again.
+    void openJournal(const QString &folder, const QString &name);
     Journal *journal() const { return m_journal.get(); }
+    // Why a crash would lose the recording now (no journal could be claimed, or the journal
+    // cannot be written); empty while the journal keeps every sample or there is none.
+    QString protectionProblem() const { return m_protectionProblem; }
+    // Every notice the journal gave so far, each once, oldest first.
+    QStringList journalNotices() const { return m_journalNotices; }
     // The meter's name and port, for the journal's header.
     void setSource(const QString &meter, const QString &port);
     // Puts a journal's samples back as an unsaved recording: start, period, unit and
@@ -213,6 +230,12 @@ public:
 
     // The status line: samples/capacity - time left - Sampling or Stopped.
     QString statusText() const;
+
+public slots:
+    // While protectionProblem() is not empty: claims the journal if there is none, and
+    // writes every sample held into a fresh one; the problem goes when that worked or when
+    // nothing unsaved is held. Run by a timer; callable at any time.
+    void retryJournal();
 
 signals:
     void info(const QString &text);
@@ -229,6 +252,10 @@ signals:
     void restarted();
     // Range, prefix, window, capacity or thresholds changed.
     void layoutChanged();
+    // protectionProblem() changed (empty: the recording is protected again).
+    void protectionChanged(const QString &problem);
+    // A sentence of the journal for the user (a name left alone), each at most once.
+    void journalNotice(const QString &text);
 
 private:
     // A copy of the samples, oldest first in one array.
@@ -264,6 +291,10 @@ private:
     void rejournal();
     bool writeJournal(QString *reason);
     void journalFailed(const QString &reason);
+    void setProtectionProblem(const QString &problem);
+    // Journal::claim in the folder and name of openJournal; false when none was had (the
+    // protection problem says why). `late`: this run may hold samples already.
+    bool claimJournal(bool late);
 
     SampleStore m_store;
     Timing m_user;
@@ -310,7 +341,13 @@ private:
     bool m_unsaved = false;
     QString m_recordingsFolder;
     std::unique_ptr<Journal> m_journal;
-    bool m_journalFailed = false; // reported; no more writes until the next recording
+    bool m_journalFailed = false; // reported; no more writes until a retry or the next recording
+    QString m_journalFolder;      // where openJournal claims, again on a retry
+    QString m_journalName;
+    QString m_protectionProblem;
+    QStringList m_journalNotices;
+    QTimer *m_journalRetry; // every kJournalRetryMs while the recording is not protected
+    std::vector<std::unique_ptr<Journal>> m_asideJournals; // earlier runs' journals, kept locked
     QString m_meter;
     QString m_port;
 };

@@ -451,12 +451,17 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <translation>Beenden ohne zu sichern</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+37"/>
         <source>No journal can be kept in %1: a crash would lose the recording.</source>
         <translation>In %1 kann kein Journal geführt werden: ein Absturz würde die Aufzeichnung verlieren.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+8"/>
+        <source>Nothing to restore from %1: %2</source>
+        <translation>Nichts wiederherzustellen aus %1: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Ohmix: Restore</source>
         <translation>Ohmix: Wiederherstellen</translation>
     </message>
@@ -489,7 +494,12 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+197"/>
+        <location filename="../app/mainwin.cpp" line="+203"/>
+        <source>Not protected against a crash: %1</source>
+        <translation>Nicht gegen einen Absturz geschützt: %1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;A simple recorder for DMM&apos;s&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;A simple display software for a variety of digital multimeter. Currently confirmed are:&lt;table&gt;%2&lt;/table&gt;Other compatible models may work also.&lt;/p&gt;&lt;p&gt;Ohmix features min/max memory and a configurable recorder with import/export and printing function. Sampling may be started manually, at a given time or triggered by a measured threshold. Additionally an external program may be started when given thresholds are reached.&lt;/p&gt;&lt;p align=justify&gt;Ohmix is written using the platform independent toolkit Qt from The Qt Company in version %3.&lt;/p&gt;</source>
         <translation>&lt;h1&gt;Ohmix %1&lt;/h1&gt;&lt;hr&gt;&lt;div align=right&gt;&lt;i&gt;Ein einfacher Rekorder für Digitalmultimeter&lt;/i&gt;&lt;/div&gt;&lt;p align=justify&gt;Eine einfache Anzeigesoftware für eine Vielzahl von Digitalmultimetern. Bestätigt sind derzeit:&lt;table&gt;%2&lt;/table&gt;Andere kompatible Modelle funktionieren möglicherweise ebenfalls.&lt;/p&gt;&lt;p&gt;Ohmix bietet einen Min/Max-Speicher und einen einstellbaren Rekorder mit Import, Export und Druckfunktion. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder beim Überschreiten einer Messschwelle gestartet werden. Zusätzlich kann beim Erreichen bestimmter Schwellen ein externes Programm gestartet werden.&lt;/p&gt;&lt;p align=justify&gt;Ohmix ist mit dem plattformunabhängigen Toolkit Qt von The Qt Company in der Version %3 geschrieben.&lt;/p&gt;</translation>
     </message>
@@ -2274,9 +2284,17 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
     </message>
 </context>
 <context>
+    <name>ohmix::Journal</name>
+    <message>
+        <location filename="../recorder/journal.cpp" line="+219"/>
+        <source>No journal of %1 is free in %2.</source>
+        <translation>In %2 ist kein Journal von %1 frei.</translation>
+    </message>
+</context>
+<context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+169"/>
+        <location filename="../recorder/recorder.cpp" line="+229"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>

@@ -23,7 +23,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +42,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +89,7 @@ class TestMainWin : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void liveReadingsAreShownRecordedAndExported();
     void scaleChangeStartsNewMemoryAndUnit_data();
@@ -125,6 +131,9 @@ private slots:
     void aboutBoxNamesTheLicence();
     void samplingTicksRunWhileTheRecorderUsesThem_data();
     void samplingTicksRunWhileTheRecorderUsesThem();
+    void unprotectedRecordingIsSaidUntilARetryWrites();
+    void journalNoticesReachTheStatusBar_data();
+    void journalNoticesReachTheStatusBar();
 
 private:
     // A stopped recording of `ticks` sampling ticks of `value`, never exported.
@@ -136,9 +145,26 @@ private:
         c->graph()->stopSLOT();
     }
     QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
+    // The journals of this test go into a state folder of its own (the journal's folder is
+    // `Ohmix` in it), until the test ends.
+    QString useOwnStateFolder()
+    {
+        m_stateBefore.reset(new QByteArray(qgetenv("XDG_STATE_HOME")));
+        const QString state = m_dir->filePath(QStringLiteral("state"));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        return state + QStringLiteral("/Ohmix");
+    }
+    std::unique_ptr<QByteArray> m_stateBefore;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestMainWin::cleanup()
+{
+    if (m_stateBefore)
+        qputenv("XDG_STATE_HOME", *m_stateBefore);
+    m_stateBefore.reset();
+}
 
 void TestMainWin::init()
 {
@@ -1107,6 +1133,83 @@ void TestMainWin::samplingTicksRunWhileTheRecorderUsesThem()
     s.recorder.startMode = armed ? RecorderSettings::Manual : RecorderSettings::RaisingThreshold;
     c->applySettings(s, SettingsArea::Recorder);
     QCOMPARE(samplingTicks(c), !armed);
+}
+
+// No journal can be had (a file where its folder belongs): a lasting field of the status bar
+// says so while samples come and messages follow each other, and goes once a retry (the
+// slot of the recorder's timer) has written every sample into a fresh journal.
+void TestMainWin::unprotectedRecordingIsSaidUntilARetryWrites()
+{
+    const QString folder = useOwnStateFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    const QString notDirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("No journal in %1: %2").arg(folder, notDirectory)));
+    MainWin win;
+    MainWid *c = win.controller();
+    ohmix::Recorder *rec = c->graph()->recorder();
+    c->offerRestore();
+    const QString said = QStringLiteral("Not protected against a crash: %1").arg(notDirectory);
+    QCOMPARE(win.protectionField()->text(), said);
+    QVERIFY(win.protectionField()->isVisibleTo(&win));
+
+    record(c, 5, 2.5);
+    c->graph()->startSLOT(); // an unsaved recording goes on
+    c->graph()->addValue(3.5);
+    rec->retryJournal();
+    emit c->error(QStringLiteral("a later message"));
+    QCOMPARE(win.protectionField()->text(), said);
+    QVERIFY(win.protectionField()->isVisibleTo(&win));
+
+    QVERIFY(QFile::remove(folder));
+    rec->retryJournal();
+    QVERIFY(!win.protectionField()->isVisibleTo(&win));
+    QVERIFY(rec->journal());
+    ohmix::Journal::Contents held;
+    QString reason;
+    QVERIFY2(ohmix::Journal::read(rec->journal()->path(), &held, &reason), qPrintable(reason));
+    QCOMPARE(held.values.size(), rec->count());
+    for (int i = 0; i < rec->count(); ++i)
+        QCOMPARE(held.values.at(i), rec->value(i));
+    c->graph()->stopSLOT();
+}
+
+void TestMainWin::journalNoticesReachTheStatusBar_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a file that is no journal
+    QTest::addColumn<QString>("said"); // %1: the journal's path
+    QTest::newRow("a FIFO at the journal's name: passed over") << true
+                                                             << "%1 is not a regular file: it is left alone.";
+    QTest::newRow("a journal that is none: nothing to restore") << false << "Nothing to restore from %1: not a journal";
+}
+
+void TestMainWin::journalNoticesReachTheStatusBar()
+{
+    QFETCH(bool, fifo);
+    QFETCH(QString, said);
+    const QString folder = useOwnStateFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString journal = QDir(folder).filePath(QStringLiteral("Ohmix.journal"));
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    } else {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("no journal at all") > 0);
+    }
+    const QString text = said.arg(journal);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
+    MainWin win;
+    QStringList asked;
+    win.controller()->setAsker([&asked](QMessageBox &box) {
+        asked << box.text();
+        return int(QMessageBox::Discard);
+    });
+    win.controller()->offerRestore();
+    QCOMPARE(asked, QStringList());
+    QCOMPARE(win.messageField()->text(), text);
+    QVERIFY(!win.protectionField()->isVisibleTo(&win));
+    QCOMPARE(win.controller()->graph()->recorder()->journal()->path(),
+             fifo ? QDir(folder).filePath(QStringLiteral("Ohmix-2.journal")) : journal);
 }
 
 int main(int argc, char **argv)

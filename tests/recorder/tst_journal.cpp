@@ -8,9 +8,11 @@
 #include "recorder/recorder.h"
 #include "recorder/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <chrono>
@@ -48,6 +50,14 @@ QVector<double> samples(const Recorder &r)
         out.append(r.value(i));
     return out;
 }
+
+// What keeps a recorder's journal from being written, until it is taken away again.
+enum class Blocker {
+    FolderBecomesAFile, // after the claim: the journal's folder replaced by a file
+    FileSizeLimit,      // after some records: no byte more
+    FifoAtTheTemporaryName,
+    FileWhereTheFolderBelongs, // at the start: no journal can be claimed
+};
 
 // A recorder journaling into dir, one sample per tick, holding `length` seconds.
 struct JournaledRecorder {
@@ -192,6 +202,7 @@ Journal::Header someHeader(int ringSize)
 } // namespace
 
 Q_DECLARE_METATYPE(Planted)
+Q_DECLARE_METATYPE(Blocker)
 
 class TestJournal : public QObject
 {
@@ -211,6 +222,9 @@ private slots:
     void plantedNamesAreLeftAloneWhenWriting_data();
     void plantedNamesAreLeftAloneWhenWriting();
     void folderIsPrivate();
+    void protectionComesBackWhenARetryWrites_data();
+    void protectionComesBackWhenARetryWrites();
+    void blockedNamesAreSaidOnceAcrossRetries();
     void readsOnlyTheRingWhateverTheFileSize_data();
     void readsOnlyTheRingWhateverTheFileSize();
 };
@@ -438,8 +452,6 @@ void TestJournal::plantedNamesAreLeftAloneAtClaim()
     QVERIFY(plant(planted, kind, target));
 
     const QString notice = QStringLiteral("%1 is not a regular file: it is left alone.").arg(planted);
-    if (!usable)
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(notice));
     FifoWatchdog watchdog(planted);
     QStringList notices;
     std::unique_ptr<Journal> journal = Journal::claim(dir.path(), QStringLiteral("Ohmix"), &notices);
@@ -549,9 +561,197 @@ void TestJournal::folderIsPrivate()
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     QStringList notices;
     const QString notDirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(notDirectory));
     QVERIFY(!Journal::claim(file, QStringLiteral("Ohmix"), &notices));
     QCOMPARE(notices, QStringList{notDirectory});
+}
+
+void TestJournal::protectionComesBackWhenARetryWrites_data()
+{
+    QTest::addColumn<Blocker>("blocker");
+    QTest::addColumn<bool>("earlierJournal"); // an earlier run's journal appears with the folder
+    QTest::addColumn<QString>("problem");     // %1 stands for the journal's path
+    QTest::addColumn<QString>("said");        // the one message about it; empty: none
+    const QString notDirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString memoryOnly = QStringLiteral("The journal %1 cannot be written: %2. The recording goes on in memory only.");
+    QTest::newRow("the folder becomes a file") << Blocker::FolderBecomesAFile << false << notDirectory
+                                               << memoryOnly.arg(QStringLiteral("%1"), notDirectory);
+    QTest::newRow("a file-size limit") << Blocker::FileSizeLimit << false << tooLarge
+                                       << memoryOnly.arg(QStringLiteral("%1"), tooLarge);
+    // The reason is a sentence of its own: its full stop goes inside the message.
+    QTest::newRow("a FIFO at the temporary name")
+        << Blocker::FifoAtTheTemporaryName << false << QStringLiteral("%1.new is not a regular file: it is left alone.")
+        << QStringLiteral("The journal %1 cannot be written: %1.new is not a regular file: it is left alone. The "
+                          "recording goes on in memory only.");
+    QTest::newRow("no journal at the start") << Blocker::FileWhereTheFolderBelongs << false << notDirectory << QString();
+    QTest::newRow("no journal at the start, an earlier run's once there is one")
+        << Blocker::FileWhereTheFolderBelongs << true << notDirectory << QString();
+}
+
+// While the journal cannot be written the recorder says why a crash would lose the
+// recording and tries again every few seconds (the timer's slot is called here); the first
+// retry that works writes every sample held into a fresh journal, and the problem goes.
+void TestJournal::protectionComesBackWhenARetryWrites()
+{
+    QFETCH(Blocker, blocker);
+    QFETCH(bool, earlierJournal);
+    QFETCH(QString, problem);
+    QFETCH(QString, said);
+    std::signal(SIGXFSZ, SIG_IGN);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("state"));
+    const QString away = dir.filePath(QStringLiteral("state-away"));
+    const QString journalPath = QDir(folder).filePath(QStringLiteral("Ohmix.journal"));
+    const auto putFileAt = [](const QString &path) { return QFile(path).open(QIODevice::WriteOnly); };
+    if (blocker == Blocker::FileWhereTheFolderBelongs) {
+        QVERIFY(putFileAt(folder));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("No journal in %1: %2").arg(folder, problem)));
+    }
+
+    Recorder rec;
+    QSignalSpy problems(&rec, &Recorder::protectionChanged);
+    QSignalSpy errors(&rec, &Recorder::error);
+    QSignalSpy notices(&rec, &Recorder::journalNotice);
+    rec.openJournal(folder, QStringLiteral("Ohmix"));
+    rec.setTiming({1, 60, 360}, true);
+    rec.setUnit(QStringLiteral("V"));
+    QTimer *retry = rec.findChild<QTimer *>(QStringLiteral("journalRetry"));
+    QVERIFY(retry);
+    QCOMPARE(retry->interval(), Recorder::kJournalRetryMs);
+    QCOMPARE(bool(rec.journal()), blocker != Blocker::FileWhereTheFolderBelongs);
+
+    // The limit goes back however the test ends, so that the next tests can write.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto restoreLimit = [](const rlimit *limit) { setrlimit(RLIMIT_FSIZE, limit); };
+    const std::unique_ptr<const rlimit, decltype(restoreLimit)> limitBack(&old, restoreLimit);
+    rec.start();
+    const QVector<double> before{1.5, 2.5, none, 3.5};
+    for (double v : before)
+        isGap(v) ? rec.addNoValue() : rec.addValue(v);
+    QCOMPARE(rec.protectionProblem().isEmpty(), blocker != Blocker::FileWhereTheFolderBelongs);
+    switch (blocker) {
+    case Blocker::FolderBecomesAFile:
+        QVERIFY(QDir().rename(folder, away));
+        QVERIFY(putFileAt(folder));
+        rec.setTiming({1, 60, 720}, true); // a longer recording: the journal is written anew
+        break;
+    case Blocker::FileSizeLimit: {
+        rlimit full = old;
+        full.rlim_cur = rlim_t(QFileInfo(journalPath).size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        break;
+    }
+    case Blocker::FifoAtTheTemporaryName:
+        QVERIFY(plant(journalPath + QLatin1String(".new"), Planted::Fifo, QString()));
+        rec.setTiming({1, 60, 720}, true);
+        break;
+    case Blocker::FileWhereTheFolderBelongs:
+        break;
+    }
+    const QVector<double> during{4.5, none, 5.5};
+    for (double v : during)
+        isGap(v) ? rec.addNoValue() : rec.addValue(v);
+    const QString expected = QString(problem).replace(QLatin1String("%1"), journalPath);
+    QCOMPARE(rec.protectionProblem(), expected);
+    QVERIFY(retry->isActive());
+
+    // Retries while the cause lasts change nothing; the message came once.
+    rec.retryJournal();
+    rec.addValue(6.5);
+    rec.retryJournal();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    QCOMPARE(rec.protectionProblem(), expected);
+    QVERIFY(retry->isActive());
+    QStringList messages;
+    for (const QList<QVariant> &e : qAsConst(errors))
+        messages << e.at(0).toString();
+    QCOMPARE(messages, said.isEmpty() ? QStringList() : QStringList{QString(said).replace(QLatin1String("%1"), journalPath)});
+
+    switch (blocker) {
+    case Blocker::FolderBecomesAFile:
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(away, folder));
+        break;
+    case Blocker::FifoAtTheTemporaryName:
+        QVERIFY(QFile::remove(journalPath + QLatin1String(".new")));
+        break;
+    case Blocker::FileWhereTheFolderBelongs:
+        QVERIFY(QFile::remove(folder));
+        if (earlierJournal) {
+            QVERIFY(QDir().mkdir(folder));
+            QFile f(journalPath);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("an earlier run's journal") > 0);
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 holds the recording of an earlier run: it "
+                                                                         "is kept for the next start.")
+                                                              .arg(journalPath)));
+        }
+        break;
+    case Blocker::FileSizeLimit:
+        break;
+    }
+    rec.retryJournal();
+    QCOMPARE(rec.protectionProblem(), QString());
+    QVERIFY(!retry->isActive());
+    QCOMPARE(problems.count(), 2);
+    QCOMPARE(problems.at(0).at(0).toString(), expected);
+    QCOMPARE(problems.at(1).at(0).toString(), QString());
+    QVERIFY(rec.journal());
+    if (earlierJournal) {
+        QCOMPARE(rec.journal()->path(), QDir(folder).filePath(QStringLiteral("Ohmix-2.journal")));
+        QCOMPARE(contentsOf(journalPath), QByteArray("an earlier run's journal"));
+        QCOMPARE(notices.count(), 1);
+    } else {
+        QCOMPARE(rec.journal()->path(), journalPath);
+        QCOMPARE(notices.count(), 0);
+    }
+
+    // Every sample held is in the fresh journal, and the next ones follow it there.
+    Journal::Contents c;
+    QString reason;
+    QVERIFY2(Journal::read(rec.journal()->path(), &c, &reason), qPrintable(reason));
+    QCOMPARE(shown(c.values), shown(samples(rec)));
+    QCOMPARE(rec.count(), before.size() + during.size() + 1);
+    rec.addValue(7.5);
+    QVERIFY2(Journal::read(rec.journal()->path(), &c, &reason), qPrintable(reason));
+    QCOMPARE(shown(c.values), shown(samples(rec)));
+    QCOMPARE(c.header.start, rec.startDateTime());
+}
+
+// Every name blocked: no journal, and the names are said once, not at every retry; the first
+// name freed is taken.
+void TestJournal::blockedNamesAreSaidOnceAcrossRetries()
+{
+    QTemporaryDir dir;
+    constexpr int names = 99; // all that one profile may take
+    QStringList blocked;
+    for (int n = 1; n <= names; ++n) {
+        blocked << dir.filePath(n == 1 ? QStringLiteral("Ohmix.journal") : QStringLiteral("Ohmix-%1.journal").arg(n));
+        QVERIFY(plant(blocked.last(), Planted::Fifo, QString()));
+    }
+    QStringList said;
+    for (const QString &path : qAsConst(blocked)) {
+        said << QStringLiteral("%1 is not a regular file: it is left alone.").arg(path);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(said.last()));
+    }
+    const QString none = QStringLiteral("No journal of Ohmix is free in %1.").arg(dir.path());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("No journal in %1: %2").arg(dir.path(), none)));
+    Recorder rec;
+    QSignalSpy notices(&rec, &Recorder::journalNotice);
+    rec.openJournal(dir.path(), QStringLiteral("Ohmix"));
+    QVERIFY(!rec.journal());
+    QCOMPARE(rec.protectionProblem(), none);
+    rec.retryJournal();
+    rec.retryJournal();
+    QCOMPARE(notices.count(), names);
+    QCOMPARE(rec.journalNotices(), said);
+
+    QVERIFY(QFile::remove(blocked.at(41)));
+    rec.retryJournal();
+    QVERIFY(rec.journal());
+    QCOMPARE(rec.journal()->path(), blocked.at(41));
+    QCOMPARE(rec.protectionProblem(), QString());
+    QCOMPARE(notices.count(), names);
 }
 
 void TestJournal::readsOnlyTheRingWhateverTheFileSize_data()
