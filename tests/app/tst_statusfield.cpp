@@ -33,6 +33,20 @@ bool showsText(StatusField &field)
     return false;
 }
 
+// Counts the paints of a status field and notes the text each of them shows.
+struct PaintWatch : QObject {
+    int paints = 0;
+    QString shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            shown = static_cast<StatusField *>(watched)->text();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestStatusField : public QObject
@@ -86,6 +100,43 @@ private slots:
         QVERIFY(showsText(field));
         field.setText(QString());
         QVERIFY(!showsText(field));
+    }
+
+    // Texts that follow each other quicker than a screen's pace are painted at that pace:
+    // one after a quiet spell in the next turn, the next ones once the interval has passed,
+    // each paint with the latest text.
+    void repaintsArePaced()
+    {
+        QMainWindow window;
+        auto *field = new StatusField(window.statusBar());
+        window.statusBar()->addWidget(field, 10);
+        qint64 now = 0;
+        field->setRepaintClock([&now] { return now; });
+        field->setText(QStringLiteral("1/3601 - 00:00 - Sampling"));
+        window.resize(500, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintWatch watch;
+        field->installEventFilter(&watch);
+
+        const auto say = [&](const QString &text) {
+            field->setText(text);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+        now += 10 * RepaintPacer::DefaultIntervalMs;
+        say(QStringLiteral("2/3601 - 00:01 - Sampling"));
+        QCOMPARE(watch.paints, 1);
+        QCOMPARE(watch.shown, QStringLiteral("2/3601 - 00:01 - Sampling"));
+        now += 1;
+        say(QStringLiteral("3/3601 - 00:02 - Sampling"));
+        QCOMPARE(watch.paints, 1); // held: the clock has not moved on
+        now += 10 * RepaintPacer::DefaultIntervalMs;
+        say(QStringLiteral("4/3601 - 00:03 - Sampling"));
+        QCOMPARE(watch.paints, 2);
+        QCOMPARE(watch.shown, QStringLiteral("4/3601 - 00:03 - Sampling"));
+        field->removeEventFilter(&watch);
     }
 };
 

@@ -1365,6 +1365,15 @@ void TstDisplayWid::readingsOfOneTurnPaintOnce()
     QCoreApplication::processEvents();
     QCOMPARE(watch.paints, 1); // held for the interval: the clock has not moved on
     QCOMPARE(f.wid.value(0), r.display);
+
+    // Once the interval has passed, the next reading is painted in its own turn.
+    now += 10 * RepaintPacer::DefaultIntervalMs;
+    r.display = QStringLiteral("  0.001");
+    f.wid.showReading(r);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.paints, 2);
+    QCOMPARE(watch.shown, r.display);
     f.wid.removeEventFilter(&watch);
 }
 
