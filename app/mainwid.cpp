@@ -30,40 +30,6 @@ namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
 constexpr int SamplingTickMs = 100;
 
-QPixmap programIcon() { return QPixmap(QStringLiteral(":/Symbols/icon.xpm")); }
-
-// Takes back the default button that the box's button row picks for itself when it is
-// shown (the first button that accepts).
-class NoDefaultButton : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            for (QPushButton *button : watched->findChildren<QPushButton *>())
-                button->setDefault(false);
-        return false;
-    }
-};
-
-// A question that only an answer given after it appeared closes: no button is the default
-// and none has the focus when it shows, so a Return, Enter or Space typed ahead (into the
-// window it covers, or before it was drawn) answers nothing. Escape picks the escape
-// button as before, and Tab leads to the buttons.
-void answerOnlyOnceSeen(QMessageBox &box)
-{
-    for (QAbstractButton *b : box.buttons())
-        if (auto *button = qobject_cast<QPushButton *>(b)) {
-            button->setAutoDefault(false);
-            button->setDefault(false);
-        }
-    box.installEventFilter(new NoDefaultButton(&box));
-    box.setFocusPolicy(Qt::StrongFocus);
-    box.setFocus();
-}
 } // namespace
 
 MainWid::MainWid(QWidget *parent)
@@ -575,55 +541,6 @@ void MainWid::programEndsSLOT()
     // to (no close asked, or a close refused) keeps the journal for the next start.
     if (m_mayRetireJournal)
         m_graph->recorder()->retireJournal();
-}
-
-void MainWid::offerRestore()
-{
-    ohmix::Recorder *rec = m_graph->recorder();
-    ohmix::Journal *journal = rec->journal();
-    if (!journal) {
-        emit error(tr("No journal can be kept in %1: a crash would lose the recording.")
-                       .arg(ohmix::Journal::defaultFolder()));
-        return;
-    }
-    ohmix::Journal::Contents left;
-    QString reason;
-    if (!journal->leftover(&left, &reason)) {
-        if (QFile::exists(journal->path())) {
-            const QString text = tr("Nothing to restore from %1: %2").arg(journal->path(), reason);
-            qWarning("%s", qPrintable(text));
-            emit error(text);
-        }
-        return;
-    }
-    const int n = left.values.size();
-    const QDateTime end = left.header.start.addMSecs(qint64(n - 1) * left.header.periodTicks * SamplingTickMs);
-    const QLocale locale;
-    QMessageBox box(QMessageBox::Question, tr("Ohmix: Restore"),
-                    tr("Ohmix was not closed properly. Restore the recording of %1 to %2 (%3 samples)?")
-                        .arg(locale.toString(left.header.start, QLocale::ShortFormat),
-                             locale.toString(end, QLocale::ShortFormat))
-                        .arg(n),
-                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard, window());
-    box.setIconPixmap(programIcon());
-    box.button(QMessageBox::Yes)->setText(tr("Restore"));
-    box.button(QMessageBox::Save)->setText(tr("Save to file..."));
-    box.button(QMessageBox::Discard)->setText(tr("Discard"));
-    // Escape and closing the box lose nothing: the recording comes back as unsaved data.
-    box.setEscapeButton(QMessageBox::Yes);
-    answerOnlyOnceSeen(box);
-    // Nothing is restored or discarded before the answer.
-    const int answer = ask(box);
-    if (answer == QMessageBox::Discard) {
-        journal->retire();
-        return;
-    }
-    rec->restore(left);
-    if (left.damaged)
-        emit error(tr("The journal was damaged: the %1 complete samples before the damage were restored.").arg(n));
-    // Written like an export; a cancelled file dialog leaves the samples restored and unsaved.
-    if (answer == QMessageBox::Save)
-        m_graph->exportDataSLOT();
 }
 
 void MainWid::updateSamplingTicks()

@@ -5,6 +5,7 @@
 #include "config/settingsvalues.h"
 #include "meter/minmax.h"
 #include "meter/reading.h"
+#include "recorder/journal.h"
 
 #include <QFrame>
 #include <QPrinter>
@@ -55,8 +56,11 @@ public:
     // Otherwise nothing changes.
     bool closeWin();
 
-    // After an unclean end of the last run with this journal: asks whether to restore its
-    // recording, save it to a file or discard it. Called once at start, after the asker.
+    // After unclean ends of earlier runs of this profile (this window's journal and those of
+    // other windows no longer running): one question for each recording, the newest first.
+    // The first can be restored, saved to a file (restored, then exported) or discarded;
+    // once one is restored, the others can be saved to files, discarded or kept for the next
+    // start. Called once at start, after the asker.
     void offerRestore();
 
     // Every modal question of the controller goes through this; it returns the button
@@ -64,6 +68,10 @@ public:
     // tests answer without a user.
     using Asker = std::function<int(QMessageBox &box)>;
     void setAsker(Asker asker);
+    // The file name for a recording saved from another window's journal, given a suggested
+    // one; an empty name is a cancel. The default asks with a file dialog; tests answer.
+    using SaveNameAsker = std::function<QString(const QString &suggested)>;
+    void setSaveNameAsker(SaveNameAsker asker) { m_saveNameAsker = std::move(asker); }
 
     // Read access for the window and for tests.
     DMM *dmm() const { return m_dmm; }
@@ -140,6 +148,9 @@ private:
                        bool alertUnsaved);
     void applyDisplay(const DisplaySettings &display, const PortSettings &port);
     int ask(QMessageBox &box);
+    QString askSaveName(const QString &suggested);
+    // Writes a journal's recording to a file the user names; true when it was written.
+    bool saveLeftover(const ohmix::Journal::Contents &left);
     // No meter speaks: the display and the recorder's feed lose their reading; the min/max
     // memory stays until Reset or the next connect.
     void blankReadings();
@@ -181,4 +192,5 @@ private:
     int m_skippedLaunches = 0;
     QString m_launchFailure; // the last launch failure shown
     Asker m_asker;
+    SaveNameAsker m_saveNameAsker;
 };

@@ -143,6 +143,13 @@ private:
     std::unique_ptr<char[]> m_block;
 };
 
+// The n-th journal of name in folder: name.journal, name-2.journal, ...
+QString journalPath(const QString &folder, const QString &name, int n)
+{
+    return QDir(folder).filePath(n == 1 ? name + QLatin1String(".journal")
+                                        : QStringLiteral("%1-%2.journal").arg(name).arg(n));
+}
+
 // The longest time a journal's samples may span from its start: far beyond any recording,
 // and small enough that the time of every sample number is a valid date.
 constexpr qint64 kMaxSpanMs = qint64(1000) * 366 * 24 * 3600 * 1000;
@@ -211,6 +218,28 @@ std::unique_ptr<Journal> Journal::claim(const QString &folder, const QString &na
     }
     notice(QCoreApplication::translate("ohmix::Journal", "No journal of %1 is free in %2.").arg(name, folder));
     return nullptr;
+}
+
+std::vector<std::unique_ptr<Journal>> Journal::leftBehind(const QString &folder, const QString &name)
+{
+    std::vector<std::unique_ptr<Journal>> found;
+    using safefile::Kind;
+    for (int n = 1; n <= kMaxInstances; ++n) {
+        const QString path = journalPath(folder, name, n);
+        if (safefile::kindAt(path) != Kind::Regular)
+            continue;
+        const QString lockPath = path + QLatin1String(".lock");
+        // QLockFile reads a lock it finds, which would wait forever on a FIFO.
+        const Kind lockKind = safefile::kindAt(lockPath);
+        if (lockKind != Kind::Absent && lockKind != Kind::Regular)
+            continue;
+        std::unique_ptr<QLockFile> lock(new QLockFile(lockPath));
+        lock->setStaleLockTime(0);
+        // A lock held, by this process too, is a journal in use.
+        if (lock->tryLock(0))
+            found.push_back(std::unique_ptr<Journal>(new Journal(path, std::move(lock))));
+    }
+    return found;
 }
 
 Journal::Journal(const QString &path, std::unique_ptr<QLockFile> lock)
@@ -449,6 +478,39 @@ void Journal::retire()
     close();
     if (safefile::kindAt(m_path) == safefile::Kind::Regular)
         QFile::remove(m_path);
+}
+
+std::unique_ptr<Journal> Journal::moveAside(const QString &folder, const QString &name, QString *reason)
+{
+    close();
+    // The first free name with nothing at it; names that hold an earlier run's file stay
+    // locked meanwhile, so that the next claim passes over them.
+    std::vector<std::unique_ptr<Journal>> passed;
+    std::unique_ptr<Journal> target;
+    QStringList notices;
+    while (!target) {
+        std::unique_ptr<Journal> next = claim(folder, name, &notices);
+        if (!next) {
+            *reason = notices.isEmpty() ? QStringLiteral("no free journal name") : notices.constLast();
+            return nullptr;
+        }
+        if (safefile::kindAt(next->path()) == safefile::Kind::Absent)
+            target = std::move(next);
+        else
+            passed.push_back(std::move(next));
+    }
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target->path());
+    // A second name first, never replacing anything that came to it since; then the old
+    // name goes. Where the file system has no hard links, a rename does both at once.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (errno == EEXIST || ::rename(from.constData(), to.constData()) != 0) {
+        *reason = systemReason();
+        return nullptr;
+    }
+    syncFolder(QFileInfo(m_path).absolutePath());
+    return target;
 }
 
 } // namespace ohmix

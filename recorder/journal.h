@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 namespace ohmix {
 
@@ -67,6 +68,12 @@ public:
     static std::unique_ptr<Journal> claim(const QString &folder, const QString &name,
                                           QStringList *notices = nullptr);
 
+    // The journals of `name` in `folder` that an earlier run left behind (a regular file at
+    // the name, beside a lock that no running instance holds), oldest name first, each under
+    // its lock for as long as its object lives. The names this process holds are not among
+    // them, nor a name whose lock is something else than a regular file.
+    static std::vector<std::unique_ptr<Journal>> leftBehind(const QString &folder, const QString &name);
+
     ~Journal();
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
@@ -93,6 +100,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Closes and removes the file: the samples are saved or forgotten.
     void retire();
+    // Moves the file to a journal name of `name` in `folder` that nobody holds and where
+    // nothing lies, and returns the journal of that name, locked; this journal then has no
+    // file. The file keeps at least one of the two names all the while, so a crash in
+    // between loses nothing. Null with the reason.
+    std::unique_ptr<Journal> moveAside(const QString &folder, const QString &name, QString *reason);
 
 private:
     Journal(const QString &path, std::unique_ptr<QLockFile> lock);

@@ -490,6 +490,36 @@ Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt 
         <source>The journal was damaged: the %1 complete samples before the damage were restored.</source>
         <translation>Das Journal war beschädigt: die %1 vollständigen Messwerte vor der Beschädigung wurden wiederhergestellt.</translation>
     </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>Save the recording</source>
+        <translation>Aufzeichnung speichern</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>Another window of Ohmix was not closed properly. Save its recording of %1 to %2 (%3 samples) to a file?</source>
+        <translation>Ein anderes Fenster von Ohmix wurde nicht ordnungsgemäß beendet. Seine Aufzeichnung von %1 bis %2 (%3 Messwerte) in eine Datei speichern?</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>Keep for the next start</source>
+        <translation>Für den nächsten Start behalten</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>Could not restore %1: the journal %2 cannot be moved aside: %3</source>
+        <translation>%1 konnte nicht wiederhergestellt werden: das Journal %2 lässt sich nicht beiseitelegen: %3</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <source>The recording of another window was saved in %1</source>
+        <translation>Die Aufzeichnung eines anderen Fensters wurde in %1 gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>MainWin</name>

@@ -8,6 +8,7 @@
 #include "app/mainwin.h"
 #include "config/settings.h"
 #include "recorder/dmmgraph.h"
+#include "recorder/datafile.h"
 #include "recorder/journal.h"
 #include "tests/support/simmeter.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -148,6 +150,8 @@ private slots:
     void restoreWaitsForADeliberateAnswer_data();
     void restoreWaitsForADeliberateAnswer();
     void twoProfilesRecordSideBySide();
+    void everyWindowsJournalIsOffered_data();
+    void everyWindowsJournalIsOffered();
 
 private:
     // The window of a new start with the journal holding `bytes`; the restore question is
@@ -384,6 +388,155 @@ void TestCrashRestore::twoProfilesRecordSideBySide()
     QFile f(configFile(QStringLiteral("Ohmix")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), defaultConfig);
+}
+
+using Answers = QList<int>;
+using Values = QVector<double>;
+
+void TestCrashRestore::everyWindowsJournalIsOffered_data()
+{
+    QTest::addColumn<int>("ownAgeS");   // this window's journal: its last sample this long ago
+    QTest::addColumn<int>("otherAgeS"); // the other window's
+    QTest::addColumn<bool>("otherRuns"); // the other window still holds its journal's lock
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<Values>("restored"); // what the recorder holds afterwards
+    QTest::addColumn<Values>("saved");    // the file written by "Save to file...", if any
+    QTest::addColumn<bool>("otherLeft");  // the other window's journal is still on disk
+
+    const Values own{1.0, 2.0, 3.0};
+    const Values other{7.0, 8.0};
+    const int restore = QMessageBox::Yes, save = QMessageBox::Save, discard = QMessageBox::Discard,
+              keep = QMessageBox::Ignore;
+    QTest::newRow("the other window's is newer: restored, this window's saved")
+        << 7200 << 60 << false << Answers{restore, save} << other << own << false;
+    QTest::newRow("this window's is newer: restored, the other's saved")
+        << 60 << 7200 << false << Answers{restore, save} << own << other << false;
+    QTest::newRow("the other window's is discarded") << 60 << 7200 << false << Answers{restore, discard} << own
+                                                     << Values() << false;
+    QTest::newRow("the other window's kept for the next start")
+        << 60 << 7200 << false << Answers{restore, keep} << own << Values() << true;
+    QTest::newRow("the newer discarded, the older restored")
+        << 7200 << 60 << false << Answers{discard, restore} << own << Values() << false;
+    QTest::newRow("a window that still runs keeps its journal")
+        << 60 << 7200 << true << Answers{restore} << own << Values() << true;
+}
+
+// Two windows of one profile were killed while recording; the next start asks about both
+// journals, the newest first, restores one and can save the other.
+void TestCrashRestore::everyWindowsJournalIsOffered()
+{
+    QFETCH(int, ownAgeS);
+    QFETCH(int, otherAgeS);
+    QFETCH(bool, otherRuns);
+    QFETCH(Answers, answers);
+    QFETCH(Values, restored);
+    QFETCH(Values, saved);
+    QFETCH(bool, otherLeft);
+
+    QDir folder(stateFolder());
+    for (const QString &file : folder.entryList({QStringLiteral("Ohmix*.journal*")}, QDir::Files))
+        QVERIFY(folder.remove(file));
+    const Values ownValues{1.0, 2.0, 3.0};
+    const Values otherValues{7.0, 8.0};
+    const QDateTime now = QDateTime::currentDateTime();
+    const int periodTicks = 10;
+    std::unique_ptr<Journal> windows[2];
+    const Values *values[2] = {&ownValues, &otherValues};
+    const int ages[2] = {ownAgeS, otherAgeS};
+    for (int k = 0; k < 2; ++k) {
+        windows[k] = Journal::claim(stateFolder(), QStringLiteral("Ohmix"));
+        QVERIFY(windows[k]);
+        const QDateTime start = now.addSecs(-ages[k] - (values[k]->size() - 1) * periodTicks / 10);
+        const Journal::Header header{start, periodTicks, 3600, QStringLiteral("V"), QStringLiteral("Manual"), QString()};
+        QString reason;
+        QVERIFY2(windows[k]->begin(header, values[k]->constData(), values[k]->size(), &reason), qPrintable(reason));
+    }
+    const QString ownPath = folder.filePath(QStringLiteral("Ohmix.journal"));
+    const QString otherPath = folder.filePath(QStringLiteral("Ohmix-2.journal"));
+    QCOMPARE(windows[0]->path(), ownPath);
+    QCOMPARE(windows[1]->path(), otherPath);
+    QByteArray otherBytes;
+    {
+        QFile f(otherPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        otherBytes = f.readAll();
+    }
+    // Killed: the files stay, the locks go (unless the other window still runs).
+    windows[0].reset();
+    if (!otherRuns)
+        windows[1].reset();
+
+    MainWin w;
+    QCOMPARE(w.controller()->graph()->recorder()->journal()->path(), ownPath);
+    QStringList questions;
+    Answers left = answers;
+    w.controller()->setAsker([&](QMessageBox &box) {
+        questions << box.text();
+        return left.isEmpty() ? int(QMessageBox::Ignore) : left.takeFirst();
+    });
+    const QString savedPath = m_dir.filePath(QStringLiteral("saved.dat"));
+    QFile::remove(savedPath);
+    QString suggested;
+    w.controller()->setSaveNameAsker([&](const QString &name) {
+        suggested = name;
+        return savedPath;
+    });
+    w.controller()->offerRestore();
+
+    QCOMPARE(questions.size(), answers.size());
+    QVERIFY(left.isEmpty());
+    // The newest first, and only the first can come back into the window.
+    const Values *newest = ownAgeS < otherAgeS || otherRuns ? &ownValues : &otherValues;
+    QVERIFY2(questions.first().startsWith(QStringLiteral("Ohmix was not closed properly. Restore the recording of "))
+                 && questions.first().endsWith(QStringLiteral(" (%1 samples)?").arg(newest->size())),
+             qPrintable(questions.first()));
+    if (questions.size() > 1)
+        QVERIFY2(questions.at(1).startsWith(answers.first() == QMessageBox::Discard
+                                                ? QStringLiteral("Ohmix was not closed properly. Restore")
+                                                : QStringLiteral("Another window of Ohmix was not closed properly. Save "))
+                     && questions.at(1).endsWith(
+                         QStringLiteral(" (%1 samples)%2").arg(newest == &ownValues ? otherValues.size() : ownValues.size()).arg(answers.first() == QMessageBox::Discard ? QStringLiteral("?") : QStringLiteral(" to a file?"))),
+                 qPrintable(questions.at(1)));
+
+    const Recorder *rec = w.controller()->graph()->recorder();
+    QCOMPARE(rec->count(), restored.size());
+    for (int i = 0; i < restored.size(); ++i)
+        QCOMPARE(rec->value(i), restored.at(i));
+    QVERIFY(rec->unsaved());
+    // The window's journal holds what it restored, and nothing is lost on disk.
+    Journal::Contents again;
+    QString reason;
+    QVERIFY2(Journal::read(ownPath, &again, &reason), qPrintable(reason));
+    QCOMPARE(again.values, restored);
+
+    QCOMPARE(QFile::exists(savedPath), !saved.isEmpty());
+    if (!saved.isEmpty()) {
+        QVERIFY2(suggested.endsWith(QStringLiteral(".dat")), qPrintable(suggested));
+        QFile f(savedPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        ohmix::DataFileContents contents;
+        QString problem;
+        QVERIFY2(ohmix::readDataFile(f, &contents, &problem), qPrintable(problem));
+        QCOMPARE(contents.values, saved);
+        QCOMPARE(contents.unit, QStringLiteral("V"));
+        QCOMPARE(contents.period, periodTicks / 10);
+    }
+    QCOMPARE(QFile::exists(otherPath), otherLeft);
+    if (otherLeft) {
+        QFile f(otherPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), otherBytes);
+        // The question over, the journal is free for the next start again (or still the
+        // running window's).
+        QLockFile lock(otherPath + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        QCOMPARE(lock.tryLock(0), !otherRuns);
+    }
+    // No other journal of the profile is left: each recording is in one place only.
+    QStringList journals = folder.entryList({QStringLiteral("Ohmix*.journal")}, QDir::Files);
+    journals.removeOne(QStringLiteral("Ohmix.journal"));
+    journals.removeOne(QStringLiteral("Ohmix-2.journal"));
+    QCOMPARE(journals, QStringList());
 }
 
 int main(int argc, char **argv)
