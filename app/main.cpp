@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QLocale>
 #include <QTranslator>
 
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
     }
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(QApplication::translate("main", "Reads, shows and records a digital multimeter."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption console(QStringLiteral("console"),
                                      QApplication::translate("main", "Dump every received frame as hexadecimal bytes on standard output."));
     parser.addOption(console);
@@ -66,12 +70,22 @@ int main(int argc, char *argv[])
     // The profile names the configuration file that the window reads as it is built; the
     // rest of the command line is judged once it is.
     parser.parse(QApplication::arguments());
+    // Help and version need no window, nor its configuration.
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
     if (parser.isSet(profile)) {
         const QString name = parser.value(profile);
         if (!Settings::validProfileName(name)) {
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(QApplication::translate("main", "Invalid profile name '%1': a plain file name is needed.")
-                                        .arg(name)));
+            const int bytes = QFile::encodeName(name).size();
+            const QString text = bytes > Settings::MaxProfileNameBytes
+                ? QApplication::translate("main", "Invalid profile name '%1': it has %2 bytes, at most %3 are allowed.")
+                      .arg(name)
+                      .arg(bytes)
+                      .arg(Settings::MaxProfileNameBytes)
+                : QApplication::translate("main", "Invalid profile name '%1': a plain file name is needed.").arg(name);
+            std::fprintf(stderr, "%s\n", qPrintable(text));
             return 1;
         }
         Settings::setProfile(name);

@@ -23,7 +23,7 @@ QString Settings::profile() { return profileName(); }
 bool Settings::validProfileName(const QString &name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\'));
+        && !name.contains(QLatin1Char('\\')) && QFile::encodeName(name).size() <= MaxProfileNameBytes;
 }
 
 Settings::Settings(QObject *parent)

@@ -118,7 +118,12 @@ public:
     // Set before the first Settings is made; empty for the default file.
     static void setProfile(const QString &name);
     static QString profile();
-    // A profile name is a plain file name: not empty, no folder separator, no leading dot.
+    // The most bytes a profile name may have in the file names' encoding: the longest file
+    // named after it, the lock of its 99th journal "NAME-99.journal.lock", must fit the 255
+    // bytes that a file name may have.
+    static constexpr int MaxProfileNameBytes = 239;
+    // A profile name is a plain file name: not empty, no folder separator, no leading dot,
+    // at most MaxProfileNameBytes bytes.
     static bool validProfileName(const QString &name);
 
 private:

@@ -2312,6 +2312,16 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <source>Invalid profile name &apos;%1&apos;: a plain file name is needed.</source>
         <translation>Ungültiger Profilname &apos;%1&apos;: ein einfacher Dateiname wird benötigt.</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>Invalid profile name &apos;%1&apos;: it has %2 bytes, at most %3 are allowed.</source>
+        <translation>Ungültiger Profilname &apos;%1&apos;: er hat %2 Bytes, höchstens %3 sind erlaubt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reads, shows and records a digital multimeter.</source>
+        <translation>Liest, zeigt und zeichnet ein Digitalmultimeter auf.</translation>
+    </message>
 </context>
 <context>
     <name>ohmix::Journal</name>

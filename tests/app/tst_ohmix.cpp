@@ -101,6 +101,7 @@ void TestOhmix::profileNameMustBeAPlainFileName_data()
     QTest::newRow("a folder above") << "../volts";
     QTest::newRow("a hidden file") << ".volts";
     QTest::newRow("empty") << "";
+    QTest::newRow("longer than a file name allows") << QString(300, QLatin1Char('v'));
 }
 
 void TestOhmix::profileNameMustBeAPlainFileName()

@@ -47,6 +47,48 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
     }
 
+    // A profile name is taken only when every file named after it can be made: its
+    // configuration, the lock and temporary file of its last journal. The limit counts the
+    // bytes of the file name, not the characters.
+    void profileNamesFitEveryFileNamedAfterThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        const QString twoBytes = QStringLiteral("\u00e9"); // é, two bytes in UTF-8
+        const QString threeBytes = QStringLiteral("\u20ac"); // €, three bytes
+        const int limit = Settings::MaxProfileNameBytes;
+        QTest::newRow("the longest in ASCII") << QString(limit, QLatin1Char('v')) << true;
+        QTest::newRow("one ASCII byte too long") << QString(limit + 1, QLatin1Char('v')) << false;
+        // The limit is odd: one ASCII byte fills it up after the two-byte characters.
+        QTest::newRow("two-byte characters up to the limit")
+            << QStringLiteral("v") + twoBytes.repeated((limit - 1) / 2) << true;
+        QTest::newRow("two-byte characters one byte too long")
+            << QStringLiteral("vv") + twoBytes.repeated((limit - 1) / 2) << false;
+        QTest::newRow("fewer characters than the limit, more bytes")
+            << threeBytes.repeated(limit / 3 + 1) << false;
+        QTest::newRow("300 characters") << QString(300, QLatin1Char('v')) << false;
+    }
+
+    void profileNamesFitEveryFileNamedAfterThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(Settings::validProfileName(name), valid);
+        // Every name the profile gives a file, the longest last: a name that is accepted
+        // makes each of them; the shortest refused one fails at the longest.
+        const QStringList files{name + QStringLiteral(".conf"), name + QStringLiteral("-99.journal.new"),
+                                name + QStringLiteral("-99.journal.lock")};
+        bool made = true;
+        for (const QString &file : files) {
+            QFile f(m_dir->filePath(file));
+            made = made && f.open(QIODevice::WriteOnly);
+        }
+        if (valid)
+            QVERIFY(made);
+        else if (QFile::encodeName(name).size() == Settings::MaxProfileNameBytes + 1)
+            QVERIFY(!made);
+    }
+
     void firstStartShowsWelcomeAndWritesNothing()
     {
         {
