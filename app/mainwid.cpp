@@ -62,7 +62,7 @@ MainWid::MainWid(QWidget *parent)
         tr("This is the plotting area for the transient recorder. It is widely configurable by clicking the "
            "<b>config ...</b> button to the right. Data aquisition may be started by hand, at a specific time "
            "or automatically triggered by the measured value itself <i>(See configuration dialog)</i><p>\n"
-           "The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to "
+           "The finest sampling period is one second, but it may also be configured to "
            "sample once a week or what ever you want.\n<p>\n<b>Note:</b> Connecting to the DMM as well as a "
            "change of the measuring unit automatically clears the graph."));
 

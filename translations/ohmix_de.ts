@@ -387,11 +387,11 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     <message>
         <location filename="../app/mainwid.cpp" line="+62"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
-The maximum resolution for data aquisition is 1/10th of a second, but may also be configured to sample once a week or what ever you want.
+The finest sampling period is one second, but it may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
 &lt;b&gt;Note:&lt;/b&gt; Connecting to the DMM as well as a change of the measuring unit automatically clears the graph.</source>
         <translation>Dies ist die Zeichenfläche des Transientenrekorders. Über den Knopf &lt;b&gt;Einstellungen ...&lt;/b&gt; rechts lässt er sich vielfältig einstellen. Die Aufzeichnung kann von Hand, zu einer bestimmten Uhrzeit oder automatisch durch den Messwert selbst gestartet werden &lt;i&gt;(siehe Einstellungsdialog)&lt;/i&gt;.&lt;p&gt;
-Die höchste Auflösung der Aufzeichnung ist eine Zehntelsekunde; ebenso lässt sich einmal pro Woche oder in jedem anderen Abstand abtasten.
+Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche oder in jedem anderen Abstand abtasten.
 &lt;p&gt;
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
