@@ -126,12 +126,13 @@ void checkRecorderSettings(const Pages &pages)
           "a scale limit that is not finite");
 }
 
-// The framework reads a serialised list or string by reserving its declared length before it
-// reads a single element, so a variant of such a type declaring billions of elements asks for
-// gigabytes of address space (untouched memory that a real start gets and gives back, but past
-// the fuzzer's allocation limit). Such inputs test the framework's stream reader, not Ohmix
-// (which stores colours, and no other variants), and are left out; variants of every other
-// type stay in.
+// The framework reads many serialised types (lists, strings, bit arrays, polygons, text formats)
+// by reserving their declared length before it reads a single element, so a variant of such a
+// type declaring billions of elements asks for gigabytes of address space (untouched memory that
+// a real start gets and gives back, but past the fuzzer's allocation limit). Those inputs test
+// the framework's stream reader, not Ohmix, which stores colours and no other variants. Kept:
+// the colour, the other paint types a damaged colour key may hold (brush, pixmap), plain numbers
+// and a named map; inputs with a variant of any other type are left out.
 int escapedByte(const QByteArray &text, qsizetype *at)
 {
     if (*at >= text.size())
@@ -154,15 +155,15 @@ int escapedByte(const QByteArray &text, qsizetype *at)
 bool reservesDeclaredLength(const QByteArray &text)
 {
     static const QByteArray variant = QByteArrayLiteral("@Variant(");
-    constexpr quint32 VariantList = 9, String = 10, StringList = 11, NamedType = 127;
+    constexpr quint32 Bool = 1, Double = 6, Pixmap = 65, Brush = 66, Colour = 67, NamedType = 127;
     for (qsizetype at = text.indexOf(variant); at >= 0; at = text.indexOf(variant, at + 1)) {
         qsizetype p = at + variant.size();
         quint32 type = 0;
         for (int i = 0; i < 4; ++i)
             type = type << 8 | quint32(qMax(0, escapedByte(text, &p)));
-        const QByteArray rest = text.mid(p, 64);
-        if (type == VariantList || type == String || type == StringList
-            || (type == NamedType && (rest.contains("List") || rest.contains("Vector") || rest.contains("String"))))
+        const bool kept = (type >= Bool && type <= Double) || type == Pixmap || type == Brush || type == Colour
+                          || (type == NamedType && text.mid(p, 32).contains("QVariantMap"));
+        if (!kept)
             return true;
     }
     return false;
