@@ -216,6 +216,8 @@ private slots:
     void retiredWhenTheSamplesAreSafeOrGone_data();
     void retiredWhenTheSamplesAreSafeOrGone();
     void eachInstanceHasItsOwnJournal();
+    void leftBehindAreTheFreeJournalFiles();
+    void movedAsideToANameWhereNothingLies();
     void fileSizeLimitWarnsOnceAndRecordingGoesOn();
     void plantedNamesAreLeftAloneAtClaim_data();
     void plantedNamesAreLeftAloneAtClaim();
@@ -375,6 +377,82 @@ void TestJournal::eachInstanceHasItsOwnJournal()
     std::unique_ptr<Journal> again = Journal::claim(dir.path(), QStringLiteral("Ohmix"));
     QVERIFY(again);
     QCOMPARE(again->path(), dir.filePath(QStringLiteral("Ohmix.journal")));
+}
+
+// Journal files of instances that have ended, one for each list of values: claimed side by
+// side as running instances do, then left with their locks gone.
+QStringList leaveJournals(const QString &folder, const QString &name, const QVector<QVector<double>> &recordings)
+{
+    std::vector<std::unique_ptr<Journal>> instances;
+    QStringList paths;
+    const Journal::Header header{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), 10, 100, QStringLiteral("V"), QString(), QString()};
+    for (const QVector<double> &values : recordings) {
+        instances.push_back(Journal::claim(folder, name));
+        QString reason;
+        if (!instances.back() || !instances.back()->begin(header, values.constData(), values.size(), &reason))
+            return QStringList();
+        paths << instances.back()->path();
+    }
+    return paths;
+}
+
+// The journals a start may offer: files at journal names whose lock nobody holds, never
+// one that this process or another instance holds, nor one whose lock is not a file.
+void TestJournal::leftBehindAreTheFreeJournalFiles()
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Ohmix");
+    const QStringList paths = leaveJournals(dir.path(), name, {{1.0}, {2.0}, {3.0}, {4.0}});
+    QCOMPARE(paths.size(), 4);
+    // Ohmix.journal: held by a running instance (this process).
+    std::unique_ptr<Journal> running = Journal::claim(dir.path(), name);
+    QVERIFY(running);
+    QCOMPARE(running->path(), paths[0]);
+    // Ohmix-3.journal: a FIFO at its lock, which would block whoever reads it.
+    QVERIFY(plant(paths[2] + QStringLiteral(".lock"), Planted::Fifo, QString()));
+    // Ohmix-5.journal: a folder, no journal.
+    QVERIFY(plant(dir.filePath(QStringLiteral("Ohmix-5.journal")), Planted::Folder, QString()));
+
+    std::vector<std::unique_ptr<Journal>> found = Journal::leftBehind(dir.path(), name);
+    QStringList foundPaths;
+    for (const std::unique_ptr<Journal> &j : found)
+        foundPaths << j->path();
+    QCOMPARE(foundPaths, (QStringList{paths[1], paths[3]}));
+    // Each is held while its object lives: a second look finds none of them.
+    QCOMPARE(int(Journal::leftBehind(dir.path(), name).size()), 0);
+    found.clear();
+    QCOMPARE(int(Journal::leftBehind(dir.path(), name).size()), 2);
+    QVERIFY(stillPlanted(paths[2] + QStringLiteral(".lock"), Planted::Fifo, QString()));
+}
+
+// Moving a journal's file aside takes the first free name with nothing at it and never
+// replaces another run's journal.
+void TestJournal::movedAsideToANameWhereNothingLies()
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Ohmix");
+    const QStringList paths = leaveJournals(dir.path(), name, {{1.0, 2.0, 3.0}, {7.0}});
+    QCOMPARE(paths.size(), 2);
+    const QString own = paths.at(0);
+    const QString other = paths.at(1);
+    const QByteArray ownBytes = contentsOf(own);
+    const QByteArray otherBytes = contentsOf(other);
+    std::unique_ptr<Journal> journal = Journal::claim(dir.path(), name);
+    QVERIFY(journal);
+    QCOMPARE(journal->path(), own);
+
+    QString reason;
+    std::unique_ptr<Journal> moved = journal->moveAside(dir.path(), name, &reason);
+    QVERIFY2(moved, qPrintable(reason));
+    QCOMPARE(moved->path(), dir.filePath(QStringLiteral("Ohmix-3.journal")));
+    QCOMPARE(contentsOf(moved->path()), ownBytes);
+    QVERIFY(!QFile::exists(own));
+    QCOMPARE(contentsOf(other), otherBytes);
+    // The journal that was moved from writes afresh at its own name.
+    const Journal::Header header{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), 10, 100, QStringLiteral("V"), QString(), QString()};
+    const double value = 5.0;
+    QVERIFY2(journal->begin(header, &value, 1, &reason), qPrintable(reason));
+    QCOMPARE(contentsOf(moved->path()), ownBytes);
 }
 
 void TestJournal::fileSizeLimitWarnsOnceAndRecordingGoesOn()
