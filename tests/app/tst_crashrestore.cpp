@@ -399,6 +399,7 @@ void TestCrashRestore::everyWindowsJournalIsOffered_data()
     QTest::addColumn<int>("otherAgeS"); // the other window's
     QTest::addColumn<bool>("otherRuns"); // the other window still holds its journal's lock
     QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("asked"); // each question: which one, and its number of samples
     QTest::addColumn<Values>("restored"); // what the recorder holds afterwards
     QTest::addColumn<Values>("saved");    // the file written by "Save to file...", if any
     QTest::addColumn<bool>("otherLeft");  // the other window's journal is still on disk
@@ -407,18 +408,22 @@ void TestCrashRestore::everyWindowsJournalIsOffered_data()
     const Values other{7.0, 8.0};
     const int restore = QMessageBox::Yes, save = QMessageBox::Save, discard = QMessageBox::Discard,
               keep = QMessageBox::Ignore;
+    const QStringList restoreOther{QStringLiteral("restore 2"), QStringLiteral("save 3")};
+    const QStringList restoreOwn{QStringLiteral("restore 3"), QStringLiteral("save 2")};
     QTest::newRow("the other window's is newer: restored, this window's saved")
-        << 7200 << 60 << false << Answers{restore, save} << other << own << false;
+        << 7200 << 60 << false << Answers{restore, save} << restoreOther << other << own << false;
     QTest::newRow("this window's is newer: restored, the other's saved")
-        << 60 << 7200 << false << Answers{restore, save} << own << other << false;
-    QTest::newRow("the other window's is discarded") << 60 << 7200 << false << Answers{restore, discard} << own
-                                                     << Values() << false;
+        << 60 << 7200 << false << Answers{restore, save} << restoreOwn << own << other << false;
+    QTest::newRow("the other window's is discarded")
+        << 60 << 7200 << false << Answers{restore, discard} << restoreOwn << own << Values() << false;
     QTest::newRow("the other window's kept for the next start")
-        << 60 << 7200 << false << Answers{restore, keep} << own << Values() << true;
+        << 60 << 7200 << false << Answers{restore, keep} << restoreOwn << own << Values() << true;
     QTest::newRow("the newer discarded, the older restored")
-        << 7200 << 60 << false << Answers{discard, restore} << own << Values() << false;
+        << 7200 << 60 << false << Answers{discard, restore}
+        << QStringList{QStringLiteral("restore 2"), QStringLiteral("restore 3")} << own << Values() << false;
     QTest::newRow("a window that still runs keeps its journal")
-        << 60 << 7200 << true << Answers{restore} << own << Values() << true;
+        << 60 << 7200 << true << Answers{restore} << QStringList{QStringLiteral("restore 3")} << own << Values()
+        << true;
 }
 
 // Two windows of one profile were killed while recording; the next start asks about both
@@ -429,6 +434,7 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
     QFETCH(int, otherAgeS);
     QFETCH(bool, otherRuns);
     QFETCH(Answers, answers);
+    QFETCH(QStringList, asked);
     QFETCH(Values, restored);
     QFETCH(Values, saved);
     QFETCH(bool, otherLeft);
@@ -483,20 +489,18 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
     });
     w.controller()->offerRestore();
 
-    QCOMPARE(questions.size(), answers.size());
+    QCOMPARE(questions.size(), asked.size());
     QVERIFY(left.isEmpty());
-    // The newest first, and only the first can come back into the window.
-    const Values *newest = ownAgeS < otherAgeS || otherRuns ? &ownValues : &otherValues;
-    QVERIFY2(questions.first().startsWith(QStringLiteral("Ohmix was not closed properly. Restore the recording of "))
-                 && questions.first().endsWith(QStringLiteral(" (%1 samples)?").arg(newest->size())),
-             qPrintable(questions.first()));
-    if (questions.size() > 1)
-        QVERIFY2(questions.at(1).startsWith(answers.first() == QMessageBox::Discard
-                                                ? QStringLiteral("Ohmix was not closed properly. Restore")
-                                                : QStringLiteral("Another window of Ohmix was not closed properly. Save "))
-                     && questions.at(1).endsWith(
-                         QStringLiteral(" (%1 samples)%2").arg(newest == &ownValues ? otherValues.size() : ownValues.size()).arg(answers.first() == QMessageBox::Discard ? QStringLiteral("?") : QStringLiteral(" to a file?"))),
-                 qPrintable(questions.at(1)));
+    // The newest first; until one is restored each offers it back, then a file.
+    for (int i = 0; i < asked.size(); ++i) {
+        const QStringList kind = asked.at(i).split(QLatin1Char(' '));
+        const bool restoring = kind.first() == QLatin1String("restore");
+        const QString start = restoring ? QStringLiteral("Ohmix was not closed properly. Restore the recording of ")
+                                        : QStringLiteral("Another window of Ohmix was not closed properly. Save its "
+                                                         "recording of ");
+        const QString end = QStringLiteral(" (%1 samples)%2").arg(kind.last(), restoring ? QStringLiteral("?") : QStringLiteral(" to a file?"));
+        QVERIFY2(questions.at(i).startsWith(start) && questions.at(i).endsWith(end), qPrintable(questions.at(i)));
+    }
 
     const Recorder *rec = w.controller()->graph()->recorder();
     QCOMPARE(rec->count(), restored.size());
