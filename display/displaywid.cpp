@@ -558,7 +558,10 @@ void DisplayWid::drawUnit(QPainter &p, const GlyphSet &g, const QString &unit, c
         p.drawPixmap(area.x() + prefix.value().width() + g.prefixGap, area.y(), ink(p, after.value()));
     } else {
         // No pictures for it: the meter's own text, in a plain font in the unit's room.
-        const QString key = unit + QLatin1Char('\n') + QString::number(area.width()) + QLatin1Char('x')
+        // By the whole area: the layout's baseline is a point in the widget, so two areas of one
+        // size (the min and the max row) each have their own.
+        const QString key = unit + QLatin1Char('\n') + QString::number(area.x()) + QLatin1Char(',')
+            + QString::number(area.y()) + QLatin1Char(' ') + QString::number(area.width()) + QLatin1Char('x')
             + QString::number(area.height());
         auto layout = m_unitTexts.constFind(key);
         if (layout == m_unitTexts.constEnd()) {

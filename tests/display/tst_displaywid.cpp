@@ -947,7 +947,8 @@ void TstDisplayWid::unitTextLayouts()
 
 void TstDisplayWid::unitTextsWithoutPictures_data()
 {
-    // Where: 0 the main unit, 1 the minimum's, 2 the maximum's, 3 the first further value's.
+    // Where: 0 the main unit, 1 the minimum's, 2 the maximum's, 3 the first further value's,
+    // 4 the minimum's and the maximum's alike (two rooms of one size).
     QTest::addColumn<int>("where");
     QTest::addColumn<QString>("unit");
     QTest::newRow("hFE: transistor gain") << 0 << "hFE";
@@ -962,6 +963,7 @@ void TstDisplayWid::unitTextsWithoutPictures_data()
     QTest::newRow("the minimum's") << 1 << "hFE";
     QTest::newRow("the maximum's") << 2 << "dB";
     QTest::newRow("a further value's") << 3 << "hFE";
+    QTest::newRow("the minimum's and the maximum's alike") << 4 << "dB";
 }
 
 // A unit without pictures shows as its text in the text colour, within the unit's room,
@@ -986,32 +988,39 @@ void TstDisplayWid::unitTextsWithoutPictures()
         f.wid.showReading(further);
         f.wid.setMinValue(full);
         f.wid.setMaxValue(full);
-        f.wid.setMinUnit(where == 1 ? shown : QStringLiteral("V"));
-        f.wid.setMaxUnit(where == 2 ? shown : QStringLiteral("V"));
+        f.wid.setMinUnit(where == 1 || where == 4 ? shown : QStringLiteral("V"));
+        f.wid.setMaxUnit(where == 2 || where == 4 ? shown : QStringLiteral("V"));
         return f.shot();
     };
-    const QRect area = where == 0 ? lcd::mainUnitArea(4, true)
-        : where == 3              ? lcd::furtherUnitArea(4, 1)
-                                  : lcd::minMaxUnitArea(4, where - 1);
+    const QVector<QRect> areas = where == 0 ? QVector<QRect>{lcd::mainUnitArea(4, true)}
+        : where == 3                        ? QVector<QRect>{lcd::furtherUnitArea(4, 1)}
+        : where == 4 ? QVector<QRect>{lcd::minMaxUnitArea(4, 0), lcd::minMaxUnitArea(4, 1)}
+                     : QVector<QRect>{lcd::minMaxUnitArea(4, where - 1)};
     const QImage without = render(QString());
     const QImage with = render(unit);
     QCOMPARE(with.size(), without.size());
-    QVERIFY(QRect(QPoint(0, 0), with.size()).contains(area));
-    QCOMPARE(countInk(without, area), 0); // the room is free of everything else
-    int changed = 0;
+    QVector<int> changed(areas.size(), 0);
+    for (const QRect &area : areas) {
+        QVERIFY(QRect(QPoint(0, 0), with.size()).contains(area));
+        QCOMPARE(countInk(without, area), 0); // the room is free of everything else
+    }
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
             const QRgb got = with.pixel(x, y) | 0xff000000u;
             if (got == (without.pixel(x, y) | 0xff000000u))
                 continue;
-            ++changed;
             const QString at = QStringLiteral("(%1, %2)").arg(x).arg(y);
-            QVERIFY2(area.contains(x, y), qPrintable(at + QStringLiteral(" outside the unit's room")));
+            int in = -1;
+            for (int i = 0; i < areas.size() && in < 0; ++i)
+                in = areas.at(i).contains(x, y) ? i : -1;
+            QVERIFY2(in >= 0, qPrintable(at + QStringLiteral(" outside the unit's room")));
+            ++changed[in];
             QVERIFY2(got == kInk.rgb(), qPrintable(at + QStringLiteral(" not in the text colour")));
         }
     }
-    // A text, not a dot: at least two pixels for every row of the room's height.
-    QVERIFY2(changed >= 2 * area.height(), qPrintable(QString::number(changed)));
+    // A text, not a dot, in every room: at least two pixels for every row of its height.
+    for (int i = 0; i < areas.size(); ++i)
+        QVERIFY2(changed.at(i) >= 2 * areas.at(i).height(), qPrintable(QString::number(changed.at(i))));
 }
 
 void TstDisplayWid::barScaleTicksAndLabels_data()
