@@ -12,9 +12,14 @@
 #include <cstring>
 #include <string_view>
 
+#include <poll.h>
+
 namespace {
 constexpr int PollIntervalMs = 10;
 const char PollRequest[] = "D\n";
+// Before a poll request, reads of what the kernel holds: a source that keeps sending cannot
+// hold the request back for long.
+constexpr int KernelReadRounds = 8;
 } // namespace
 
 ReaderThread::ReaderThread(QObject *parent)
@@ -30,10 +35,18 @@ void ReaderThread::start()
     m_pollTimer->setInterval(PollIntervalMs);
     m_pollTimer->setSingleShot(true);
     connect(m_pollTimer, &QTimer::timeout, this, &ReaderThread::timer);
+    m_paceTimer = new QTimer(this);
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer); // late by no more than the interval
+    connect(m_paceTimer, &QTimer::timeout, this, &ReaderThread::deferredRead);
 }
 
 void ReaderThread::setHandle(QSerialPort *port)
 {
+    // No deferred read of a port no longer attached, and no cap left on it: a port kept open
+    // after detaching drops its bytes again.
+    endDeferral();
+    m_sinceRead.invalidate();
     m_valueRequested = false;
     // The bytes kept from the previous port are no head for the new port's frames, and the
     // new port's bytes say nothing about where the old frames stood.
@@ -80,6 +93,15 @@ void ReaderThread::setDiagnosticStream(std::FILE *stream) { m_diagnostics = stre
 
 bool ReaderThread::pollTimerActive() const { return m_pollTimer && m_pollTimer->isActive(); }
 
+bool ReaderThread::readDeferred() const { return m_paceTimer && m_paceTimer->isActive(); }
+
+void ReaderThread::setReadIntervalMs(int ms)
+{
+    m_readIntervalMs = std::max(0, ms);
+    if (m_readIntervalMs == 0 && readDeferred())
+        deferredRead();
+}
+
 void ReaderThread::feed(const QByteArray &bytes) { feedBytes(bytes.constData(), bytes.size()); }
 
 void ReaderThread::socketNotifierSLOT()
@@ -92,15 +114,86 @@ void ReaderThread::socketNotifierSLOT()
             source->readAll();
         return;
     }
-    char buffer[256];
+    // A read under way takes these bytes too; a deferred one takes them when its time comes.
+    if (m_readingAll || readDeferred())
+        return;
+    if (m_paceTimer && m_readIntervalMs > 0 && m_sinceRead.isValid()) {
+        const qint64 left = m_readIntervalMs - m_sinceRead.elapsed();
+        if (left > 0) {
+            // Bytes keep coming: the port keeps what it holds and reads no more until the
+            // timer. QSerialPort reads into its buffer only up to the cap and stops its read
+            // notifier once the buffer is full, so the rest waits in the kernel.
+            m_cappedPort = m_port;
+            m_uncappedSize = m_port->readBufferSize();
+            m_port->setReadBufferSize(std::max<qint64>(1, m_port->bytesAvailable()));
+            m_paceTimer->start(int(left));
+            return;
+        }
+    }
+    m_sinceRead.start();
+    readPort();
+}
+
+void ReaderThread::deferredRead()
+{
+    endDeferral();
+    // What waited in the kernel comes with the next notification and is read at once.
+    m_sinceRead.invalidate();
+    readPort();
+}
+
+void ReaderThread::readPort()
+{
+    char buffer[4096];
     qint64 n = 0;
     // A frame handler may detach the reader (the device closing); check before each read.
-    while (m_port && (n = m_port->read(buffer, sizeof buffer)) > 0)
+    while (m_port && m_port->isOpen() && (n = m_port->read(buffer, sizeof buffer)) > 0)
         feedBytes(buffer, n);
+}
+
+void ReaderThread::readAllAvailable()
+{
+    endDeferral();
+    m_sinceRead.invalidate();
+    readPort();
+    // The bytes that came since the port last read, or that the cap held in the kernel: read
+    // now through the port itself, whose readyRead that emits is ignored meanwhile.
+    for (int round = 0; round < KernelReadRounds && m_port && m_port->isOpen(); ++round) {
+        pollfd waiting{int(m_port->handle()), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
+            break;
+        m_readingAll = true;
+        const bool read = m_port->waitForReadyRead(0);
+        m_readingAll = false;
+        if (!read)
+            break;
+        readPort();
+    }
+}
+
+void ReaderThread::endDeferral()
+{
+    if (m_paceTimer)
+        m_paceTimer->stop();
+    QSerialPort *port = m_cappedPort.data();
+    m_cappedPort = nullptr;
+    if (!port)
+        return;
+    if (port->handle() >= 0) {
+        port->setReadBufferSize(m_uncappedSize);
+    } else {
+        // Closing (aboutToClose): the cap goes once the close is done, when a new size no
+        // longer turns the read notifier of the closed descriptor on.
+        const qint64 size = m_uncappedSize;
+        QTimer::singleShot(0, port, [port, size] { port->setReadBufferSize(size); });
+    }
 }
 
 void ReaderThread::socketClose()
 {
+    // The bytes held back go with the closing port (a port being deleted closes too).
+    if (sender() && sender() == m_cappedPort.data())
+        endDeferral();
     m_id = 0;
     m_lastFrameEnd = -1;
     m_requestAt = -1;
@@ -110,6 +203,12 @@ void ReaderThread::socketClose()
 void ReaderThread::timer()
 {
     const protocol::Descriptor *d = protocol::descriptor(m_format);
+    // The answer's ids count by the bytes since the request: every byte already there, held
+    // back by the pace or not yet read, is framed first.
+    if (m_valueRequested && d && d->polled && m_port) {
+        readAllAvailable();
+        d = protocol::descriptor(m_format); // a frame handler may have switched the protocol
+    }
     // A short or failed write is not retried; the next request comes with the next requestValue.
     if (m_valueRequested && d && d->polled && m_port && m_port->write(PollRequest, sizeof PollRequest - 1) > 0) {
         // The answer's values count from here, or from the end of a frame still coming.

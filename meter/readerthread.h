@@ -4,7 +4,9 @@
 #include "meter/readevent.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdio>
 #include <functional>
@@ -22,15 +24,24 @@ class QTimer;
 // the polled protocol's answer counts from the request on.
 // A plain object in the GUI thread: the port's readyRead drives it; for the polled protocol a
 // one-shot 10 ms timer sends the request after each requestValue.
+// The port is read at a pace: the first bytes after a quiet spell at once, and while bytes keep
+// coming at most once per ReadIntervalMs. Between two reads the port's read buffer is capped at
+// what it holds, so that it stops reading and the bytes wait in the kernel; a one-shot timer
+// lifts the cap and reads them. A fast source then costs a few wake-ups per interval instead of
+// one per byte; the bytes keep their order, and their time stamps are late by at most the
+// interval. feed() is never paced.
 class ReaderThread : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int RingSize = 100;
+    // The shortest time between two reads of the port while bytes keep coming.
+    static constexpr int ReadIntervalMs = 10;
 
     explicit ReaderThread(QObject *parent = nullptr);
 
-    // Creates the poll timer. Called once, right after construction.
+    // Creates the poll and pace timers. Called once, right after construction; without it the
+    // port is read at every notification.
     void start();
     // Attaches a port (null detaches). Clears a pending value request and the bytes since the
     // last frame end: no frame is made of the old port's bytes and the new port's.
@@ -63,6 +74,10 @@ public:
     ReadEvent::DataFormat format() const { return m_format; }
     int numValues() const { return m_numValues; }
     bool pollTimerActive() const;
+    // Bytes of the port wait for the pace timer.
+    bool readDeferred() const;
+    // Changes the pace (ReadIntervalMs unless changed; 0 reads at every notification).
+    void setReadIntervalMs(int ms);
 
 signals:
     void readEvent(const QByteArray &frame, int id, ReadEvent::DataFormat df);
@@ -73,15 +88,30 @@ public slots:
 
 private slots:
     void timer();
+    // The pace timer: lifts the cap and reads what the port holds; the bytes that waited in the
+    // kernel follow with the next notification, which is read at once.
+    void deferredRead();
 
 private:
+    // Reads what the port holds and frames it.
+    void readPort();
+    // Before the poll request: the bytes held back and those waiting in the kernel.
+    void readAllAvailable();
+    // Ends a deferred read: the timer stopped, the capped port's buffer free again.
+    void endDeferral();
     void feedBytes(const char *data, qint64 size);
     // The id of the frame handed on that ended after byte number frameEnd.
     int valueIndex(qint64 frameEnd, int length);
     void diagnostic(const QByteArray &lines);
 
-    QSerialPort *m_port = nullptr;
+    QPointer<QSerialPort> m_port; // a port deleted while attached is never read
     QTimer *m_pollTimer = nullptr;
+    QTimer *m_paceTimer = nullptr;
+    QPointer<QSerialPort> m_cappedPort; // whose read buffer is capped while a read is deferred
+    QElapsedTimer m_sinceRead;          // since the last read at a notification; invalid: quiet
+    int m_readIntervalMs = ReadIntervalMs;
+    qint64 m_uncappedSize = 0;          // the capped port's read buffer size before the cap
+    bool m_readingAll = false;          // the port's readyRead comes from readAllAvailable itself
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
     // The bytes since the last frame end, at most RingSize of them: the newest RingSize bytes of
     // m_buffer[m_begin, m_end). The buffer holds two rings' worth, so that the kept bytes move

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Frame assembly of every protocol, the nine-byte check, value ids and the polling request.
+// Frame assembly of every protocol, the nine-byte check, value ids, the polling request and the
+// paced reads of a port.
 
 #include "meter/encoders.h"
 #include "meter/protocol.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <cstdio>
+
+#include <poll.h>
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
@@ -63,6 +66,26 @@ QByteArray meterFrame(ReadEvent::DataFormat f, double factor)
 // The frame the reader hands on for the bytes a meter sends: PeakTech11's without its '#'.
 QByteArray frameOf(ReadEvent::DataFormat f, const QByteArray &sent) { return sent.right(ReadEvent::frameLength(f)); }
 
+// A pace no test outlives: a read deferred by it happens only when the test calls for it.
+constexpr int HeldForTheTest = 3600 * 1000;
+// How long a guard waits for bytes the test wrote to reach the port's side of the terminal.
+constexpr int GuardMs = 5000;
+
+// Waits (bounded) until the kernel holds bytes for the port that the port has not read.
+bool kernelHolds(QSerialPort &port, int waitMs = GuardMs)
+{
+    pollfd p{int(port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, waitMs) == 1 && (p.revents & POLLIN);
+}
+
+// A few turns of the event loop: a port whose read notifier is on reads what the kernel holds.
+void turnEventLoop()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+const QByteArray VoltLine = "DC  1.000  V \r";
 } // namespace
 
 class TestReaderThread : public QObject
@@ -92,6 +115,10 @@ private slots:
     void pollTimerRunsOnlyForARequest();
     void portNotificationWithSeveralFrames();
     void detachedReaderIgnoresBytes();
+    void pacedReadLeavesBytesInTheKernel();
+    void pollFramesHeldBytesBeforeTheRequest();
+    void deferredReadEndsWithThePort_data();
+    void deferredReadEndsWithThePort();
 };
 
 void TestReaderThread::frames_data()
@@ -694,6 +721,149 @@ void TestReaderThread::detachedReaderIgnoresBytes()
     QCOMPARE(spy.size(), 0);
     // Dropped, not piled up in the port's buffer.
     QCOMPARE(port.bytesAvailable(), 0);
+}
+
+// A fast source: the first bytes are read at once, the next ones within the interval wait, and
+// while they wait the port reads nothing more (the rest stays in the kernel, not in the port's
+// buffer). The deferred read takes the held bytes, and what waited in the kernel is read with
+// the next notification at once, all in order.
+void TestReaderThread::pacedReadLeavesBytesInTheKernel()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QSerialPort port(pty.slaveName());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    ReaderThread reader;
+    reader.start();
+    reader.setReadIntervalMs(HeldForTheTest);
+    reader.setFormat(ReadEvent::Voltcraft14);
+    reader.setHandle(&port);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+
+    constexpr int Lines = 40;
+    QVector<QByteArray> lines;
+    for (int i = 0; i < Lines; ++i)
+        lines << QByteArray("DC  ") + QByteArray::number(1.0 + i / 100.0, 'f', 3) + "  V \r";
+    QVERIFY(pty.write(lines.at(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, GuardMs); // after a quiet spell: at once
+    QVERIFY(!reader.readDeferred());
+
+    QVERIFY(pty.write(lines.at(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.readDeferred(), GuardMs);
+    const qint64 held = port.bytesAvailable();
+    QByteArray rest;
+    for (int i = 2; i < Lines; ++i)
+        rest += lines.at(i);
+    QVERIFY(pty.write(rest));
+    QVERIFY(kernelHolds(port));
+    turnEventLoop();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(port.bytesAvailable(), held);
+    QVERIFY(kernelHolds(port));
+
+    QMetaObject::invokeMethod(&reader, "deferredRead");
+    QVERIFY(!reader.readDeferred());
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), Lines, GuardMs);
+    for (int i = 0; i < Lines; ++i)
+        QCOMPARE(spy.at(i).at(0).toByteArray(), lines.at(i));
+}
+
+// Bytes of the previous answer held back by the pace (a part in the port's buffer, a part in
+// the kernel) when the next request goes out are framed before it and keep their ids; the new
+// answer starts at 0.
+void TestReaderThread::pollFramesHeldBytesBeforeTheRequest()
+{
+    const auto f = ReadEvent::Metex14Polling;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QSerialPort port(pty.slaveName());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    ReaderThread reader;
+    reader.start();
+    reader.setReadIntervalMs(HeldForTheTest);
+    reader.setFormat(f);
+    reader.setNumValues(2);
+    reader.setHandle(&port);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    const auto request = [&reader] {
+        reader.requestValue();
+        QMetaObject::invokeMethod(&reader, "timer");
+    };
+    const QByteArray main = meterFrame(f, 0.3141);
+    const QByteArray second = meterFrame(f, 0.2718);
+    constexpr int InPort = 5; // of the second line: in the port's buffer, the rest in the kernel
+
+    request();
+    QVERIFY(pty.write(main));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, GuardMs);
+    QVERIFY(pty.write(second.left(InPort)));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.readDeferred(), GuardMs);
+    QVERIFY(pty.write(second.mid(InPort)));
+    QVERIFY(kernelHolds(port));
+
+    request();
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), second);
+    QVERIFY(!reader.readDeferred());
+    QVERIFY(pty.write(main + second));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 4, GuardMs);
+    QList<int> ids;
+    for (const QList<QVariant> &args : spy)
+        ids << args.at(1).toInt();
+    QCOMPARE(ids, (QList<int>{0, 1, 0, 1}));
+    QByteArray sent;
+    QTRY_VERIFY_WITH_TIMEOUT((sent += pty.readAvailable()).size() >= 4, GuardMs);
+    QCOMPARE(sent, QByteArray("D\nD\n"));
+}
+
+void TestReaderThread::deferredReadEndsWithThePort_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("detached") << QStringLiteral("detach");
+    QTest::newRow("port closed") << QStringLiteral("close");
+    QTest::newRow("port deleted") << QStringLiteral("delete");
+}
+
+// A read deferred when the port goes away (detached, closed, deleted) is dropped with it: no
+// timer stays, the deferred read reads nothing, and a port kept open is no longer capped.
+void TestReaderThread::deferredReadEndsWithThePort()
+{
+    QFETCH(QString, end);
+    Pty pty;
+    QVERIFY(pty.isValid());
+    auto *port = new QSerialPort(pty.slaveName());
+    QVERIFY(port->open(QIODevice::ReadWrite));
+    ReaderThread reader;
+    reader.start();
+    reader.setReadIntervalMs(HeldForTheTest);
+    reader.setFormat(ReadEvent::Voltcraft14);
+    reader.setHandle(port);
+    QSignalSpy spy(&reader, &ReaderThread::readEvent);
+    QVERIFY(pty.write(VoltLine));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, GuardMs);
+    QVERIFY(pty.write(VoltLine));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.readDeferred(), GuardMs);
+
+    if (end == QLatin1String("detach")) {
+        reader.setHandle(nullptr);
+        QCOMPARE(port->readBufferSize(), qint64(0));
+    } else if (end == QLatin1String("close")) {
+        port->close();
+    } else {
+        delete port;
+        port = nullptr;
+    }
+    QVERIFY(!reader.readDeferred());
+    QMetaObject::invokeMethod(&reader, "deferredRead");
+    QCOMPARE(spy.size(), 1);
+    if (port && port->isOpen()) {
+        // Kept open after detaching: the held bytes and new ones are dropped, not kept.
+        QVERIFY(port->bytesAvailable() > 0);
+        QVERIFY(pty.write(VoltLine));
+        QTRY_VERIFY_WITH_TIMEOUT(port->bytesAvailable() == 0 && !kernelHolds(*port, 0), GuardMs);
+        QCOMPARE(spy.size(), 1);
+    }
+    delete port;
 }
 
 QTEST_GUILESS_MAIN(TestReaderThread)
