@@ -152,6 +152,7 @@ void DMM::startReading()
     m_reader->setHandle(m_port);
     m_reader->requestValue();
     m_timerId = startTimer(RequestIntervalMs);
+    m_sinceReading.invalidate(); // silence counts from the open until the first reading
     m_watchdog->start(noDataTimeoutMs());
 }
 
@@ -282,11 +283,20 @@ void DMM::readingArrived()
     // A meter that had gone quiet is back.
     if (m_silent)
         reportStatus(tr("Connected %1").arg(m_device));
-    m_watchdog->start(noDataTimeoutMs());
+    m_sinceReading.start();
+    if (!m_watchdog->isActive())
+        m_watchdog->start(noDataTimeoutMs());
 }
 
 void DMM::noDataSLOT()
 {
+    if (m_sinceReading.isValid()) {
+        const qint64 left = noDataTimeoutMs() - m_sinceReading.elapsed();
+        if (left > 0) {
+            m_watchdog->start(int(left));
+            return;
+        }
+    }
     reportStatus(tr("No data from %1").arg(m_device));
     m_silent = true;
     emit noData();

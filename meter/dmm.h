@@ -130,6 +130,10 @@ private:
     QTimer *m_watchdog = nullptr;
     QTimer *m_retry = nullptr;
     QElapsedTimer m_lostSince;
+    // Since the last reading. The watchdog is not restarted for every reading (a fast meter
+    // would pay a timer's removal and insertion per frame): when it fires early it waits on for
+    // what is left of the silence.
+    QElapsedTimer m_sinceReading;
     bool m_reconnect = false;
     bool m_silent = false; // the status shows "No data from ..." until something else
     bool m_reconnectedShown = false; // the status shows "Reconnected ..." until something else

@@ -81,6 +81,7 @@ private slots:
     void vanishedDevice();
     void statusTextFollowsEachChange();
     void silentMeterReportsNoData();
+    void watchdogFiringSoonAfterAReadingWaitsOn();
     void refusedOpenNamesTheCause_data();
     void refusedOpenNamesTheCause();
     void lostDeviceIsOpenedAgain_data();
@@ -440,6 +441,27 @@ void TestDMM::silentMeterReportsNoData()
     QCOMPARE(noData.size(), 1);
     dmm.close();
     QVERIFY(!dmm.watchingForData());
+}
+
+// The watchdog is started once and not again for every reading; when it fires while the last
+// reading is still recent (a steady meter), it waits on for the rest of the silence instead of
+// saying the meter is quiet.
+void TestDMM::watchdogFiringSoonAfterAReadingWaitsOn()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    DMM dmm;
+    setUp(dmm, pty, ReadEvent::Voltcraft14);
+    QSignalSpy readings(&dmm, &DMM::reading);
+    QSignalSpy noData(&dmm, &DMM::noData);
+    QVERIFY(dmm.open());
+    QVERIFY(pty.write(vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, 5000);
+    QVERIFY(QMetaObject::invokeMethod(&dmm, "noDataSLOT"));
+    QCOMPARE(noData.size(), 0);
+    QVERIFY(dmm.watchingForData());
+    QCOMPARE(dmm.message(), QStringLiteral("Connected %1").arg(pty.slaveName()));
+    dmm.close();
 }
 
 namespace {
