@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+201"/>
+        <location filename="../meter/dmm.cpp" line="+203"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -57,13 +57,12 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>No data from %1</source>
         <translation>Keine Daten von %1</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>Connection to %1 lost.</source>
         <translation>Verbindung zu %1 verloren.</translation>
     </message>
@@ -71,7 +70,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+269"/>
+        <location filename="../recorder/dmmgraph.cpp" line="+590"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -91,7 +90,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>[Tag]</translation>
     </message>
     <message>
-        <location line="+363"/>
+        <location line="+546"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -111,13 +110,13 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Rekorder starten</translation>
     </message>
     <message>
-        <location line="-494"/>
-        <location line="+495"/>
+        <location line="-677"/>
+        <location line="+678"/>
         <source>Clear graph</source>
         <translation>Graph löschen</translation>
     </message>
     <message>
-        <location line="-508"/>
+        <location line="-691"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Starting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Starten leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -142,7 +141,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Übernehmen und leeren</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+663"/>
         <source>Configure...</source>
         <translation>Einstellungen...</translation>
     </message>
@@ -204,7 +203,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Importieren &amp;&amp; überschreiben</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+54"/>
         <source>Import data</source>
         <translation>Daten importieren</translation>
     </message>
@@ -247,7 +246,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Lausche an %1 ...</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+58"/>
         <source>Found %1 at %2 baud, %3 data bits, parity %4, %5 stop bits, values per measurement: %6. Pick your meter:</source>
         <translation>Gefunden: %1 mit %2 Baud, %3 Datenbits, Parität %4, %5 Stoppbits, Werte je Messung: %6. Wählen Sie Ihr Messgerät:</translation>
     </message>
@@ -385,7 +384,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+62"/>
+        <location filename="../app/mainwid.cpp" line="+96"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The finest sampling period is one second, but it may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -396,7 +395,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+166"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -406,7 +405,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+165"/>
+        <location line="+172"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -441,7 +440,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -486,7 +485,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Verwerfen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>The journal was damaged: the %1 complete samples before the damage were restored.</source>
         <translation>Das Journal war beschädigt: die %1 vollständigen Messwerte vor der Beschädigung wurden wiederhergestellt.</translation>
     </message>
@@ -580,7 +579,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/textdecoder.cpp" line="+189"/>
+        <location filename="../meter/textdecoder.cpp" line="+207"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -600,27 +599,27 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location filename="../meter/m9803rdecoder.cpp" line="+151"/>
+        <location filename="../meter/m9803rdecoder.cpp" line="+156"/>
         <source>11 bytes binary, continuous (M9803R)</source>
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+478"/>
+        <location filename="../meter/segmentdecoders.cpp" line="+736"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../meter/isotech22decoder.cpp" line="+158"/>
+        <location filename="../meter/isotech22decoder.cpp" line="+201"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../meter/vc940decoder.cpp" line="+181"/>
+        <location filename="../meter/vc940decoder.cpp" line="+211"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
     <message>
-        <location filename="../meter/qm1537decoder.cpp" line="+168"/>
+        <location filename="../meter/qm1537decoder.cpp" line="+244"/>
         <source>14 bytes ASCII/binary, continuous (QM1537)</source>
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
@@ -630,7 +629,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../meter/vc870decoder.cpp" line="+282"/>
+        <location filename="../meter/vc870decoder.cpp" line="+322"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -2432,7 +2431,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>%1 ist keine gewöhnliche Datei: sie bleibt unangetastet.</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+100"/>
         <source>%1 belongs to another user.</source>
         <translation>%1 gehört einem anderen Benutzer.</translation>
     </message>
