@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!r.isNumber() || std::isfinite(r.value), "a reading that is not a finite number");
         check(r.quantity == units::quantityOf(r.unit), "a quantity that is not the unit's");
         // A number in no unit Ohmix knows carries the meter's own text for it ("dB", "hFE"); only
-        // a text protocol's unit column may leave that text blank.
-        const bool textProtocol = format <= ReadEvent::Voltcraft15;
-        check(r.kind != Reading::Kind::Number || r.unit != BaseUnit::None || !r.displayUnit.isEmpty() || textProtocol,
+        // a text protocol's unit column, or an RS22812 mode that lights no unit (a count, a
+        // continuity test without its ohm sign), may leave that text blank.
+        const bool blankUnitShown = format <= ReadEvent::Voltcraft15 || format == ReadEvent::RS22812;
+        check(r.kind != Reading::Kind::Number || r.unit != BaseUnit::None || !r.displayUnit.isEmpty() || blankUnitShown,
               "a number without a unit");
         check(r.id >= 0 && r.id < 4, "value index outside 0..3");
         check(r.display.size() <= 32 && r.displayUnit.size() <= 16 && r.mode.size() <= 16,
