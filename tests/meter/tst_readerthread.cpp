@@ -520,6 +520,15 @@ void TestReaderThread::idsKeepStepAfterDamage()
     QCOMPARE(arrived, Measurements * modes.size() - spoiled);
 }
 
+namespace {
+// A value request and the poll tick that sends it, without waiting for the tick's timer.
+void requestNow(ReaderThread &reader)
+{
+    reader.requestValue();
+    QMetaObject::invokeMethod(&reader, "timer");
+}
+} // namespace
+
 // The request goes out while the last line of the previous answer is still coming: that line
 // began before the request and keeps its place; the answer after it starts at 0.
 void TestReaderThread::pollAnswerStillArrivingKeepsItsIds()
@@ -535,19 +544,15 @@ void TestReaderThread::pollAnswerStillArrivingKeepsItsIds()
     reader.setNumValues(2);
     reader.setHandle(&port);
     QSignalSpy spy(&reader, &ReaderThread::readEvent);
-    const auto request = [&reader] {
-        reader.requestValue();
-        QMetaObject::invokeMethod(&reader, "timer");
-    };
     const QByteArray main = meterFrame(f, 0.3141);
     const QByteArray second = meterFrame(f, 0.2718);
-    request();
+    requestNow(reader);
     reader.feed(main + second.left(3));
-    request();
+    requestNow(reader);
     reader.feed(second.mid(3) + main + second);
     // A request with no answer, another one: its answer counts from 0 all the same.
-    request();
-    request();
+    requestNow(reader);
+    requestNow(reader);
     reader.feed(main + second);
     QList<int> ids;
     for (const QList<QVariant> &args : spy)
@@ -785,15 +790,11 @@ void TestReaderThread::pollFramesHeldBytesBeforeTheRequest()
     reader.setNumValues(2);
     reader.setHandle(&port);
     QSignalSpy spy(&reader, &ReaderThread::readEvent);
-    const auto request = [&reader] {
-        reader.requestValue();
-        QMetaObject::invokeMethod(&reader, "timer");
-    };
     const QByteArray main = meterFrame(f, 0.3141);
     const QByteArray second = meterFrame(f, 0.2718);
     constexpr int InPort = 5; // of the second line: in the port's buffer, the rest in the kernel
 
-    request();
+    requestNow(reader);
     QVERIFY(pty.write(main));
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, GuardMs);
     QVERIFY(pty.write(second.left(InPort)));
@@ -801,7 +802,7 @@ void TestReaderThread::pollFramesHeldBytesBeforeTheRequest()
     QVERIFY(pty.write(second.mid(InPort)));
     QVERIFY(kernelHolds(port));
 
-    request();
+    requestNow(reader);
     QCOMPARE(spy.size(), 2);
     QCOMPARE(spy.at(1).at(0).toByteArray(), second);
     QVERIFY(!reader.readDeferred());
