@@ -3,14 +3,14 @@
 
 #include "app/tipdlg.h"
 #include "app/welcome.h"
-#include "config/configdlg.h"
-#include "config/settings.h"
-#include "display/displaywid.h"
-#include "meter/dmm.h"
-#include "recorder/dmmgraph.h"
-#include "meter/metermodels.h"
-#include "recorder/printdlg.h"
-#include "resources/resources.h"
+#include "ui/preferences/configdlg.h"
+#include "core/settings/settings.h"
+#include "ui/display/displaywid.h"
+#include "core/meter/dmm.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/meter/metermodels.h"
+#include "ui/recording/printdlg.h"
+#include "ui/resources/resources.h"
 
 #include <QApplication>
 #include <QFile>

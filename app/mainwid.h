@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/recorderfeed.h"
-#include "config/settingsvalues.h"
-#include "meter/minmax.h"
-#include "meter/reading.h"
-#include "recorder/journal.h"
+#include "core/settings/settingsvalues.h"
+#include "core/meter/minmax.h"
+#include "core/meter/reading.h"
+#include "core/recording/journal.h"
 
 #include <QFrame>
 #include <QPrinter>

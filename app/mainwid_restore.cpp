@@ -2,11 +2,11 @@
 // MainWid: what earlier runs of this profile left in their journals, offered back at start.
 #include "app/mainwid.h"
 
-#include "config/settings.h"
-#include "recorder/datafile.h"
-#include "recorder/dmmgraph.h"
-#include "recorder/journal.h"
-#include "recorder/recorder.h"
+#include "core/settings/settings.h"
+#include "core/recording/datafile.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/recording/journal.h"
+#include "core/recording/recorder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 
 #include "app/mainwid.h"
 #include "app/statusfield.h"
-#include "config/settings.h"
-#include "display/displaywid.h"
-#include "recorder/dmmgraph.h"
-#include "meter/metermodels.h"
-#include "resources/resources.h"
+#include "core/settings/settings.h"
+#include "ui/display/displaywid.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/meter/metermodels.h"
+#include "ui/resources/resources.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 // instead of being handed an old or invented number. A reading the meter holds (HOLD) is no
 // new measurement either: the recorder is told that the meter holds.
 
-#include "meter/reading.h"
+#include "core/meter/reading.h"
 
 #include <QString>
 #include <QtGlobal>

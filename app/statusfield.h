@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "display/repaintpacer.h"
+#include "ui/display/repaintpacer.h"
 
 #include <QFrame>
 #include <QSize>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tipdlg.h"
 
-#include "resources/resources.h"
+#include "ui/resources/resources.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

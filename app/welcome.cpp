@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/welcome.h"
 
-#include "config/settings.h"
-#include "resources/resources.h"
+#include "core/settings/settings.h"
+#include "ui/resources/resources.h"
 
 #include <QMessageBox>
 #include <QPixmap>

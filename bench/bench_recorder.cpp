@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recorder costs that must not grow with the length of a recording: storing into a full store,
 // repainting a full window, and the memory per sample.
-#include "recorder/dmmgraph.h"
-#include "recorder/samplestore.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/recording/samplestore.h"
 
 #include <benchmark/benchmark.h>
 

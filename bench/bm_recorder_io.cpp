@@ -8,8 +8,8 @@
 // The imports read OHMIX_BENCH_IMPORT_FILE when that is set (bench/compare-import.sh uses
 // it to time the same file as awk), else a file of N rows written beforehand.
 
-#include "recorder/datafile.h"
-#include "recorder/dmmgraph.h"
+#include "core/recording/datafile.h"
+#include "ui/plot/dmmgraph.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

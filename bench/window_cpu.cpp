@@ -9,7 +9,7 @@
 // standard output tells the script that setting up is over and the waiting has begun.
 #include "app/mainwid.h"
 #include "app/mainwin.h"
-#include "recorder/dmmgraph.h"
+#include "ui/plot/dmmgraph.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,9 +6,9 @@
 // serial port delivers them in pieces of any size.
 
 #include "fuzz/fuzzsupport.h"
-#include "meter/decoders.h"
-#include "meter/dmm.h"
-#include "meter/readerthread.h"
+#include "core/meter/decoders.h"
+#include "core/meter/dmm.h"
+#include "core/meter/readerthread.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // loading them again must give the same settings.
 
 #include "fuzz/fuzzsupport.h"
-#include "config/dmmprefs.h"
+#include "ui/preferences/dmmprefs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

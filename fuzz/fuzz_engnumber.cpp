@@ -3,8 +3,8 @@
 // scale fields. The input is taken as a typed text (UTF-8) and, from its first eight
 // bytes, as a double.
 
-#include "config/engnumber.h"
-#include "config/engnumbervalidator.h"
+#include "core/settings/engnumber.h"
+#include "ui/preferences/engnumbervalidator.h"
 #include "fuzz/fuzzsupport.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 // recording with its gaps in the same rows.
 
 #include "fuzz/fuzzsupport.h"
-#include "recorder/gap.h"
-#include "recorder/datafile.h"
+#include "core/recording/gap.h"
+#include "core/recording/datafile.h"
 
 #include <QBuffer>
 

@@ -5,8 +5,8 @@
 // a journal of its own and read back, they come again exactly and undamaged.
 
 #include "fuzz/fuzzsupport.h"
-#include "recorder/journal.h"
-#include "recorder/recorder.h"
+#include "core/recording/journal.h"
+#include "core/recording/recorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,16 +5,16 @@
 // valid, and showing and applying them a second time must store the same values again.
 
 #include "app/welcome.h"
-#include "config/settings.h"
-#include "config/executeprefs.h"
-#include "config/graphprefs.h"
-#include "config/guiprefs.h"
-#include "config/integrationprefs.h"
+#include "core/settings/settings.h"
+#include "ui/preferences/executeprefs.h"
+#include "ui/preferences/graphprefs.h"
+#include "ui/preferences/guiprefs.h"
+#include "ui/preferences/integrationprefs.h"
 #include "fuzz/fuzzsupport.h"
-#include "config/dmmprefs.h"
-#include "config/recorderprefs.h"
-#include "config/scaleprefs.h"
-#include "recorder/timeunit.h"
+#include "ui/preferences/dmmprefs.h"
+#include "ui/preferences/recorderprefs.h"
+#include "ui/preferences/scaleprefs.h"
+#include "core/settings/timeunit.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -4,7 +4,7 @@
 <context>
     <name>DMM</name>
     <message>
-        <location filename="../meter/dmm.cpp" line="+203"/>
+        <location filename="../core/meter/dmm.cpp" line="+204"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
     </message>
@@ -21,7 +21,7 @@ DMM connected and switched on?</source>
 Ist das Multimeter angeschlossen und eingeschaltet?</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-70"/>
         <source>Error configuring serial port %1.</source>
         <translation>Fehler beim Einstellen der seriellen Schnittstelle %1.</translation>
     </message>
@@ -31,7 +31,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Verbinde ...</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+90"/>
         <source>Reconnected %1 after %2 s</source>
         <translation>Wieder verbunden mit %1 nach %2 s</translation>
     </message>
@@ -57,7 +57,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>No data from %1</source>
         <translation>Keine Daten von %1</translation>
     </message>
@@ -70,7 +70,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../recorder/dmmgraph.cpp" line="+590"/>
+        <location filename="../ui/plot/dmmgraph.cpp" line="+590"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -156,7 +156,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Daten importieren...</translation>
     </message>
     <message>
-        <location filename="../recorder/dmmgraph_io.cpp" line="+53"/>
+        <location filename="../ui/plot/dmmgraph_io.cpp" line="+53"/>
         <source>Exporting data ...</source>
         <translation>Daten werden exportiert ...</translation>
     </message>
@@ -236,7 +236,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DetectDialog</name>
     <message>
-        <location filename="../config/detectdialog.cpp" line="+29"/>
+        <location filename="../ui/preferences/detectdialog.cpp" line="+29"/>
         <source>Detect meter</source>
         <translation>Messgerät erkennen</translation>
     </message>
@@ -259,7 +259,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <location filename="../config/dmmprefs.cpp" line="+57"/>
+        <location filename="../ui/preferences/dmmprefs.cpp" line="+57"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
@@ -332,7 +332,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>ExecutePrefs</name>
     <message>
-        <location filename="../config/executeprefs.cpp" line="+21"/>
+        <location filename="../ui/preferences/executeprefs.cpp" line="+21"/>
         <source>External application</source>
         <translation>Externes Programm</translation>
     </message>
@@ -345,7 +345,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GraphPrefs</name>
     <message>
-        <location filename="../config/graphprefs.cpp" line="+36"/>
+        <location filename="../ui/preferences/graphprefs.cpp" line="+36"/>
         <source>Graph settings</source>
         <translation>Graph</translation>
     </message>
@@ -358,7 +358,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>GuiPrefs</name>
     <message>
-        <location filename="../config/guiprefs.cpp" line="+40"/>
+        <location filename="../ui/preferences/guiprefs.cpp" line="+40"/>
         <source>GUI settings</source>
         <translation>Oberfläche</translation>
     </message>
@@ -371,7 +371,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>IntegrationPrefs</name>
     <message>
-        <location filename="../config/integrationprefs.cpp" line="+22"/>
+        <location filename="../ui/preferences/integrationprefs.cpp" line="+22"/>
         <source>Integration</source>
         <translation>Integration</translation>
     </message>
@@ -384,7 +384,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+96"/>
+        <location filename="../app/mainwid.cpp" line="+62"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The finest sampling period is one second, but it may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -450,32 +450,32 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Beenden ohne zu sichern</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location filename="../app/mainwid_restore.cpp" line="+92"/>
         <source>No journal can be kept in %1: a crash would lose the recording.</source>
         <translation>In %1 kann kein Journal geführt werden: ein Absturz würde die Aufzeichnung verlieren.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+16"/>
         <source>Nothing to restore from %1: %2</source>
         <translation>Nichts wiederherzustellen aus %1: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+30"/>
         <source>Ohmix: Restore</source>
         <translation>Ohmix: Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>Ohmix was not closed properly. Restore the recording of %1 to %2 (%3 samples)?</source>
         <translation>Ohmix wurde nicht ordnungsgemäß beendet. Die Aufzeichnung von %1 bis %2 (%3 Messwerte) wiederherstellen?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+14"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-7"/>
         <source>Save to file...</source>
         <translation>In Datei speichern...</translation>
     </message>
@@ -485,37 +485,37 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Verwerfen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+48"/>
         <source>The journal was damaged: the %1 complete samples before the damage were restored.</source>
         <translation>Das Journal war beschädigt: die %1 vollständigen Messwerte vor der Beschädigung wurden wiederhergestellt.</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="-115"/>
         <source>Save the recording</source>
         <translation>Aufzeichnung speichern</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="+55"/>
         <source>Another window of Ohmix was not closed properly. Save its recording of %1 to %2 (%3 samples) to a file?</source>
         <translation>Ein anderes Fenster von Ohmix wurde nicht ordnungsgemäß beendet. Seine Aufzeichnung von %1 bis %2 (%3 Messwerte) in eine Datei speichern?</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="+14"/>
         <source>Keep for the next start</source>
         <translation>Für den nächsten Start behalten</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="+31"/>
         <source>Could not restore %1: the journal %2 cannot be moved aside: %3</source>
         <translation>%1 konnte nicht wiederhergestellt werden: das Journal %2 lässt sich nicht beiseitelegen: %3</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="+34"/>
         <source>Could not write %1: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+1"/>
+        <location line="+3"/>
         <source>The recording of another window was saved in %1</source>
         <translation>Die Aufzeichnung eines anderen Fensters wurde in %1 gespeichert</translation>
     </message>
@@ -546,7 +546,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>MeterDetector</name>
     <message>
-        <location filename="../meter/detector.cpp" line="+197"/>
+        <location filename="../core/meter/detector.cpp" line="+197"/>
         <source>Cannot open %1: %2</source>
         <translation>%1 lässt sich nicht öffnen: %2</translation>
     </message>
@@ -579,7 +579,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../meter/textdecoder.cpp" line="+207"/>
+        <location filename="../core/meter/protocols/textdecoder.cpp" line="+207"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
@@ -599,37 +599,37 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location filename="../meter/m9803rdecoder.cpp" line="+156"/>
+        <location filename="../core/meter/protocols/m9803rdecoder.cpp" line="+156"/>
         <source>11 bytes binary, continuous (M9803R)</source>
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+736"/>
+        <location filename="../core/meter/protocols/segmentdecoders.cpp" line="+736"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../meter/isotech22decoder.cpp" line="+201"/>
+        <location filename="../core/meter/protocols/isotech22decoder.cpp" line="+201"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../meter/vc940decoder.cpp" line="+211"/>
+        <location filename="../core/meter/protocols/vc940decoder.cpp" line="+211"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
     <message>
-        <location filename="../meter/qm1537decoder.cpp" line="+244"/>
+        <location filename="../core/meter/protocols/qm1537decoder.cpp" line="+244"/>
         <source>14 bytes ASCII/binary, continuous (QM1537)</source>
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
     <message>
-        <location filename="../meter/segmentdecoders.cpp" line="+4"/>
+        <location filename="../core/meter/protocols/segmentdecoders.cpp" line="+4"/>
         <source>9 bytes binary, continuous (RS 22-812)</source>
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../meter/vc870decoder.cpp" line="+322"/>
+        <location filename="../core/meter/protocols/vc870decoder.cpp" line="+322"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -637,7 +637,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>RecorderPrefs</name>
     <message>
-        <location filename="../config/recorderprefs.cpp" line="+24"/>
+        <location filename="../ui/preferences/recorderprefs.cpp" line="+24"/>
         <source>Recorder settings</source>
         <translation>Rekorder</translation>
     </message>
@@ -650,7 +650,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>ScalePrefs</name>
     <message>
-        <location filename="../config/scaleprefs.cpp" line="+90"/>
+        <location filename="../ui/preferences/scaleprefs.cpp" line="+90"/>
         <source>Scale settings</source>
         <translation>Skala</translation>
     </message>
@@ -702,7 +702,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <translation>Weiter</translation>
     </message>
     <message>
-        <location filename="../config/settings.cpp" line="+167"/>
+        <location filename="../core/settings/settings.cpp" line="+167"/>
         <source>%1 is not in the settings format</source>
         <translation>%1 hat nicht das Format einer Einstellungsdatei</translation>
     </message>
@@ -793,7 +793,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
 <context>
     <name>UIConfigDlg</name>
     <message>
-        <location filename="../forms/UIConfigDlg.ui" line="+14"/>
+        <location filename="../ui/preferences/UIConfigDlg.ui" line="+14"/>
         <source>Ohmix: Preferences</source>
         <translation>Ohmix: Einstellungen</translation>
     </message>
@@ -806,7 +806,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
 <context>
     <name>UIDmmPrefs</name>
     <message>
-        <location filename="../forms/UIDmmPrefs.ui" line="+16"/>
+        <location filename="../ui/preferences/UIDmmPrefs.ui" line="+16"/>
         <source>&lt;b&gt;Select yor DMM or set parameter manually&lt;/b&gt;</source>
         <translation>&lt;b&gt;Wählen Sie Ihr Multimeter oder stellen Sie die Parameter von Hand ein&lt;/b&gt;</translation>
     </message>
@@ -1091,7 +1091,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
 <context>
     <name>UIExecutePrefs</name>
     <message>
-        <location filename="../forms/UIExecutePrefs.ui" line="+13"/>
+        <location filename="../ui/preferences/UIExecutePrefs.ui" line="+13"/>
         <source>Check this if you want Ohmix to execute an external command when given thresholds are reached (Falling or raising edge).</source>
         <translation>Kreuzen Sie dies an, wenn Ohmix beim Erreichen der angegebenen Schwelle ein externes Kommando ausführen soll (fallende oder steigende Flanke).</translation>
     </message>
@@ -1183,7 +1183,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIGraphPrefs</name>
     <message>
-        <location filename="../forms/UIGraphPrefs.ui" line="+12"/>
+        <location filename="../ui/preferences/UIGraphPrefs.ui" line="+12"/>
         <source>Colors</source>
         <translation>Farben</translation>
     </message>
@@ -1331,7 +1331,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIGuiPrefs</name>
     <message>
-        <location filename="../forms/UIGuiPrefs.ui" line="+24"/>
+        <location filename="../ui/preferences/UIGuiPrefs.ui" line="+24"/>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
@@ -1445,7 +1445,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIIntegrationPrefs</name>
     <message>
-        <location filename="../forms/UIIntegrationPrefs.ui" line="+14"/>
+        <location filename="../ui/preferences/UIIntegrationPrefs.ui" line="+14"/>
         <source>Show integration</source>
         <translation>Integration zeigen</translation>
     </message>
@@ -1595,7 +1595,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIMainWin</name>
     <message>
-        <location filename="../forms/UIMainWin.ui" line="+20"/>
+        <location filename="../app/UIMainWin.ui" line="+20"/>
         <source>Ohmix</source>
         <translation>Ohmix</translation>
     </message>
@@ -1852,7 +1852,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIPrintDlg</name>
     <message>
-        <location filename="../forms/UIPrintDlg.ui" line="+6"/>
+        <location filename="../ui/recording/UIPrintDlg.ui" line="+6"/>
         <source>Ohmix: Print graph ...</source>
         <translation>Ohmix: Graph drucken ...</translation>
     </message>
@@ -1935,7 +1935,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIRecorderPrefs</name>
     <message>
-        <location filename="../forms/UIRecorderPrefs.ui" line="+32"/>
+        <location filename="../ui/preferences/UIRecorderPrefs.ui" line="+32"/>
         <source>Sampling</source>
         <translation>Abtastung</translation>
     </message>
@@ -2124,7 +2124,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UIScalePrefs</name>
     <message>
-        <location filename="../forms/UIScalePrefs.ui" line="+11"/>
+        <location filename="../ui/preferences/UIScalePrefs.ui" line="+11"/>
         <source>Scale</source>
         <translation>Skala</translation>
     </message>
@@ -2249,7 +2249,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>UITipDlg</name>
     <message>
-        <location filename="../forms/UITipDlg.ui" line="+17"/>
+        <location filename="../app/UITipDlg.ui" line="+17"/>
         <source>Ohmix: Tip of the day</source>
         <translation>Ohmix: Tipp des Tages</translation>
     </message>
@@ -2297,7 +2297,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+58"/>
+        <location filename="../app/main/main.cpp" line="+62"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
     </message>
@@ -2307,17 +2307,17 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <translation>Konfigurationsdatei, Journal und Fenstertitel des Profils NAME verwenden, damit mehrere Messgeräte nebeneinander aufzeichnen.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+21"/>
         <source>Invalid profile name &apos;%1&apos;: a plain file name is needed.</source>
         <translation>Ungültiger Profilname &apos;%1&apos;: ein einfacher Dateiname wird benötigt.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-4"/>
         <source>Invalid profile name &apos;%1&apos;: it has %2 bytes, at most %3 are allowed.</source>
         <translation>Ungültiger Profilname &apos;%1&apos;: er hat %2 Bytes, höchstens %3 sind erlaubt.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-25"/>
         <source>Reads, shows and records a digital multimeter.</source>
         <translation>Liest, zeigt und zeichnet ein Digitalmultimeter auf.</translation>
     </message>
@@ -2325,7 +2325,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::Journal</name>
     <message>
-        <location filename="../recorder/journal.cpp" line="+219"/>
+        <location filename="../core/recording/journal.cpp" line="+219"/>
         <source>No journal of %1 is free in %2.</source>
         <translation>In %2 ist kein Journal von %1 frei.</translation>
     </message>
@@ -2333,7 +2333,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::Recorder</name>
     <message>
-        <location filename="../recorder/recorder.cpp" line="+229"/>
+        <location filename="../core/recording/recorder.cpp" line="+229"/>
         <source>Could not save the earlier recording in %1: %2. It is kept and the recorder did not start.</source>
         <translation>Die vorige Aufzeichnung konnte nicht in %1 gesichert werden: %2. Sie bleibt erhalten, und der Rekorder startet nicht.</translation>
     </message>
@@ -2426,7 +2426,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>ohmix::SafeFile</name>
     <message>
-        <location filename="../recorder/safefile.cpp" line="+47"/>
+        <location filename="../core/recording/safefile.cpp" line="+47"/>
         <source>%1 is not a regular file: it is left alone.</source>
         <translation>%1 ist keine gewöhnliche Datei: sie bleibt unangetastet.</translation>
     </message>

@@ -6,10 +6,10 @@
 // connects, starts the recorder and prints one line per stored sample.
 #include "app/mainwid.h"
 #include "app/mainwin.h"
-#include "config/settings.h"
-#include "recorder/dmmgraph.h"
-#include "recorder/datafile.h"
-#include "recorder/journal.h"
+#include "core/settings/settings.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/recording/datafile.h"
+#include "core/recording/journal.h"
 #include "tests/support/simmeter.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // meter holds) and with a reading (its unit and measuring mode).
 #include "app/mainwid.h"
 #include "app/recorderfeed.h"
-#include "recorder/datafile.h"
-#include "recorder/dmmgraph.h"
-#include "recorder/recorder.h"
+#include "core/recording/datafile.h"
+#include "ui/plot/dmmgraph.h"
+#include "core/recording/recorder.h"
 #include "tests/support/simmeter.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/welcome.h"
-#include "config/settings.h"
+#include "core/settings/settings.h"
 
 #include <QAbstractButton>
 #include <QBrush>

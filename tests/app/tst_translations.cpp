@@ -3,7 +3,7 @@
 // current, and that the main window speaks German under a German locale.
 #include "app/mainwin.h"
 #include "app/translations.h"
-#include "meter/readevent.h"
+#include "core/meter/readevent.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,8 +226,8 @@ void TestTranslations::germanCoversEveryTextOfTheSources()
     lupdate.start(QStringLiteral(OHMIX_LUPDATE),
                   {QStringLiteral("-I"), QStringLiteral(OHMIX_SOURCE_DIR), QStringLiteral("-no-obsolete"),
                    QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-extensions"),
-                   QStringLiteral("cpp,h,ui"), QStringLiteral("app"), QStringLiteral("config"), QStringLiteral("display"),
-                   QStringLiteral("meter"), QStringLiteral("recorder"), QStringLiteral("forms"), QStringLiteral("-ts"), fresh});
+                   QStringLiteral("cpp,h,ui"), QStringLiteral("app"), QStringLiteral("core"), QStringLiteral("ui"),
+                   QStringLiteral("-ts"), fresh});
     QVERIFY(lupdate.waitForFinished(120000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
 

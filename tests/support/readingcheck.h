@@ -4,10 +4,10 @@
 // Checks shared by the encoder and ohmix-sim round-trip tests: does a decoded reading show what
 // was simulated, in the right base unit and quantity, to the digits the meter shows?
 
-#include "meter/encoders.h"
-#include "meter/readevent.h"
-#include "meter/reading.h"
-#include "meter/siprefix.h"
+#include "core/meter/encoders.h"
+#include "core/meter/readevent.h"
+#include "core/meter/reading.h"
+#include "core/meter/siprefix.h"
 
 #include <QString>
 #include <QStringList>

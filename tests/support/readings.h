@@ -4,7 +4,7 @@
 // Readings as the meter publishes them, for tests that feed the controller or the display
 // directly: received now on the monotonic clock that the meter stamps its readings with.
 
-#include "meter/reading.h"
+#include "core/meter/reading.h"
 
 #include <QDateTime>
 #include <QString>

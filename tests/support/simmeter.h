@@ -5,7 +5,7 @@
 // the whole window. Stopping it makes its side of the pseudo-terminal go away like a
 // pulled cable.
 
-#include "meter/readevent.h"
+#include "core/meter/readevent.h"
 
 #include <QProcess>
 #include <QSettings>

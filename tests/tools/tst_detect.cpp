@@ -3,8 +3,8 @@
 // with that line, a silent meter and a line of random bytes get the answers that say what to
 // check, and the port is left as it was.
 
-#include "meter/detector.h"
-#include "meter/metermodels.h"
+#include "core/meter/detector.h"
+#include "core/meter/metermodels.h"
 #include "tests/support/pty.h"
 
 #include <QtTest>

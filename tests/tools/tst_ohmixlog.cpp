@@ -3,8 +3,8 @@
 // standard output in each format, status and errors on standard error, exit codes, and a
 // pseudo-terminal as the meter's port.
 
-#include "meter/metermodels.h"
-#include "meter/readevent.h"
+#include "core/meter/metermodels.h"
+#include "core/meter/readevent.h"
 #include "tests/support/pty.h"
 
 #include <QDateTime>

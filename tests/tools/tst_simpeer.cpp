@@ -14,11 +14,11 @@
 // test's own and to ohmix-log from a file, and both must name the same annunciators, so that a
 // decoder reading a bit as the wrong one shows.
 
-#include "meter/detector.h"
-#include "meter/encoders.h"
-#include "meter/readevent.h"
-#include "meter/reading.h"
-#include "meter/siprefix.h"
+#include "core/meter/detector.h"
+#include "core/meter/encoders.h"
+#include "core/meter/readevent.h"
+#include "core/meter/reading.h"
+#include "core/meter/siprefix.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 // run as a user runs them, so the simulator's bytes, the reader, the decoders and the log's
 // record format are all on the way.
 
-#include "meter/encoders.h"
-#include "meter/readevent.h"
-#include "meter/siprefix.h"
+#include "core/meter/encoders.h"
+#include "core/meter/readevent.h"
+#include "core/meter/siprefix.h"
 #include "tests/support/readingcheck.h"
 
 #include <QtTest>

@@ -6,7 +6,7 @@
 // Extreme but valid values must still encode in every protocol (the sanitizer build
 // catches any undefined arithmetic on the way).
 
-#include "meter/readevent.h"
+#include "core/meter/readevent.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "config/prefwidget.h"
-
-PrefWidget::PrefWidget(QWidget *parent)
-    : QWidget(parent)
-{
-}

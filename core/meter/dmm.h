@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/meter/reading.h"
+#include "core/meter/readevent.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+#include <cstdio>
+
+class ReaderThread;
+
+// The connected multimeter: owns the serial port and the frame reader, opens and configures
+// the port, asks for a value once a second, decodes each frame and publishes every reading
+// through `reading`. Status texts for the status line go out through `error`, each time the
+// text changes. While connected, a watchdog notices a meter that sends nothing any more.
+// With reconnecting on, a lost device is opened again by a timer until it is back or the
+// connection is closed.
+class DMM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DMM(QObject *parent = nullptr);
+
+    // Another device forgets the stable link found for the old one.
+    void setName(const QString &name);
+    void setSpeed(int baudRate) { m_baudRate = baudRate; }
+    void setFormat(ReadEvent::DataFormat format);
+    void setNumValues(int numValues);
+    void setPortSettings(int dataBits, int stopBits, int parity, bool externalSetup, bool rts, bool cts,
+                         bool dsr, bool dtr);
+    void setConsoleLogging(bool on) { m_consoleLogging = on; }
+
+    // Where the console dump goes (standard output unless changed) and where protocol
+    // diagnostics go (standard error unless changed).
+    void setConsoleStream(std::FILE *stream) { m_console = stream; }
+    void setDiagnosticStream(std::FILE *stream);
+
+    // Whether a lost connection is retried (off unless set): every ReconnectIntervalMs the
+    // device is opened again, through the stable link it was found under at open() when
+    // there is one, so that it may come back under another tty name. A retry that opens
+    // reports "Reconnected %1 after %2 s" and `reconnected`; close() ends the retrying,
+    // and so does turning it off.
+    void setReconnect(bool on);
+    bool reconnects() const { return m_reconnect; }
+    bool isReconnecting() const { return m_retry->isActive(); }
+    static constexpr int ReconnectIntervalMs = 2000;
+    // The folder of stable links to serial devices, /dev/serial/by-id unless changed; empty
+    // for none.
+    void setLinkFolder(const QString &folder) { m_linkFolder = folder; }
+    // The link of that folder that led to the device at the last open(); empty when the
+    // device has none or is named by such a link itself.
+    QString stableLink() const { return m_link; }
+
+    bool open();
+    void close();
+    bool isOpen() const;
+
+    QString name() const { return m_device; }
+    QString message() const { return m_message; }
+    // Whether the no-data watchdog runs: only between a successful open and the end of the
+    // connection.
+    bool watchingForData() const { return m_watchdog->isActive(); }
+    // How long the meter may stay silent before it counts as gone quiet: three of the
+    // protocol's frame intervals, at least NoDataMinimumMs.
+    int noDataTimeoutMs() const;
+    static constexpr int NoDataMinimumMs = 3000;
+    ReaderThread *reader() const { return m_reader; }
+
+    // Decimal point placement shared by the decoders (see meter/decoders.h).
+    static QString insertPoint4(const QString &text, int n);
+    static QString insertPoint(const QString &text, int n);
+
+signals:
+    // One reading, typed: the number in its base unit, quantity, mode, display texts, time.
+    void reading(const Reading &reading);
+    void error(const QString &message);
+    // The device vanished (adapter pulled out, far end closed); the port has been closed.
+    void connectionLost();
+    // The port is open but no reading came for noDataTimeoutMs() ("No data from %1"); the next
+    // reading reports "Connected %1" again.
+    void noData();
+    // A lost device opened again after outageMs milliseconds; readings follow.
+    void reconnected(qint64 outageMs);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void portErrorSLOT(QSerialPort::SerialPortError error);
+    void noDataSLOT();
+    void retrySLOT();
+
+private:
+    // A frame from the reader, decoded; each reading is stamped with the time its bytes came
+    // and goes out through reading().
+    void decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df);
+    // A reading came: the watchdog starts again, and a meter that had gone quiet is back.
+    void readingArrived();
+    // Opens and configures the port on path (the device or its stable link); on failure
+    // the port is gone and *failure says why.
+    bool openPort(const QString &path, QString *failure);
+    // The open port starts delivering: reader, value requests, watchdog.
+    void startReading();
+    QString findStableLink() const;
+    void setMessage(const QString &message);
+    // Shows text in the status line unless it shows it already.
+    void reportStatus(const QString &text);
+    // The text for a port that would not open, from the port's error.
+    QString openFailureText(QSerialPort::SerialPortError portError) const;
+    void dropPort();
+    void dump(const QByteArray &frame, const char *lineEnd);
+
+    QSerialPort *m_port = nullptr;
+    QString m_portDevice; // the device name m_port was opened with
+    int m_baudRate = 600;
+    int m_parity = 0;
+    int m_stopBits = 1;
+    int m_dataBits = 7;
+    QString m_device;
+    QString m_message;
+    struct FrameTexts { QString connected, parserErrors; } m_frameTexts; // status texts of frames for m_device
+    ReaderThread *m_reader = nullptr;
+    ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
+    QTimer *m_watchdog = nullptr;
+    QTimer *m_retry = nullptr;
+    QElapsedTimer m_lostSince;
+    // Since the last reading. The watchdog is not restarted for every reading (a fast meter
+    // would pay a timer's removal and insertion per frame): when it fires early it waits on for
+    // what is left of the silence.
+    QElapsedTimer m_sinceReading;
+    bool m_reconnect = false;
+    bool m_silent = false; // the status shows "No data from ..." until something else
+    bool m_reconnectedShown = false; // the status shows "Reconnected ..." until something else
+    QString m_linkFolder = QStringLiteral("/dev/serial/by-id");
+    QString m_link;
+    bool m_consoleLogging = false;
+    bool m_externalSetup = false;
+    bool m_dtr = false;
+    bool m_rts = false;
+    bool m_cts = false;
+    bool m_dsr = false;
+    int m_timerId = 0;
+    std::FILE *m_console = stdout;
+    std::FILE *m_diagnostics = stderr;
+};

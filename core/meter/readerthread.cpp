@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/meter/readerthread.h"
+
+#include "core/meter/protocol.h"
+
+#include <QDateTime>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+
+#include <poll.h>
+
+namespace {
+constexpr int PollIntervalMs = 10;
+const char PollRequest[] = "D\n";
+// Before a poll request, reads of what the kernel holds: a source that keeps sending cannot
+// hold the request back for long.
+constexpr int KernelReadRounds = 8;
+} // namespace
+
+ReaderThread::ReaderThread(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ReaderThread::start()
+{
+    if (m_pollTimer)
+        return;
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(PollIntervalMs);
+    m_pollTimer->setSingleShot(true);
+    connect(m_pollTimer, &QTimer::timeout, this, &ReaderThread::timer);
+    m_paceTimer = new QTimer(this);
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer); // late by no more than the interval
+    connect(m_paceTimer, &QTimer::timeout, this, &ReaderThread::deferredRead);
+}
+
+void ReaderThread::setHandle(QSerialPort *port)
+{
+    // No deferred read of a port no longer attached, and no cap left on it: a port kept open
+    // after detaching drops its bytes again.
+    endDeferral();
+    m_sinceRead.invalidate();
+    m_valueRequested = false;
+    // The bytes kept from the previous port are no head for the new port's frames, and the
+    // new port's bytes say nothing about where the old frames stood.
+    m_begin = m_end = 0;
+    m_inStep = false;
+    m_lastFrameEnd = -1;
+    m_requestAt = -1;
+    m_requestSplitsFrame = false;
+    m_port = port;
+    if (port) {
+        connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
+        // Stays connected after detaching: the device detaches first and closes the port afterwards.
+        connect(port, &QSerialPort::aboutToClose, this, &ReaderThread::socketClose, Qt::UniqueConnection);
+    }
+    if (m_pollTimer)
+        m_pollTimer->stop();
+}
+
+void ReaderThread::setFormat(ReadEvent::DataFormat format)
+{
+    if (format == m_format)
+        return;
+    m_format = format;
+    // The kept bytes stay, but the frame ends seen so far were another protocol's.
+    m_inStep = false;
+    m_lastFrameEnd = -1;
+}
+
+void ReaderThread::setNumValues(int numValues) { m_numValues = numValues < 1 ? 1 : numValues; }
+
+void ReaderThread::requestValue()
+{
+    const protocol::Descriptor *d = protocol::descriptor(m_format);
+    if (!d || !d->polled)
+        return;
+    m_valueRequested = true;
+    if (m_pollTimer && m_port)
+        m_pollTimer->start();
+}
+
+void ReaderThread::setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+
+void ReaderThread::setDiagnosticStream(std::FILE *stream) { m_diagnostics = stream; }
+
+bool ReaderThread::pollTimerActive() const { return m_pollTimer && m_pollTimer->isActive(); }
+
+bool ReaderThread::readDeferred() const { return m_paceTimer && m_paceTimer->isActive(); }
+
+void ReaderThread::setReadIntervalMs(int ms)
+{
+    m_readIntervalMs = std::max(0, ms);
+    if (m_readIntervalMs == 0 && readDeferred())
+        deferredRead();
+}
+
+void ReaderThread::feed(const QByteArray &bytes) { feedBytes(bytes.constData(), bytes.size()); }
+
+void ReaderThread::socketNotifierSLOT()
+{
+    auto *source = qobject_cast<QIODevice *>(sender());
+    if (!m_port || (source && source != m_port)) {
+        // Not the attached port: the bytes are not ours to decode, but a port kept open
+        // after closing (external setup) must not pile them up in its buffer for days.
+        if (source)
+            source->readAll();
+        return;
+    }
+    // A read under way takes these bytes too; a deferred one takes them when its time comes.
+    if (m_readingAll || readDeferred())
+        return;
+    if (m_paceTimer && m_readIntervalMs > 0 && m_sinceRead.isValid()) {
+        const qint64 left = m_readIntervalMs - m_sinceRead.elapsed();
+        if (left > 0) {
+            // Bytes keep coming: the port keeps what it holds and reads no more until the
+            // timer. QSerialPort reads into its buffer only up to the cap and stops its read
+            // notifier once the buffer is full, so the rest waits in the kernel.
+            m_cappedPort = m_port;
+            m_uncappedSize = m_port->readBufferSize();
+            m_port->setReadBufferSize(std::max<qint64>(1, m_port->bytesAvailable()));
+            m_paceTimer->start(int(left));
+            return;
+        }
+    }
+    m_sinceRead.start();
+    readPort();
+}
+
+void ReaderThread::deferredRead()
+{
+    endDeferral();
+    // What waited in the kernel comes with the next notification and is read at once.
+    m_sinceRead.invalidate();
+    readPort();
+}
+
+void ReaderThread::readPort()
+{
+    char buffer[4096];
+    qint64 n = 0;
+    // A frame handler may detach the reader (the device closing); check before each read.
+    while (m_port && m_port->isOpen() && (n = m_port->read(buffer, sizeof buffer)) > 0)
+        feedBytes(buffer, n);
+}
+
+void ReaderThread::readAllAvailable()
+{
+    endDeferral();
+    m_sinceRead.invalidate();
+    readPort();
+    // The bytes that came since the port last read, or that the cap held in the kernel: read
+    // now through the port itself, whose readyRead that emits is ignored meanwhile.
+    for (int round = 0; round < KernelReadRounds && m_port && m_port->isOpen(); ++round) {
+        pollfd waiting{int(m_port->handle()), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
+            break;
+        m_readingAll = true;
+        const bool read = m_port->waitForReadyRead(0);
+        m_readingAll = false;
+        if (!read)
+            break;
+        readPort();
+    }
+}
+
+void ReaderThread::endDeferral()
+{
+    if (m_paceTimer)
+        m_paceTimer->stop();
+    QSerialPort *port = m_cappedPort.data();
+    m_cappedPort = nullptr;
+    if (!port)
+        return;
+    if (port->handle() >= 0) {
+        port->setReadBufferSize(m_uncappedSize);
+    } else {
+        // Closing (aboutToClose): the cap goes once the close is done, when a new size no
+        // longer turns the read notifier of the closed descriptor on.
+        const qint64 size = m_uncappedSize;
+        QTimer::singleShot(0, port, [port, size] { port->setReadBufferSize(size); });
+    }
+}
+
+void ReaderThread::socketClose()
+{
+    // The bytes held back go with the closing port (a port being deleted closes too).
+    if (sender() && sender() == m_cappedPort.data())
+        endDeferral();
+    m_id = 0;
+    m_lastFrameEnd = -1;
+    m_requestAt = -1;
+    m_requestSplitsFrame = false;
+}
+
+void ReaderThread::timer()
+{
+    const protocol::Descriptor *d = protocol::descriptor(m_format);
+    // The answer's ids count by the bytes since the request: every byte already there, held
+    // back by the pace or not yet read, is framed first.
+    if (m_valueRequested && d && d->polled && m_port) {
+        readAllAvailable();
+        d = protocol::descriptor(m_format); // a frame handler may have switched the protocol
+    }
+    // A short or failed write is not retried; the next request comes with the next requestValue.
+    if (m_valueRequested && d && d->polled && m_port && m_port->write(PollRequest, sizeof PollRequest - 1) > 0) {
+        // The answer's values count from here, or from the end of a frame still coming.
+        m_requestAt = m_bytesIn;
+        m_requestSplitsFrame = m_end > m_begin;
+    }
+    m_valueRequested = false;
+}
+
+void ReaderThread::feedBytes(const char *data, qint64 size)
+{
+    const protocol::Descriptor *d = protocol::descriptor(m_format);
+    if (!d || size <= 0)
+        return;
+    m_received.wallMs = QDateTime::currentMSecsSinceEpoch();
+    m_received.steadyNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The window [begin, end) lives in locals while bytes are only tested; the members follow
+    // before a frame goes out, whose handlers may reattach or feed the reader.
+    int begin = m_begin;
+    int end = m_end;
+    for (qint64 i = 0; i < size; ++i) {
+        if (end == int(sizeof m_buffer)) {
+            // Keep the newest RingSize - 1 bytes at the start; the new byte makes them RingSize.
+            const int keep = RingSize - 1;
+            std::memmove(m_buffer, m_buffer + end - keep, size_t(keep));
+            begin = 0;
+            end = keep;
+        }
+        m_buffer[end++] = data[i];
+        ++m_bytesIn;
+        if (end - begin > RingSize)
+            begin = end - RingSize;
+        if (!d->endByte.mayEnd(data[i]))
+            continue;
+        const int held = end - begin;
+        const bool ends = d->frameEnds(std::string_view(m_buffer + begin, size_t(held)), &m_messages);
+        if (!m_messages.isEmpty()) {
+            diagnostic(m_messages);
+            m_messages.resize(0);
+        }
+        if (!ends)
+            continue;
+        const int frameStart = end - d->length;
+        const bool inStep = m_inStep;
+        m_inStep = true;
+        begin = end = 0;
+        if (m_requestSplitsFrame) {
+            // The frame that was coming when the request went out ends here. Up to a frame's
+            // length it was the rest of the previous answer, and the new one begins after it;
+            // more bytes than a frame were no frame's start, and the answer began at the request.
+            m_requestSplitsFrame = false;
+            if (held <= d->length)
+                m_requestAt = m_bytesIn;
+        }
+        // A frame end with fewer bytes before it than a frame has: the frame began before the
+        // port was attached or lost bytes on the line. Its head would be bytes of an earlier frame.
+        if (held < d->length)
+            continue;
+        // More bytes than a frame since the last frame end: a byte came in addition inside the
+        // frame, and its fields would be read shifted. Before the first frame end the reader
+        // does not know where frames start, so the bytes before the frame are only the rest
+        // of one it joined. The frame is the newest bytes only where the end test finds the end
+        // in them alone; a test that needs more (a start marker before the frame) has found the
+        // start itself, and the bytes before that marker lie outside the frame.
+        if (held > d->length && inStep) {
+            const bool endInFrame = d->frameEnds(std::string_view(m_buffer + frameStart, size_t(d->length)), &m_messages);
+            m_messages.resize(0); // the newest byte's complaints went out above
+            if (endInFrame)
+                continue;
+        }
+        // Filled in place: no allocation unless a receiver kept the previous frame.
+        if (m_frame.size() != d->length)
+            m_frame.resize(d->length);
+        std::memcpy(m_frame.data(), m_buffer + frameStart, size_t(d->length));
+        const int id = valueIndex(m_bytesIn, d->length);
+        m_begin = m_end = 0;
+        if (m_frameHandler)
+            m_frameHandler(m_frame, id, m_format);
+        emit readEvent(m_frame, id, m_format);
+        begin = m_begin;
+        end = m_end;
+        // A frame handler may have switched the protocol.
+        d = protocol::descriptor(m_format);
+        if (!d)
+            return;
+    }
+    m_begin = begin;
+    m_end = end;
+}
+
+int ReaderThread::valueIndex(qint64 frameEnd, int length)
+{
+    // The first frame of the answer to the request sent last starts the answer's count.
+    if (m_requestAt >= 0 && !m_requestSplitsFrame && frameEnd > m_requestAt) {
+        m_lastFrameEnd = m_requestAt;
+        m_id = 0;
+        m_requestAt = -1;
+    }
+    // The places since the last frame handed on, by the bytes between: a frame dropped for a
+    // byte lost or added still counts its place, and so does one whose end the line lost.
+    qint64 places = 1;
+    if (m_lastFrameEnd >= 0)
+        places = std::max<qint64>(1, (frameEnd - m_lastFrameEnd + length / 2) / length);
+    const int id = int((m_id + places - 1) % m_numValues);
+    m_lastFrameEnd = frameEnd;
+    m_id = (id + 1) % m_numValues;
+    return id;
+}
+
+void ReaderThread::diagnostic(const QByteArray &lines)
+{
+    if (!m_diagnostics)
+        return;
+    std::fwrite(lines.constData(), 1, size_t(lines.size()), m_diagnostics);
+    std::fflush(m_diagnostics);
+}

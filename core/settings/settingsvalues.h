@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The program's settings as plain values, one struct per area. Settings reads and writes
+// them under their configuration keys; each preference page edits a copy of its struct;
+// the dialog compares the copies with the settings in force and the controller applies
+// only the areas that changed. Member initialisers are the read defaults (what a missing
+// key gives); factory() gives the Factory defaults button's values where they differ.
+// Widget-free: Qt Core only.
+
+#include "core/settings/engnumber.h"
+#include "core/settings/timeunit.h"
+
+#include <QColor>
+#include <QFlags>
+#include <QMetaType>
+#include <QString>
+#include <QTime>
+
+// The meter page: serial line, protocol, model and what the meter sends.
+struct PortSettings
+{
+    QString device;            // as typed or chosen; empty: none stored
+    QString model;             // a model name of the table, or "Manual"
+    int baudIndex = 0;         // index into the baud list (600 baud)
+    int bits = 7;              // 5..8
+    int stopBits = 2;          // 1..2
+    int parity = 0;            // QSerialPort::Parity code: 0 none, 2 even, 3 odd
+    bool externalSetup = false;
+    int dataFormat = 0;        // ReadEvent::DataFormat
+    int displayIndex = 1;      // display combo index (4000 counts)
+    int numValues = 1;
+    bool rts = true;
+    bool cts = false;
+    bool dsr = false;
+    bool dtr = false;
+    bool reconnect = true;     // open a lost meter again by itself
+
+    // Whether two settings open the port the same way: device, line, modem lines and
+    // protocol. Model name, display, number of values and reconnecting need no new
+    // connection.
+    bool sameConnection(const PortSettings &o) const
+    {
+        return device == o.device && baudIndex == o.baudIndex && bits == o.bits && stopBits == o.stopBits
+            && parity == o.parity && externalSetup == o.externalSetup && dataFormat == o.dataFormat
+            && rts == o.rts && cts == o.cts && dsr == o.dsr && dtr == o.dtr;
+    }
+    bool operator==(const PortSettings &o) const
+    {
+        return sameConnection(o) && model == o.model && displayIndex == o.displayIndex && numValues == o.numValues
+            && reconnect == o.reconnect;
+    }
+    bool operator!=(const PortSettings &o) const { return !(*this == o); }
+};
+
+// The LCD display's look (which digits it has comes with the meter).
+struct DisplaySettings
+{
+    bool showBar = true;
+    bool showMinMax = true;
+    QColor background = QColor(212, 220, 207);
+    QColor text = QColor(0, 0, 0);
+
+    bool operator==(const DisplaySettings &o) const
+    {
+        return showBar == o.showBar && showMinMax == o.showMinMax && background == o.background && text == o.text;
+    }
+    bool operator!=(const DisplaySettings &o) const { return !(*this == o); }
+};
+
+// The recorder page: sampling and what starts the recorder.
+struct RecorderSettings
+{
+    enum StartMode { Manual = 0, AtTime = 1, RaisingThreshold = 2, FallingThreshold = 3 };
+
+    int rate = 1;                      // sampling period, count of rateUnit
+    int rateUnit = timeunit::Minutes;
+    int time = 500;                    // maximum sampling time, count of timeUnit; 0 unlimited
+    int timeUnit = timeunit::Seconds;
+    int startMode = Manual;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    QString raisingThreshold = QStringLiteral("0.0"); // engineering text, as typed
+    QString fallingThreshold = QStringLiteral("0.0");
+
+    int sampleRateTenths() const { return timeunit::toTenths(rate, rateUnit); }
+    int sampleTimeTenths() const { return timeunit::toTenths(time, timeUnit); }
+    QTime startTime() const { return QTime(hour, minute, second, 0); }
+    double raising() const { return engnumber::toDouble(raisingThreshold); }
+    double falling() const { return engnumber::toDouble(fallingThreshold); }
+
+    bool operator==(const RecorderSettings &o) const
+    {
+        return rate == o.rate && rateUnit == o.rateUnit && time == o.time && timeUnit == o.timeUnit
+            && startMode == o.startMode && hour == o.hour && minute == o.minute && second == o.second
+            && raisingThreshold == o.raisingThreshold && fallingThreshold == o.fallingThreshold;
+    }
+    bool operator!=(const RecorderSettings &o) const { return !(*this == o); }
+};
+
+// The scale page: vertical scale and time window.
+struct ScaleSettings
+{
+    bool automatic = true;
+    bool includeZero = true;
+    QString minimum = QStringLiteral("-3.999"); // engineering text, as typed
+    QString maximum = QStringLiteral("3.999");
+    int size = 600;                             // visible window, count of sizeUnit
+    int sizeUnit = timeunit::Seconds;
+    int length = 3600;                          // recorder length, count of lengthUnit
+    int lengthUnit = timeunit::Seconds;
+
+    double minimumValue() const { return engnumber::toDouble(minimum); }
+    double maximumValue() const { return engnumber::toDouble(maximum); }
+    int windowSeconds() const { return timeunit::toSeconds(size, sizeUnit); }
+    int lengthSeconds() const { return timeunit::toSeconds(length, lengthUnit); }
+
+    bool operator==(const ScaleSettings &o) const
+    {
+        return automatic == o.automatic && includeZero == o.includeZero && minimum == o.minimum
+            && maximum == o.maximum && size == o.size && sizeUnit == o.sizeUnit && length == o.length
+            && lengthUnit == o.lengthUnit;
+    }
+    bool operator!=(const ScaleSettings &o) const { return !(*this == o); }
+};
+
+// The graph page: the recorder's colours, the data curve's style and the crosshair.
+struct GraphStyle
+{
+    QColor background = QColor(255, 255, 255);
+    QColor grid = QColor(160, 160, 164);
+    QColor data = QColor(0, 0, 255);
+    QColor cursor = QColor(0, 0, 0);
+    QColor startTrigger = QColor(255, 0, 255);
+    QColor externalTrigger = QColor(0, 255, 255);
+    int lineMode = 1;  // "Solid line"
+    int pointMode = 0; // "No points"
+    int lineWidth = 2;
+    bool crosshair = true;
+
+    bool operator==(const GraphStyle &o) const
+    {
+        return background == o.background && grid == o.grid && data == o.data && cursor == o.cursor
+            && startTrigger == o.startTrigger && externalTrigger == o.externalTrigger && lineMode == o.lineMode
+            && pointMode == o.pointMode && lineWidth == o.lineWidth && crosshair == o.crosshair;
+    }
+    bool operator!=(const GraphStyle &o) const { return !(*this == o); }
+};
+
+// The integration page.
+struct IntegrationSettings
+{
+    bool show = false;
+    QColor color = QColor(0, 0, 128);
+    QColor thresholdColor = QColor(0, 0, 128);
+    int lineMode = 0;  // "No line"
+    int pointMode = 1; // "Circle"
+    int lineWidth = 2;
+    QString scale = QStringLiteral("1.0"); // engineering texts, as typed
+    QString offset = QStringLiteral("0.0");
+    QString threshold = QStringLiteral("0.0");
+
+    // Factory defaults: a finer scale and a thinner line than a missing key gives.
+    static IntegrationSettings factory()
+    {
+        IntegrationSettings s;
+        s.scale = QStringLiteral("0.1");
+        s.lineWidth = 1;
+        return s;
+    }
+    double scaleValue() const { return engnumber::toDouble(scale); }
+    double offsetValue() const { return engnumber::toDouble(offset); }
+    double thresholdValue() const { return engnumber::toDouble(threshold); }
+
+    bool operator==(const IntegrationSettings &o) const
+    {
+        return show == o.show && color == o.color && thresholdColor == o.thresholdColor && lineMode == o.lineMode
+            && pointMode == o.pointMode && lineWidth == o.lineWidth && scale == o.scale && offset == o.offset
+            && threshold == o.threshold;
+    }
+    bool operator!=(const IntegrationSettings &o) const { return !(*this == o); }
+};
+
+// The external command page.
+struct ExternalSettings
+{
+    bool enabled = false;
+    bool raising = true;      // the edge that launches: raising, else falling
+    QString raisingThreshold; // engineering texts, as typed; empty is 0
+    QString fallingThreshold;
+    bool disconnect = false;
+    QString command;
+
+    // Factory defaults: the thresholds are filled in.
+    static ExternalSettings factory()
+    {
+        ExternalSettings s;
+        s.raisingThreshold = QStringLiteral("0");
+        s.fallingThreshold = QStringLiteral("0.1");
+        return s;
+    }
+    // The threshold of the selected edge.
+    double threshold() const { return engnumber::toDouble(raising ? raisingThreshold : fallingThreshold); }
+
+    bool operator==(const ExternalSettings &o) const
+    {
+        return enabled == o.enabled && raising == o.raising && raisingThreshold == o.raisingThreshold
+            && fallingThreshold == o.fallingThreshold && disconnect == o.disconnect && command == o.command;
+    }
+    bool operator!=(const ExternalSettings &o) const { return !(*this == o); }
+};
+
+// The GUI page without the display's look: behaviour, geometry, toolbars, tips.
+struct GuiSettings
+{
+    bool saveWindowPosition = true;
+    bool saveWindowSize = true;
+    bool alertUnsavedData = true;
+    bool textLabels = true;
+    bool showDisplay = true; // the Display toolbar
+    bool dmmToolbar = true;
+    bool graphToolbar = true;
+    bool fileToolbar = true;
+    bool helpToolbar = true;
+    bool showTip = true;
+
+    bool operator==(const GuiSettings &o) const
+    {
+        return saveWindowPosition == o.saveWindowPosition && saveWindowSize == o.saveWindowSize
+            && alertUnsavedData == o.alertUnsavedData && textLabels == o.textLabels && showDisplay == o.showDisplay
+            && dmmToolbar == o.dmmToolbar && graphToolbar == o.graphToolbar && fileToolbar == o.fileToolbar
+            && helpToolbar == o.helpToolbar && showTip == o.showTip;
+    }
+    bool operator!=(const GuiSettings &o) const { return !(*this == o); }
+};
+
+// One flag per struct.
+enum class SettingsArea {
+    Port = 0x01,
+    Display = 0x02,
+    Recorder = 0x04,
+    Scale = 0x08,
+    Graph = 0x10,
+    Integration = 0x20,
+    External = 0x40,
+    Gui = 0x80,
+};
+Q_DECLARE_FLAGS(SettingsAreas, SettingsArea)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SettingsAreas)
+
+// Every area at once.
+struct ProgramSettings
+{
+    PortSettings port;
+    DisplaySettings display;
+    RecorderSettings recorder;
+    ScaleSettings scale;
+    GraphStyle graph;
+    IntegrationSettings integration;
+    ExternalSettings external;
+    GuiSettings gui;
+
+    static constexpr SettingsAreas all()
+    {
+        return SettingsAreas(SettingsArea::Port) | SettingsArea::Display | SettingsArea::Recorder
+            | SettingsArea::Scale | SettingsArea::Graph | SettingsArea::Integration | SettingsArea::External
+            | SettingsArea::Gui;
+    }
+
+    // The areas in which next differs from this.
+    SettingsAreas changedIn(const ProgramSettings &next) const
+    {
+        SettingsAreas areas;
+        areas.setFlag(SettingsArea::Port, port != next.port);
+        areas.setFlag(SettingsArea::Display, display != next.display);
+        areas.setFlag(SettingsArea::Recorder, recorder != next.recorder);
+        areas.setFlag(SettingsArea::Scale, scale != next.scale);
+        areas.setFlag(SettingsArea::Graph, graph != next.graph);
+        areas.setFlag(SettingsArea::Integration, integration != next.integration);
+        areas.setFlag(SettingsArea::External, external != next.external);
+        areas.setFlag(SettingsArea::Gui, gui != next.gui);
+        return areas;
+    }
+};
+
+Q_DECLARE_METATYPE(SettingsAreas)
+Q_DECLARE_METATYPE(ProgramSettings)

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// ohmix-log's output: one reading as one line of TAB-separated text, CSV (RFC 4180) or JSON
+// Lines, with the columns
+//   time id value unit mode bar display display_unit flags
+// The time is ISO 8601 with milliseconds and its UTC offset ("Z" in UTC); the value is the
+// shortest text that reads back as the same double, in the base unit; the meter's own texts
+// (mode, display, display unit) never break a line.
+
+#include "core/meter/reading.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace recordformat {
+
+enum class Format { Tsv, Csv, JsonLines };
+
+// "tsv", "csv" or "jsonl"; false for anything else.
+bool formatFromName(const QString &name, Format *format);
+// The names formatFromName() takes, in the order above.
+QStringList formatNames();
+
+// Time stamps of wall-clock milliseconds since the epoch: "2026-12-20T11:49:51.716+01:00" in
+// the local time zone, "2026-12-20T10:49:51.716Z" in UTC. The time zone is looked up once,
+// when the object is made; the date and time of the last second are kept, so that most
+// records cost only their milliseconds.
+class TimeFormatter
+{
+public:
+    // The longest time stamp: "YYYY-MM-DDTHH:MM:SS.mmm+hh:mm", with room for a longer year.
+    static constexpr size_t MaxSize = 40;
+
+    explicit TimeFormatter(bool utc);
+    void append(std::string &out, std::int64_t wallMs);
+    // Writes the time stamp at p, which has room for MaxSize bytes; returns its end.
+    char *put(char *p, std::int64_t wallMs);
+
+private:
+    bool m_utc;
+    bool m_haveSecond = false;
+    std::int64_t m_second = 0;
+    std::string m_dateTime; // "YYYY-MM-DDTHH:MM:SS" of m_second
+    std::string m_offset;   // "Z" or "+hh:mm" of m_second
+};
+
+// The flags column holds comma-separated words, empty when none: "overload", "logic", and
+// "gap" for the record that marks a lost connection (no value, no texts), then the meter's
+// annunciators "hold", "rel", "min", "max", "lowbat", "acdc", "auto", always in this order.
+// A reading in a unit Ohmix does not know has an empty unit column, its number as the meter
+// shows it, and the meter's unit text in display_unit. TSV and CSV carry the meter's texts
+// with control characters made visible ("\t", "\n", "\r", "\xHH", a backslash as "\\"); CSV
+// quotes a field that then holds a comma or a quote; JSON Lines carries the texts as they
+// are, escaped per JSON.
+class RecordFormatter
+{
+public:
+    RecordFormatter(Format format, bool utc);
+
+    // The line of column names, ending in a line feed.
+    std::string header() const;
+    // One reading as one line, ending in a line feed, appended to out.
+    void append(std::string &out, const Reading &reading);
+    // The record of an outage that began at wallMs: id 0, an empty value, the flag "gap".
+    void appendGap(std::string &out, std::int64_t wallMs);
+
+private:
+    // Each writes at p, into room the caller made for the longest form, and returns the end.
+    // One text column from UTF-8 or from a QString, escaped and quoted per the format.
+    char *putText(char *p, const char *utf8, size_t size) const;
+    char *putText(char *p, const QString &text);
+    // A text known to need no escape or quotes in any format (the gap record's), quoted for JSON.
+    char *putPlain(char *p, const char *ascii, size_t size) const;
+    // What goes before column number `column` of a record: the separator, and in JSON the
+    // opening brace or the key.
+    char *putColumn(char *p, int column) const;
+    // What ends a record: the closing brace in JSON, the line feed.
+    char *putEnd(char *p) const;
+    // The unit column, from a text formatted once per unit.
+    char *putUnit(char *p, BaseUnit unit);
+    // The formatter's line buffer, with room for at least `bound` bytes.
+    char *lineBuffer(size_t bound);
+
+    Format m_format;
+    TimeFormatter m_time;
+    std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
+    bool m_asIs[128] = {};                // per ASCII character: carried unquoted and unescaped
+    std::string m_line;                   // the record being written
+    std::string m_ascii;                  // a text of the record, when it is ASCII
+    std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
+};
+
+} // namespace recordformat

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/preferences/prefwidget.h"
+#include "core/settings/settingsvalues.h"
+#include "core/meter/readevent.h"
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QStringListModel;
+namespace Ui {
+class UIDmmPrefs;
+}
+
+// The meter settings page: a model from the built-in table, or the serial line and
+// protocol set by hand; meter description files can be loaded and saved.
+class DmmPrefs : public PrefWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DmmPrefs(QWidget *parent = nullptr);
+    ~DmmPrefs() override;
+
+    // The page's copy: shown (a model of the table then sets its line and protocol;
+    // an index that names no item shows the read default), and handed back as the
+    // widgets hold it now.
+    void setValues(const PortSettings &values);
+    PortSettings values() const;
+
+    // The values the page offers, read from its widgets.
+    QString port() const;     // the device the port field shows, typed or chosen
+    QString model() const;    // the model combo's text
+    int speed() const;        // baud rate
+    int bits() const;         // 5..8
+    int stopBits() const;     // 1..2
+    int parity() const;       // QSerialPort::Parity code: 0 none, 2 even, 3 odd
+    bool rts() const;
+    bool cts() const;
+    bool dsr() const;
+    bool dtr() const;
+    bool externalSetup() const;
+    bool reconnect() const;   // open a lost meter again by itself
+    ReadEvent::DataFormat format() const;
+    int display() const;      // display combo index
+    int numValues() const;
+    // Table rows of the confirmed models for the about box.
+    QString deviceListText() const;
+
+    // Replaces the list of enumerated ports (construction lists those present then).
+    // The device the field shows is kept.
+    void setPortNames(const QStringList &names);
+
+    // File work of the load and save buttons, without their dialogs. Both remember the
+    // file's directory and show its name. Return false when the file cannot be read
+    // or written; the form is then unchanged.
+    bool loadDescription(const QString &path);
+    bool saveDescription(const QString &path);
+
+public slots:
+    void defaultsSLOT() override;
+    void factoryDefaultsSLOT() override;
+    void applySLOT() override;
+
+private slots:
+    void on_ui_model_activated(int position);
+    void on_ui_load_clicked();
+    void on_ui_save_clicked();
+    void on_ui_externalSetup_toggled();
+    // Listens on the port field's device and, on a pick, fills the page from what it found.
+    void detectSLOT();
+
+private:
+    void setPortText(const QString &device);
+    void updateLineSettingsEnabled();
+
+    Ui::UIDmmPrefs *ui;
+    QStringListModel *m_ports;
+    QCheckBox *m_reconnect;
+    QString m_lastDir;
+};
