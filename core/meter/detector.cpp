@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace detection {
 
@@ -73,15 +75,41 @@ const char *parityOption(int parityIndex)
 }
 } // namespace
 
+LineSetting descriptorSetting(ReadEvent::DataFormat format)
+{
+    LineSetting s;
+    const protocol::Descriptor *d = protocol::descriptor(format);
+    if (!d)
+        return s;
+    s.baudIndex = metermodels::indexForBaudRate(d->line.baud);
+    s.dataBits = d->line.dataBits;
+    s.parityIndex = metermodels::parityIndexForLetter(d->line.parity);
+    s.stopBits = d->line.stopBits;
+    // As every row of the table has them: DTR on feeds an optical cable, RTS off.
+    s.dtr = true;
+    s.rts = false;
+    return s;
+}
+
 QVector<LineSetting> tableSettings()
 {
-    return countedSettings([](const MeterModel &) { return true; });
+    QVector<LineSetting> settings = countedSettings([](const MeterModel &) { return true; });
+    // A protocol no row names is tried on its descriptor's line, after the table's.
+    for (int format = 0; format < ReadEvent::FormatCount; ++format) {
+        const auto f = ReadEvent::DataFormat(format);
+        if (!countedSettings([f](const MeterModel &m) { return m.protocol == f; }).isEmpty())
+            continue;
+        const LineSetting s = descriptorSetting(f);
+        if (std::none_of(settings.cbegin(), settings.cend(), [&s](const LineSetting &known) { return known.sameLine(s); }))
+            settings.append(s);
+    }
+    return settings;
 }
 
 LineSetting usualSetting(ReadEvent::DataFormat format)
 {
     const QVector<LineSetting> settings = countedSettings([format](const MeterModel &m) { return m.protocol == format; });
-    return settings.isEmpty() ? LineSetting() : settings.first();
+    return settings.isEmpty() ? descriptorSetting(format) : settings.first();
 }
 
 QVector<int> fittingModels(ReadEvent::DataFormat format, const LineSetting &line)
@@ -114,8 +142,6 @@ using detection::LineSetting;
 using detection::Result;
 
 namespace {
-// What the polled protocol's meter answers to, as the frame reader sends it.
-const char PollRequest[] = "D\n";
 constexpr int MaxValues = 4;
 
 QString lineText(const LineSetting &s)
@@ -271,7 +297,7 @@ void MeterDetector::nextSetting()
 bool MeterDetector::candidate(ReadEvent::DataFormat format) const
 {
     const protocol::Descriptor *d = protocol::descriptor(format);
-    return d && d->polled == m_polling;
+    return d && d->polled() == m_polling;
 }
 
 void MeterDetector::readPort()
@@ -311,7 +337,16 @@ void MeterDetector::sendRequest()
         s.perRequest = 0;
     m_lastRequestMs = m_settingClock.elapsed();
     // A short or failed write is not retried; the next request follows in RequestEveryMs.
-    m_port->write(PollRequest, sizeof PollRequest - 1);
+    // Each polled protocol's request, as the frame reader sends it; one that several share goes
+    // out once.
+    std::vector<std::string_view> sent;
+    for (int format = 0; format < ReadEvent::FormatCount; ++format) {
+        const std::string_view request = protocol::descriptor(format)->poll.request;
+        if (request.empty() || std::find(sent.cbegin(), sent.cend(), request) != sent.cend())
+            continue;
+        sent.push_back(request);
+        m_port->write(request.data(), qint64(request.size()));
+    }
 }
 
 // How long the current setting may take: a continuous protocol that decoded a frame gets the
@@ -321,7 +356,7 @@ int MeterDetector::settingLimitMs() const
     int limit = NoFrameMs;
     for (int format = 0; format < ReadEvent::FormatCount; ++format) {
         const protocol::Descriptor *d = protocol::descriptor(format);
-        if (m_scores[size_t(format)].decoded > 0 && !d->polled)
+        if (m_scores[size_t(format)].decoded > 0 && !d->polled())
             limit = std::max(limit, (MatchFrames + 1) * d->intervalMs + ListenMs / 4);
     }
     return limit;
@@ -373,7 +408,7 @@ void MeterDetector::endSetting()
             r.port = m_ports.at(m_portIndex);
             r.protocol = f;
             r.line = line;
-            r.numValues = std::clamp(protocol::descriptor(format)->polled ? s.maxPerRequest : s.maxReadings, 1, MaxValues);
+            r.numValues = std::clamp(protocol::descriptor(format)->polled() ? s.maxPerRequest : s.maxReadings, 1, MaxValues);
             r.models = detection::fittingModels(f, line);
             // Table rows that fit come first: the same bytes read alike at every setting of
             // their baud rate where no parity or framing error shows.

@@ -37,10 +37,13 @@ struct LineSetting {
 };
 
 // The distinct line settings of the model table, the one most rows use first (ties in table
-// order).
+// order), then the descriptor's line of each protocol that no row names (when no row has it).
 QVector<LineSetting> tableSettings();
-// The line setting most of the table's rows of the protocol use.
+// The line setting most of the table's rows of the protocol use; the descriptor's line
+// (protocol::Descriptor::line) when no row names the protocol.
 LineSetting usualSetting(ReadEvent::DataFormat format);
+// The descriptor's line of the protocol, with the modem lines every table row sets.
+LineSetting descriptorSetting(ReadEvent::DataFormat format);
 // The table rows (metermodels::at) of the protocol on this line.
 QVector<int> fittingModels(ReadEvent::DataFormat format, const LineSetting &line);
 
@@ -72,9 +75,9 @@ Q_DECLARE_METATYPE(detection::Result)
 
 // Runs the search. Per port it opens the device once, and per line setting it configures it,
 // listens without sending for ListenMs; a setting that brought no byte then gets the polled
-// protocol's request every RequestEveryMs. Every protocol's framer (a ReaderThread fed with
+// protocols' requests every RequestEveryMs. Every protocol's framer (a ReaderThread fed with
 // the bytes) counts the frames that decode to readings in a row: unasked frames count for the
-// continuous protocols, answers for the polled one. A setting ends when one protocol has
+// continuous protocols, answers for the polled ones. A setting ends when one protocol has
 // MatchFrames in a row, when it stays silent, or when its bytes never decode; a match whose
 // protocol and line fit table rows ends the search. The port is closed (its settings restored)
 // when the search leaves it.

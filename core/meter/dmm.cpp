@@ -2,6 +2,7 @@
 #include "core/meter/dmm.h"
 
 #include "core/meter/decoders.h"
+#include "core/meter/protocol.h"
 #include "core/meter/readerthread.h"
 
 #include <QDir>
@@ -240,8 +241,9 @@ void DMM::decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 {
     if (m_consoleLogging) {
         dump(frame, "\r\n");
-        if (df == ReadEvent::RS22812)
-            dump(frame, "\n"); // this protocol's frames are dumped a second time
+        const protocol::Descriptor *d = protocol::descriptor(df);
+        if (d && d->dumpedTwice)
+            dump(frame, "\n");
     }
 
     decoders::Result result = decoders::decode(frame, id, df);

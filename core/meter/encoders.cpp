@@ -14,7 +14,7 @@ using Format = ReadEvent::DataFormat;
 
 using M = Mode;
 
-// The ranges of the four-digit meters whose frames carry no range codes (a, b, c unused): the
+// The ranges of the four-digit meters whose frames carry no range codes (all 0): the
 // text meter's rows, then the rows it shares with the flag meters, then the flag meters' own,
 // temperature last. A mode's rows may stand apart; within a mode they go finest first.
 constexpr RangeRow fourDigitRows[] = {
@@ -118,6 +118,18 @@ double rangeFullScale(const RangeRow &r)
 }
 
 } // namespace
+
+const RangeRow *findRange(const RangeTable &table, int functionCode, int rangeCode, int variantCode)
+{
+    const auto matches = [](int rowCode, int code) { return rowCode == AnyCode || code == AnyCode || rowCode == code; };
+    for (int i = 0; i < table.count; ++i) {
+        const RangeRow &row = table.rows[i];
+        if (matches(row.functionCode, functionCode) && matches(row.rangeCode, rangeCode)
+            && matches(row.variantCode, variantCode))
+            return &row;
+    }
+    return nullptr;
+}
 
 Display displayOf(Format f, const Reading &reading)
 {

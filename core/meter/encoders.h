@@ -56,16 +56,22 @@ QVector<double> rangeFullScales(ReadEvent::DataFormat format, Mode mode);
 // frame. Empty for a mode the protocol lacks.
 QByteArray encode(ReadEvent::DataFormat format, const Reading &reading);
 
+// A range code that stands for any: a row with it matches every code a frame carries there, and a
+// lookup that passes it does not look at that code.
+constexpr int AnyCode = -1;
+
 // One range of a mode: the shown unit, the power of ten of its prefix, the digits after the
-// point (0: no point), the number of digits, and the protocol's codes (a, b, c; meaning per
-// protocol, written beside its table).
+// point (0: no point), the number of digits, and the codes a frame of the protocol names the range
+// by (what each means in the protocol is written beside its table; 0 where it has none).
 struct RangeRow {
     Mode mode;
     const char *unit;
     int unitExponent;
     int decimals;
     int digits;
-    int a, b, c;
+    int functionCode; // the measuring function
+    int rangeCode;    // the range within the function
+    int variantCode;  // what else tells ranges apart (a sub-function, a duty cycle, a coupling)
     bool decodeOnly = false; // a range the meter has and the simulated meter never picks
 };
 
@@ -75,6 +81,10 @@ struct RangeTable {
     const RangeRow *rows;
     int count;
 };
+
+// The first row of the table whose codes match the frame's (AnyCode on either side matches any
+// code); null when none does.
+const RangeRow *findRange(const RangeTable &table, int functionCode, int rangeCode, int variantCode = AnyCode);
 
 template <int N>
 constexpr RangeTable rangeTable(const RangeRow (&rows)[N])

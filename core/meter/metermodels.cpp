@@ -105,6 +105,14 @@ int baudRateForIndex(int index)
     return index >= 0 && index < int(std::size(baudRates)) ? baudRates[index] : 600;
 }
 
+int indexForBaudRate(int baud)
+{
+    for (int i = 0; i < int(std::size(baudRates)); ++i)
+        if (baudRates[i] == baud)
+            return i;
+    return -1;
+}
+
 int parityCodeForIndex(int index)
 {
     switch (index) {
@@ -119,6 +127,16 @@ QString parityName(int index)
 {
     static const char *const names[] = {"None", "Even", "Odd"};
     return index >= 0 && index < 3 ? QString::fromLatin1(names[index]) : QString();
+}
+
+int parityIndexForLetter(char letter)
+{
+    switch (letter) {
+    case 'N': return 0;
+    case 'E': return 1;
+    case 'O': return 2;
+    default: return -1;
+    }
 }
 
 int displayCountsForIndex(int index)

@@ -32,8 +32,10 @@ const MeterModel *find(const QString &name);
 
 // Combo index conversions shared by the meter page and the tools.
 int baudRateForIndex(int index);        // 0..6 -> 600 .. 19200; anything else 600
+int indexForBaudRate(int baud);         // 600 .. 19200 -> 0..6; -1 for a rate not in the list
 int parityCodeForIndex(int index);      // QSerialPort::Parity code: 0 none, 2 even, 3 odd; anything else -1
 QString parityName(int index);          // "None", "Even", "Odd"; empty for anything else
+int parityIndexForLetter(char letter);  // 'N', 'E', 'O' -> 0, 1, 2; -1 for anything else
 int displayCountsForIndex(int index);   // 2000 .. 1000000, 0 for anything else
 
 // Rich-text table rows of the confirmed models for the about box: one row per maker

@@ -3,32 +3,40 @@
 
 namespace protocol {
 
-// Defined in the protocol's own file; in the order of ReadEvent::DataFormat. A new protocol
-// declares its descriptor here and appends its row to the table.
-extern const Descriptor metex14Polling; // meter/textdecoder.cpp
-extern const Descriptor peakTech11;     // meter/textdecoder.cpp
-extern const Descriptor voltcraft14;    // meter/textdecoder.cpp
-extern const Descriptor voltcraft15;    // meter/textdecoder.cpp
-extern const Descriptor m9803r;         // meter/m9803rdecoder.cpp
-extern const Descriptor vc820;          // meter/segmentdecoders.cpp
-extern const Descriptor isoTech22;      // meter/isotech22decoder.cpp
-extern const Descriptor vc940;          // meter/vc940decoder.cpp
-extern const Descriptor qm1537;         // meter/qm1537decoder.cpp
-extern const Descriptor rs22812;        // meter/segmentdecoders.cpp
-extern const Descriptor vc870;          // meter/vc870decoder.cpp
+namespace descriptors {
+// Each defined in its protocol's file, core/meter/protocols/<name in lower case>.cpp.
+#define OHMIX_PROTOCOL(name, number) extern const Descriptor name;
+#include "core/meter/protocols/protocollist.h"
+#undef OHMIX_PROTOCOL
+} // namespace descriptors
 
 namespace {
-const Descriptor *const descriptors[] = {
-    &metex14Polling, &peakTech11, &voltcraft14, &voltcraft15, &m9803r, &vc820,
-    &isoTech22,      &vc940,      &qm1537,      &rs22812,     &vc870,
+// In the order of the protocol list, whose numbers count up from 0: entry i is protocol i.
+const Descriptor *const registry[] = {
+#define OHMIX_PROTOCOL(name, number) &descriptors::name,
+#include "core/meter/protocols/protocollist.h"
+#undef OHMIX_PROTOCOL
 };
-static_assert(sizeof descriptors / sizeof *descriptors == ReadEvent::FormatCount,
-              "one descriptor for each ReadEvent::DataFormat");
+static_assert(sizeof registry / sizeof *registry == ReadEvent::FormatCount, "one descriptor for each protocol");
+
+constexpr int listedNumbers[] = {
+#define OHMIX_PROTOCOL(name, number) number,
+#include "core/meter/protocols/protocollist.h"
+#undef OHMIX_PROTOCOL
+};
+constexpr bool numberedInOrder()
+{
+    for (int i = 0; i < ReadEvent::FormatCount; ++i)
+        if (listedNumbers[i] != i)
+            return false;
+    return true;
+}
+static_assert(numberedInOrder(), "the protocol list numbers its rows 0, 1, 2, ... in order");
 } // namespace
 
 const Descriptor *descriptor(int format)
 {
-    return format >= 0 && format < ReadEvent::FormatCount ? descriptors[format] : nullptr;
+    return format >= 0 && format < ReadEvent::FormatCount ? registry[format] : nullptr;
 }
 
 bool endsWithCr(std::string_view tail, QByteArray *) { return !tail.empty() && tail.back() == '\r'; }

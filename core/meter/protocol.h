@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// One descriptor per wire protocol: everything the frame reader, the decoders and the simulated
-// meter need to know about it. Each protocol's file defines its descriptor (in the namespace
-// protocol); meter/protocol.cpp declares it and lists it in the order of ReadEvent::DataFormat.
+// One descriptor per wire protocol: everything the frame reader, the device, the detector, the
+// decoders and the simulated meter need to know about it, so that none of them asks for a
+// protocol by its name. Each protocol's file in core/meter/protocols/ defines its descriptor as
+// protocol::descriptors::<enumerator name>; its row in core/meter/protocols/protocollist.h puts
+// it in the registry below.
 
 #include "core/meter/decoders.h"
 #include "core/meter/encoders.h"
@@ -29,29 +31,53 @@ using Decoder = decoders::Result (*)(const QByteArray &frame, int id);
 // The bytes the meter sends for one reading shown on the given display.
 using Encoder = QByteArray (*)(const encoders::Reading &reading, const encoders::Display &display);
 
+// How a polled meter is asked for a reading. Empty (no request) for the meters that send on
+// their own.
+struct Poll {
+    std::string_view request; // the bytes that ask for one reading
+    int delayMs = 0;          // from the device's requestValue to the request going out
+};
+
+// The line a meter of the protocol usually uses: detection tries it and the simulated meter sends
+// on it when no row of the model table names the protocol (the table's rows decide otherwise).
+struct Line {
+    int baud;
+    int dataBits;
+    char parity; // 'N' none, 'E' even, 'O' odd
+    int stopBits;
+};
+
 struct Descriptor {
     ReadEvent::DataFormat format;
     const char *name;      // enumerator name, also the command-line name
     const char *text;      // the protocol list's text (translated in the context "ReadEvent")
     int length;            // bytes in one frame
-    int intervalMs;        // usual time between two frames
-    bool polled;           // the meter sends a frame only when asked ("D\n")
+    int intervalMs;        // usual time between two frames (for a polled meter: between two requests)
+    Poll poll;             // {} for a meter that sends on its own
+    Line line;
     FrameEnds frameEnds;
     Validity validity;
     Decoder decode;
     Encoder encode;
     // The ranges of the simulated meter; a decoder that reads range codes looks them up in the
-    // same table.
+    // same table (encoders::findRange).
     const encoders::RangeTable *ranges;
     // What the last byte of every frame looks like: (byte & mask) == value. The reader runs the
     // end-of-frame test only after such a byte, which spares a call per byte for the protocols
-    // with an end marker; a mask of 0 (the default) runs it after every byte, as a test that
-    // checks the bytes as they come needs.
+    // with an end marker; a mask of 0 runs it after every byte, as a test that checks the bytes
+    // as they come needs.
     struct EndByte {
         unsigned char mask = 0;
         unsigned char value = 0;
         bool mayEnd(char byte) const { return (static_cast<unsigned char>(byte) & mask) == value; }
-    } endByte = {};
+    } endByte;
+    // The console dump (DMM::setConsoleLogging) writes every frame before it is decoded; a
+    // protocol whose frames carry no line end of their own has each one written a second time,
+    // ending in a bare line feed.
+    bool dumpedTwice = false;
+
+    // Whether the meter sends a frame only when asked.
+    bool polled() const { return !poll.request.empty(); }
 };
 
 // The descriptor of a protocol; null for a number outside 0..ReadEvent::FormatCount - 1.

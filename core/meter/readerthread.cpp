@@ -15,8 +15,6 @@
 #include <poll.h>
 
 namespace {
-constexpr int PollIntervalMs = 10;
-const char PollRequest[] = "D\n";
 // Before a poll request, reads of what the kernel holds: a source that keeps sending cannot
 // hold the request back for long.
 constexpr int KernelReadRounds = 8;
@@ -32,7 +30,6 @@ void ReaderThread::start()
     if (m_pollTimer)
         return;
     m_pollTimer = new QTimer(this);
-    m_pollTimer->setInterval(PollIntervalMs);
     m_pollTimer->setSingleShot(true);
     connect(m_pollTimer, &QTimer::timeout, this, &ReaderThread::timer);
     m_paceTimer = new QTimer(this);
@@ -80,11 +77,11 @@ void ReaderThread::setNumValues(int numValues) { m_numValues = numValues < 1 ? 1
 void ReaderThread::requestValue()
 {
     const protocol::Descriptor *d = protocol::descriptor(m_format);
-    if (!d || !d->polled)
+    if (!d || !d->polled())
         return;
     m_valueRequested = true;
     if (m_pollTimer && m_port)
-        m_pollTimer->start();
+        m_pollTimer->start(d->poll.delayMs);
 }
 
 void ReaderThread::setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
@@ -205,12 +202,13 @@ void ReaderThread::timer()
     const protocol::Descriptor *d = protocol::descriptor(m_format);
     // The answer's ids count by the bytes since the request: every byte already there, held
     // back by the pace or not yet read, is framed first.
-    if (m_valueRequested && d && d->polled && m_port) {
+    if (m_valueRequested && d && d->polled() && m_port) {
         readAllAvailable();
         d = protocol::descriptor(m_format); // a frame handler may have switched the protocol
     }
     // A short or failed write is not retried; the next request comes with the next requestValue.
-    if (m_valueRequested && d && d->polled && m_port && m_port->write(PollRequest, sizeof PollRequest - 1) > 0) {
+    if (m_valueRequested && d && d->polled() && m_port
+        && m_port->write(d->poll.request.data(), qint64(d->poll.request.size())) > 0) {
         // The answer's values count from here, or from the end of a frame still coming.
         m_requestAt = m_bytesIn;
         m_requestSplitsFrame = m_end > m_begin;

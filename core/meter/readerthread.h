@@ -21,9 +21,9 @@ class QTimer;
 // and so is one with more bytes before it than a frame has (a byte added on the line), once a
 // frame end has shown where frames start. A frame's id is its place within one measurement,
 // counted by the bytes since the last frame handed on, so that a dropped frame keeps its place;
-// the polled protocol's answer counts from the request on.
-// A plain object in the GUI thread: the port's readyRead drives it; for the polled protocol a
-// one-shot 10 ms timer sends the request after each requestValue.
+// a polled protocol's answer counts from the request on.
+// A plain object in the GUI thread: the port's readyRead drives it; for a polled protocol a
+// one-shot timer sends the descriptor's request its delay after each requestValue.
 // The port is read at a pace: the first bytes after a quiet spell at once, and while bytes keep
 // coming at most once per ReadIntervalMs. Between two reads the port's read buffer is capped at
 // what it holds, so that it stops reading and the bytes wait in the kernel; a one-shot timer
@@ -48,8 +48,8 @@ public:
     void setHandle(QSerialPort *port);
     void setFormat(ReadEvent::DataFormat format);
     void setNumValues(int numValues);
-    // Asks for one value: for the polled protocol the poll timer sends the request within 10 ms;
-    // the other protocols send on their own and are never asked.
+    // Asks for one value: for a polled protocol the poll timer sends its request after the
+    // descriptor's delay; the other protocols send on their own and are never asked.
     void requestValue();
 
     // Called with each frame before readEvent goes out: the device that owns the reader decodes

@@ -5,6 +5,7 @@
 
 #include "core/meter/detector.h"
 #include "core/meter/encoders.h"
+#include "core/meter/protocol.h"
 #include "core/meter/readevent.h"
 #include "core/meter/uartline.h"
 
@@ -302,6 +303,7 @@ private:
     bool countReached() const { return m_o.count > 0 && m_sent >= m_o.count; }
 
     Options m_o;
+    const protocol::Descriptor &m_protocol;
     detection::LineSetting m_line; // the meter's own line
     uart::Format m_format;
     qint64 m_sent = 0;
@@ -320,6 +322,7 @@ private:
 
 Simulator::Simulator(const Options &o)
     : m_o(o)
+    , m_protocol(*protocol::descriptor(o.protocol))
     , m_line(detection::usualSetting(o.protocol))
 {
     m_format.dataBits = m_line.dataBits;
@@ -495,7 +498,7 @@ void Simulator::watchFarEnd()
             ::tcflush(slave, TCIFLUSH);
             ::close(slave);
         }
-    } else if (m_o.rate == 0.0 && m_o.protocol != ReadEvent::Metex14Polling) {
+    } else if (m_o.rate == 0.0 && !m_protocol.polled()) {
         m_output->setEnabled(true); // as fast as the reader takes them
     }
 }
@@ -541,7 +544,7 @@ void Simulator::writePending()
         QCoreApplication::quit();
         return;
     }
-    if (!(m_o.rate == 0.0 && m_o.protocol != ReadEvent::Metex14Polling && m_open && !m_finishing))
+    if (!(m_o.rate == 0.0 && !m_protocol.polled() && m_open && !m_finishing))
         m_output->setEnabled(false);
 }
 
@@ -562,16 +565,18 @@ void Simulator::requestsArrived()
     char buffer[256];
     ssize_t n;
     while ((n = ::read(m_master, buffer, sizeof buffer)) > 0) {
-        if (m_o.protocol != ReadEvent::Metex14Polling)
+        if (!m_protocol.polled())
             continue; // the continuous meters ignore what they receive
         const QByteArray bytes(buffer, int(n));
         const int reader = readerBaud();
         // The request reaches the meter at its own rate.
         const QByteArray received = m_o.strictLine && reader > 0 ? uart::resample(bytes, reader, m_line.baud(), m_format) : bytes;
-        // The meter answers every "D" it receives, with or without a line end after it (Ohmix
-        // sends "D\n", other programs a bare "D"); other bytes go unanswered.
+        // The meter answers every command byte it receives (the request's first byte), with or
+        // without the rest of the request after it (Ohmix sends the whole request, other programs
+        // the bare command); other bytes go unanswered.
+        const char command = m_protocol.poll.request.front();
         for (char c : received)
-            if (c == 'D')
+            if (c == command)
                 tick();
     }
     if (n == 0 || (n < 0 && errno == EIO))
@@ -624,7 +629,7 @@ int Simulator::runOnPty()
     QObject::connect(&watch, &QTimer::timeout, this, [this] { watchFarEnd(); });
     watch.start();
     QTimer timer;
-    if (m_o.protocol != ReadEvent::Metex14Polling && m_o.rate > 0.0) {
+    if (!m_protocol.polled() && m_o.rate > 0.0) {
         timer.setInterval(intervalMs(m_o.rate));
         QObject::connect(&timer, &QTimer::timeout, this, [this, &timer] {
             tick();

@@ -457,7 +457,7 @@ void TestReaderThread::idsKeepStepAfterDamage()
     QFETCH(int, spoiled);
     QFETCH(bool, ownIds);
     const auto f = ReadEvent::DataFormat(format);
-    const bool polled = protocol::descriptor(f)->polled;
+    const bool polled = protocol::descriptor(f)->polled();
     // The main value and the others a four-value (polled) or two-value meter sends with it.
     const QVector<encoders::Mode> modes =
         polled ? QVector<encoders::Mode>{encoders::Mode::DcVolts, encoders::Mode::AcVolts, encoders::Mode::Ohms,

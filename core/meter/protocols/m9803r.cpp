@@ -13,11 +13,10 @@ using helpers::byteAt;
 using M = encoders::Mode;
 
 constexpr int Length = 11;
-constexpr int AnyRange = -1;
 constexpr unsigned OverloadFlag = 0x01;
 constexpr unsigned MinusFlags = 0x08; // exactly this value: negative
 
-// Function (a) and range (b) codes of every range: shown unit, its prefix exponent and the
+// Function and range codes of every range (no variant code): shown unit, its prefix exponent and the
 // digits after the point. Finest first within a mode: the simulated meter takes the first range
 // that holds its value; the decoder the first row whose codes match.
 const RangeRow ranges[] = {
@@ -51,13 +50,13 @@ const RangeRow ranges[] = {
     {M::Current, "mA", -3, 2, 4, 2, 1, 0},
     {M::Current, "mA", -3, 1, 4, 2, 2, 0}, // DC 400.0 mA
     {M::Current, "A", 0, 2, 4, 8, 0, 0},   // the 10 A input, 40.00 A
-    {M::Current, "A", 0, 2, 4, 8, AnyRange, 0, true},
+    {M::Current, "A", 0, 2, 4, 8, encoders::AnyCode, 0, true},
     {M::Current, "mA", -3, 3, 4, 3, 0, 0, true}, // AC milliamperes
     {M::Current, "mA", -3, 2, 4, 3, 1, 0, true},
     {M::Current, "mA", -3, 1, 4, 3, 2, 0, true},
-    {M::Current, "A", 0, 2, 4, 9, AnyRange, 0, true}, // AC amperes
+    {M::Current, "A", 0, 2, 4, 9, encoders::AnyCode, 0, true}, // AC amperes
     {M::Diode, "V", 0, 3, 4, 6, 0, 0},                 // 4.000 V
-    {M::Diode, "V", 0, 3, 4, 6, AnyRange, 0, true},
+    {M::Diode, "V", 0, 3, 4, 6, encoders::AnyCode, 0, true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);
 
@@ -80,14 +79,6 @@ const char *const modes[] = {
 
 constexpr int FrequencyFunction = 10;
 
-const RangeRow *findRange(int function, int range)
-{
-    for (const RangeRow &row : ranges)
-        if (row.a == function && (row.b == AnyRange || row.b == range))
-            return &row;
-    return nullptr;
-}
-
 QString validity(const QByteArray &frame)
 {
     if (!(byteAt(frame, 0) & OverloadFlag))
@@ -100,7 +91,7 @@ QString validity(const QByteArray &frame)
 Result decode(const QByteArray &frame, int id)
 {
     const int function = int(byteAt(frame, 5));
-    const RangeRow *row = findRange(function, int(byteAt(frame, 6)));
+    const RangeRow *row = encoders::findRange(table, function, int(byteAt(frame, 6)));
     if (!row)
         return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(byteAt(frame, 6)), Status::ParserErrors);
     Result result;
@@ -136,8 +127,8 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     if (!d.overload)
         for (int k = 0; k < 4; ++k)
             f[4 - k] = char(d.digits.at(k) - '0');
-    f[5] = char(d.range->a);
-    f[6] = char(d.range->b);
+    f[5] = char(d.range->functionCode);
+    f[6] = char(d.range->rangeCode);
     f[9] = '\r';
     f[10] = '\n';
     return f;
@@ -150,16 +141,18 @@ bool ends(std::string_view tail, QByteArray *)
 }
 } // namespace
 
-namespace protocol {
-extern const Descriptor m9803r = {ReadEvent::M9803R,
-                           "M9803R",
-                           QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (M9803R)"),
-                           Length,
-                           500,
-                           false,
-                           ends,
-                           validity,
-                           decode,
-                           encode,
-                           &table, {0xFF, '\n'}};
-} // namespace protocol
+namespace protocol::descriptors {
+extern const Descriptor M9803R = {ReadEvent::M9803R,
+                                  "M9803R",
+                                  QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (M9803R)"),
+                                  Length,
+                                  500,
+                                  {},
+                                  {9600, 7, 'E', 1},
+                                  ends,
+                                  validity,
+                                  decode,
+                                  encode,
+                                  &table,
+                                  {0xFF, '\n'}};
+} // namespace protocol::descriptors

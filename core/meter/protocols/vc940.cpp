@@ -14,20 +14,19 @@ using helpers::byteAt;
 using M = encoders::Mode;
 
 constexpr int Length = 11;
-constexpr int AnyRange = -1;
 constexpr int NoPoint = -1; // decimals of a range whose display has no point
 
-// Function (a) and range (b) codes; c = 1 for the duty cycle of the frequency function. The point
+// Function and range codes; the variant code is 1 for the duty cycle of the frequency function. The point
 // goes after digits - decimals digits (so "2200." uF has one after all four).
 const RangeRow ranges[] = {
     {M::DcVolts, "mV", -3, 2, 5, 3, 0, 0}, // DC 400.00 mV
-    {M::DcVolts, "mV", -3, 2, 5, 3, AnyRange, 0, true},
+    {M::DcVolts, "mV", -3, 2, 5, 3, encoders::AnyCode, 0, true},
     {M::DcVolts, "V", 0, 4, 5, 1, 1, 0}, // 4.0000 V
     {M::DcVolts, "V", 0, 3, 5, 1, 2, 0},
     {M::DcVolts, "V", 0, 2, 5, 1, 3, 0},
     {M::DcVolts, "V", 0, 1, 5, 1, 4, 0},
     {M::AcVolts, "mV", -3, 2, 5, 0, 0, 0}, // AC 400.00 mV
-    {M::AcVolts, "mV", -3, 2, 5, 0, AnyRange, 0, true},
+    {M::AcVolts, "mV", -3, 2, 5, 0, encoders::AnyCode, 0, true},
     {M::AcVolts, "V", 0, 4, 5, 2, 1, 0},
     {M::AcVolts, "V", 0, 3, 5, 2, 2, 0},
     {M::AcVolts, "V", 0, 2, 5, 2, 3, 0},
@@ -39,7 +38,7 @@ const RangeRow ranges[] = {
     {M::Ohms, "kOhm", 3, 1, 4, 4, 4, 0},
     {M::Ohms, "MOhm", 6, 3, 4, 4, 5, 0},
     {M::Ohms, "MOhm", 6, 2, 4, 4, 6, 0},
-    {M::Ohms, "Ohm", 0, NoPoint, 4, 4, AnyRange, 0, true},
+    {M::Ohms, "Ohm", 0, NoPoint, 4, 4, encoders::AnyCode, 0, true},
     {M::Capacitance, "F", 0, NoPoint, 4, 5, 0, 0, true},
     {M::Capacitance, "nF", -9, 2, 4, 5, 1, 0}, // 40.00 nF
     {M::Capacitance, "nF", -9, 1, 4, 5, 2, 0},
@@ -48,21 +47,21 @@ const RangeRow ranges[] = {
     {M::Capacitance, "uF", -6, 1, 4, 5, 5, 0},
     {M::Capacitance, "uF", -6, 0, 4, 5, 6, 0}, // "1234." uF
     {M::Capacitance, "mF", -3, 2, 4, 5, 7, 0},
-    {M::Capacitance, "F", 0, NoPoint, 4, 5, AnyRange, 0, true},
+    {M::Capacitance, "F", 0, NoPoint, 4, 5, encoders::AnyCode, 0, true},
     {M::Temperature, "C", 0, 1, 5, 6, 0, 0}, // degrees Celsius
-    {M::Temperature, "C", 0, 1, 5, 6, AnyRange, 0, true},
-    {M::Temperature, "F", 0, 1, 5, 13, AnyRange, 0, true}, // degrees Fahrenheit
+    {M::Temperature, "C", 0, 1, 5, 6, encoders::AnyCode, 0, true},
+    {M::Temperature, "F", 0, 1, 5, 13, encoders::AnyCode, 0, true}, // degrees Fahrenheit
     {M::Current, "uA", -6, 2, 5, 7, 0, 0}, // 400.00 uA
     {M::Current, "uA", -6, 1, 5, 7, 1, 0}, // 4000.0 uA
-    {M::Current, "uA", -6, NoPoint, 5, 7, AnyRange, 0, true},
+    {M::Current, "uA", -6, NoPoint, 5, 7, encoders::AnyCode, 0, true},
     {M::Current, "mA", -3, 3, 5, 8, 0, 0}, // 40.000 mA
     {M::Current, "mA", -3, 2, 5, 8, 1, 0}, // 400.00 mA
-    {M::Current, "mA", -3, NoPoint, 5, 8, AnyRange, 0, true},
+    {M::Current, "mA", -3, NoPoint, 5, 8, encoders::AnyCode, 0, true},
     {M::Current, "A", 0, 3, 5, 9, 0, 0}, // 10.000 A
-    {M::Current, "A", 0, 3, 5, 9, AnyRange, 0, true},
-    {M::Ohms, "Ohm", 0, 2, 5, 10, AnyRange, 0, true}, // continuity
+    {M::Current, "A", 0, 3, 5, 9, encoders::AnyCode, 0, true},
+    {M::Ohms, "Ohm", 0, 2, 5, 10, encoders::AnyCode, 0, true}, // continuity
     {M::Diode, "V", 0, 4, 5, 11, 0, 0},
-    {M::Diode, "V", 0, 4, 5, 11, AnyRange, 0, true},
+    {M::Diode, "V", 0, 4, 5, 11, encoders::AnyCode, 0, true},
     {M::Frequency, "Hz", 0, 3, 5, 12, 0, 0}, // 40.000 Hz
     {M::Frequency, "Hz", 0, 2, 5, 12, 1, 0},
     {M::Frequency, "kHz", 3, 4, 5, 12, 2, 0},
@@ -71,12 +70,12 @@ const RangeRow ranges[] = {
     {M::Frequency, "MHz", 6, 4, 5, 12, 5, 0},
     {M::Frequency, "MHz", 6, 3, 5, 12, 6, 0},
     {M::Frequency, "MHz", 6, 2, 5, 12, 7, 0},
-    {M::Frequency, "Hz", 0, NoPoint, 5, 12, AnyRange, 0, true},
+    {M::Frequency, "Hz", 0, NoPoint, 5, 12, encoders::AnyCode, 0, true},
     // 100.0 %, sent with the range code whose frequency reading has its point after three digits
     // too, so that the frame reads the same to a reader that places the point by range.
     {M::DutyCycle, "%", 0, 1, 4, 12, 1, 1},
     // The duty cycle keeps its point after three digits whatever range the frequency had.
-    {M::DutyCycle, "%", 0, 1, 4, 12, AnyRange, 1, true},
+    {M::DutyCycle, "%", 0, 1, 4, 12, encoders::AnyCode, 1, true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);
 
@@ -117,14 +116,6 @@ bool hasCoupling(int function) { return function <= 3 || (function >= 7 && funct
 
 const QByteArray overloadDigits("::0<:"); // the meter's "0L"
 
-const RangeRow *findRange(int function, int range, bool duty)
-{
-    for (const RangeRow &row : ranges)
-        if (row.a == function && (row.b == AnyRange || row.b == range) && (row.mode == M::DutyCycle) == duty)
-            return &row;
-    return nullptr;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 QString validity(const QByteArray &frame)
@@ -151,7 +142,7 @@ Result decode(const QByteArray &frame, int id)
     const bool ac = status & StatusAc;
     const bool option2 = byteAt(frame, OptionByte) & Option2;
     const bool duty = function == FrequencyFunction && option2;
-    const RangeRow *row = function < FunctionCount ? findRange(function, range, duty) : nullptr;
+    const RangeRow *row = function < FunctionCount ? encoders::findRange(table, function, range, duty ? 1 : 0) : nullptr;
     if (!row)
         return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
 
@@ -190,8 +181,8 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
         line += overloadDigits;
     else
         line += d.range->digits == 5 ? d.digits : d.digits + ':';
-    line += char(0x30 | d.range->b);
-    line += char(0x30 | d.range->a);
+    line += char(0x30 | d.range->rangeCode);
+    line += char(0x30 | d.range->functionCode);
     // Status: the coupling the meter shows in its volt and current functions (the simulated
     // meter's currents are direct).
     const encoders::Mode mode = d.range->mode;
@@ -199,22 +190,24 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
                  | (mode == M::AcVolts ? StatusAc
                     : mode == M::DcVolts || mode == M::Current ? StatusDc
                                                                 : 0));
-    line += char(0x30 | (d.negative || d.range->c ? Option2 : 0));
+    line += char(0x30 | (d.negative || d.range->variantCode ? Option2 : 0));
     line += "\r\n";
     return line;
 }
 } // namespace
 
-namespace protocol {
-extern const Descriptor vc940 = {ReadEvent::VC940,
-                          "VC940",
-                          QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (VC940)"),
-                          Length,
-                          500,
-                          false,
-                          endsWithCrLf,
-                          validity,
-                          decode,
-                          encode,
-                          &table, {0xFF, '\n'}};
-} // namespace protocol
+namespace protocol::descriptors {
+extern const Descriptor VC940 = {ReadEvent::VC940,
+                                 "VC940",
+                                 QT_TRANSLATE_NOOP("ReadEvent", "11 bytes binary, continuous (VC940)"),
+                                 Length,
+                                 500,
+                                 {},
+                                 {2400, 7, 'O', 1},
+                                 endsWithCrLf,
+                                 validity,
+                                 decode,
+                                 encode,
+                                 &table,
+                                 {0xFF, '\n'}};
+} // namespace protocol::descriptors

@@ -17,10 +17,9 @@ using M = encoders::Mode;
 
 constexpr int LineLength = 11;
 constexpr int Length = 2 * LineLength;
-constexpr int AnyRange = -1;
 
-// Function (a) and range (b) codes, c = 1 for AC coupling (the simulated meter's choice; the
-// decoder reads the coupling byte). The volt function's ranges 0..3 are volts, 4 is millivolts.
+// Function and range codes; the variant code is 1 for AC coupling (the simulated meter's choice;
+// the decoder reads the coupling byte and looks ranges up by function and range alone). The volt function's ranges 0..3 are volts, 4 is millivolts.
 const RangeRow ranges[] = {
     {M::DcVolts, "mV", -3, 1, 4, 11, 4, 0}, // 400.0 mV
     {M::DcVolts, "V", 0, 3, 4, 11, 0, 0},   // 4.000 V
@@ -57,14 +56,14 @@ const RangeRow ranges[] = {
     {M::Frequency, "MHz", 6, 2, 4, 2, 4, 0},
     {M::Current, "uA", -6, 1, 4, 13, 0, 0}, // microampere function, 400.0 uA
     {M::Current, "mA", -3, 3, 4, 13, 1, 0},
-    {M::Current, "mA", -3, 3, 4, 13, AnyRange, 0, true},
+    {M::Current, "mA", -3, 3, 4, 13, encoders::AnyCode, 0, true},
     {M::Current, "mA", -3, 2, 4, 15, 0, 0}, // milliampere function, 40.00 mA
     {M::Current, "mA", -3, 1, 4, 15, 1, 0},
     {M::Current, "A", 0, 3, 4, 0, 0, 0}, // ampere function, 4.000 A
     {M::Current, "A", 0, 2, 4, 0, 1, 0},
     {M::Current, "A", 0, 1, 4, 0, 2, 0, true},
     {M::Diode, "V", 0, 3, 4, 1, 0, 0}, // 4.000 V
-    {M::Diode, "V", 0, 3, 4, 1, AnyRange, 0, true},
+    {M::Diode, "V", 0, 3, 4, 1, encoders::AnyCode, 0, true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);
 
@@ -111,14 +110,6 @@ constexpr unsigned CouplingMask = 0x0C;
 constexpr unsigned CouplingDC = 0x08;
 constexpr unsigned CouplingAC = 0x04;
 
-const RangeRow *findRange(int function, int range)
-{
-    for (const RangeRow &row : ranges)
-        if (row.a == function && (row.b == AnyRange || row.b == range))
-            return &row;
-    return nullptr;
-}
-
 QString validity(const QByteArray &frame)
 {
     if (frame.left(LineLength) != frame.mid(LineLength))
@@ -138,7 +129,7 @@ Result decode(const QByteArray &frame, int id)
 {
     const int range = int(byteAt(frame, 0) & 0x0F);
     const int function = int(byteAt(frame, 5) & 0x0F);
-    const RangeRow *row = findRange(function, range);
+    const RangeRow *row = encoders::findRange(table, function, range);
     const FunctionMode *fn = nullptr;
     for (const FunctionMode &f : functionModes)
         if (f.function == function)
@@ -175,9 +166,9 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
     else if (d.range->mode == M::DcVolts || d.range->mode == M::Current)
         coupling = CouplingDC;
     QByteArray line;
-    line += char(0x30 | d.range->b);
+    line += char(0x30 | d.range->rangeCode);
     line += d.overload ? QByteArray("0000") : d.digits;
-    line += char(0x30 | d.range->a);
+    line += char(0x30 | d.range->functionCode);
     line += char(0x30 | (d.overload ? 1 << OverloadBit : 0) | (d.negative ? 1 << MinusBit : 0));
     line += char(0x30);
     line += char(0x30 | coupling);
@@ -195,16 +186,18 @@ bool ends(std::string_view tail, QByteArray *)
 }
 } // namespace
 
-namespace protocol {
-extern const Descriptor isoTech22 = {ReadEvent::IsoTech22,
-                              "IsoTech22",
-                              QT_TRANSLATE_NOOP("ReadEvent", "22 bytes ASCII, continuous (IsoTech)"),
-                              Length,
-                              500,
-                              false,
-                              ends,
-                              validity,
-                              decode,
-                              encode,
-                              &table, {0xFF, '\n'}};
-} // namespace protocol
+namespace protocol::descriptors {
+extern const Descriptor IsoTech22 = {ReadEvent::IsoTech22,
+                                     "IsoTech22",
+                                     QT_TRANSLATE_NOOP("ReadEvent", "22 bytes ASCII, continuous (IsoTech)"),
+                                     Length,
+                                     500,
+                                     {},
+                                     {19200, 7, 'O', 1},
+                                     ends,
+                                     validity,
+                                     decode,
+                                     encode,
+                                     &table,
+                                     {0xFF, '\n'}};
+} // namespace protocol::descriptors

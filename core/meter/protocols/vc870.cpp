@@ -48,59 +48,60 @@ constexpr Vc870Function functions[] = {
     {'9', '2', "AC", true, "A", SameAsMain},  // volts and amperes
 };
 
-// Every range: a = function, b = sub-function character, c = range (the low nibble of byte 2);
+// Every range: the function and range codes (the function character, the low nibble of byte 2),
+// the sub-function character as the variant code;
 // the main display's unit and digits after the point (0: no point). Finest first within a mode,
 // for the simulated meter, which never picks the ranges it has no mode for.
 constexpr encoders::RangeRow ranges[] = {
-    {M::DcVolts, "mV", -3, 2, 5, '1', '0', 0}, // 400.00 mV
-    {M::DcVolts, "V", 0, 4, 5, '0', '0', 0},   // 4.0000 V
-    {M::DcVolts, "V", 0, 3, 5, '0', '0', 1},
-    {M::DcVolts, "V", 0, 2, 5, '0', '0', 2},
-    {M::DcVolts, "V", 0, 1, 5, '0', '0', 3}, // 1000.0 V
-    {M::AcVolts, "V", 0, 3, 5, '0', '1', 0}, // 40.000 V
-    {M::AcVolts, "V", 0, 2, 5, '0', '1', 1},
-    {M::AcVolts, "V", 0, 1, 5, '0', '1', 2},
-    {M::AcVolts, "V", 0, 0, 5, '0', '1', 3},
-    {M::Ohms, "Ohm", 0, 2, 5, '2', '0', 0},  // 400.00 Ohm
-    {M::Ohms, "kOhm", 3, 4, 5, '2', '0', 1}, // 4.0000 kOhm
-    {M::Ohms, "kOhm", 3, 2, 5, '2', '0', 2},
-    {M::Ohms, "kOhm", 3, 1, 5, '2', '0', 3},
-    {M::Ohms, "MOhm", 6, 3, 5, '2', '0', 4},
-    {M::Ohms, "MOhm", 6, 2, 5, '2', '0', 5},
-    {M::Ohms, "Ohm", 0, 2, 5, '2', '1', 0, true},    // continuity
-    {M::Capacitance, "nF", -9, 3, 5, '3', '0', 0}, // 40.000 nF
-    {M::Capacitance, "nF", -9, 2, 5, '3', '0', 1},
-    {M::Capacitance, "uF", -6, 4, 5, '3', '0', 2},
-    {M::Capacitance, "uF", -6, 3, 5, '3', '0', 3},
-    {M::Capacitance, "uF", -6, 2, 5, '3', '0', 4},
-    {M::Capacitance, "uF", -6, 1, 5, '3', '0', 5},
-    {M::Capacitance, "mF", -3, 3, 5, '3', '0', 6},
-    {M::Frequency, "Hz", 0, 3, 5, '5', '0', 0}, // 40.000 Hz
-    {M::Frequency, "Hz", 0, 2, 5, '5', '0', 1},
-    {M::Frequency, "kHz", 3, 4, 5, '5', '0', 2},
-    {M::Frequency, "kHz", 3, 3, 5, '5', '0', 3},
-    {M::Frequency, "kHz", 3, 2, 5, '5', '0', 4},
-    {M::Frequency, "MHz", 6, 4, 5, '5', '0', 5},
-    {M::Frequency, "MHz", 6, 3, 5, '5', '0', 6},
-    {M::Frequency, "MHz", 6, 2, 5, '5', '0', 7},
-    {M::Current, "uA", -6, 2, 5, '6', '0', 0}, // DC 400.00 uA
-    {M::Current, "uA", -6, 1, 5, '6', '0', 1},
-    {M::Current, "mA", -3, 3, 5, '7', '0', 0},
-    {M::Current, "mA", -3, 2, 5, '7', '0', 1},
-    {M::Current, "A", 0, 3, 5, '8', '0', 0},
-    {M::Current, "uA", -6, 1, 5, '6', '1', 0, true}, // alternating currents
-    {M::Current, "uA", -6, 0, 5, '6', '1', 1, true},
-    {M::Current, "mA", -3, 2, 5, '7', '1', 0, true},
-    {M::Current, "mA", -3, 1, 5, '7', '1', 1, true},
-    {M::Current, "A", 0, 2, 5, '8', '1', 0, true},
-    {M::Diode, "V", 0, 4, 5, '4', '0', 0},
-    {M::Temperature, "C", 0, 1, 5, '1', '1', 0},
-    {M::DutyCycle, "%", 0, 2, 5, '5', '1', 0},
+    {M::DcVolts, "mV", -3, 2, 5, '1', 0, '0'}, // 400.00 mV
+    {M::DcVolts, "V", 0, 4, 5, '0', 0, '0'},   // 4.0000 V
+    {M::DcVolts, "V", 0, 3, 5, '0', 1, '0'},
+    {M::DcVolts, "V", 0, 2, 5, '0', 2, '0'},
+    {M::DcVolts, "V", 0, 1, 5, '0', 3, '0'}, // 1000.0 V
+    {M::AcVolts, "V", 0, 3, 5, '0', 0, '1'}, // 40.000 V
+    {M::AcVolts, "V", 0, 2, 5, '0', 1, '1'},
+    {M::AcVolts, "V", 0, 1, 5, '0', 2, '1'},
+    {M::AcVolts, "V", 0, 0, 5, '0', 3, '1'},
+    {M::Ohms, "Ohm", 0, 2, 5, '2', 0, '0'},  // 400.00 Ohm
+    {M::Ohms, "kOhm", 3, 4, 5, '2', 1, '0'}, // 4.0000 kOhm
+    {M::Ohms, "kOhm", 3, 2, 5, '2', 2, '0'},
+    {M::Ohms, "kOhm", 3, 1, 5, '2', 3, '0'},
+    {M::Ohms, "MOhm", 6, 3, 5, '2', 4, '0'},
+    {M::Ohms, "MOhm", 6, 2, 5, '2', 5, '0'},
+    {M::Ohms, "Ohm", 0, 2, 5, '2', 0, '1', true},    // continuity
+    {M::Capacitance, "nF", -9, 3, 5, '3', 0, '0'}, // 40.000 nF
+    {M::Capacitance, "nF", -9, 2, 5, '3', 1, '0'},
+    {M::Capacitance, "uF", -6, 4, 5, '3', 2, '0'},
+    {M::Capacitance, "uF", -6, 3, 5, '3', 3, '0'},
+    {M::Capacitance, "uF", -6, 2, 5, '3', 4, '0'},
+    {M::Capacitance, "uF", -6, 1, 5, '3', 5, '0'},
+    {M::Capacitance, "mF", -3, 3, 5, '3', 6, '0'},
+    {M::Frequency, "Hz", 0, 3, 5, '5', 0, '0'}, // 40.000 Hz
+    {M::Frequency, "Hz", 0, 2, 5, '5', 1, '0'},
+    {M::Frequency, "kHz", 3, 4, 5, '5', 2, '0'},
+    {M::Frequency, "kHz", 3, 3, 5, '5', 3, '0'},
+    {M::Frequency, "kHz", 3, 2, 5, '5', 4, '0'},
+    {M::Frequency, "MHz", 6, 4, 5, '5', 5, '0'},
+    {M::Frequency, "MHz", 6, 3, 5, '5', 6, '0'},
+    {M::Frequency, "MHz", 6, 2, 5, '5', 7, '0'},
+    {M::Current, "uA", -6, 2, 5, '6', 0, '0'}, // DC 400.00 uA
+    {M::Current, "uA", -6, 1, 5, '6', 1, '0'},
+    {M::Current, "mA", -3, 3, 5, '7', 0, '0'},
+    {M::Current, "mA", -3, 2, 5, '7', 1, '0'},
+    {M::Current, "A", 0, 3, 5, '8', 0, '0'},
+    {M::Current, "uA", -6, 1, 5, '6', 0, '1', true}, // alternating currents
+    {M::Current, "uA", -6, 0, 5, '6', 1, '1', true},
+    {M::Current, "mA", -3, 2, 5, '7', 0, '1', true},
+    {M::Current, "mA", -3, 1, 5, '7', 1, '1', true},
+    {M::Current, "A", 0, 2, 5, '8', 0, '1', true},
+    {M::Diode, "V", 0, 4, 5, '4', 0, '0'},
+    {M::Temperature, "C", 0, 1, 5, '1', 0, '1'},
+    {M::DutyCycle, "%", 0, 2, 5, '5', 0, '1'},
     // The power functions, which the simulated meter lacks; AC volts is the nearest of its modes.
-    {M::AcVolts, "W", 0, 1, 5, '9', '0', 0, true},
-    {M::AcVolts, "cosphi", 0, 3, 5, '9', '1', 0, true},
+    {M::AcVolts, "W", 0, 1, 5, '9', 0, '0', true},
+    {M::AcVolts, "cosphi", 0, 3, 5, '9', 0, '1', true},
     // The line voltage with four digits before the point ("0230.1").
-    {M::AcVolts, "V", 0, 1, 5, '9', '2', 0, true},
+    {M::AcVolts, "V", 0, 1, 5, '9', 0, '2', true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);
 
@@ -109,7 +110,7 @@ constexpr bool everyRangeHasItsFunction()
     for (const encoders::RangeRow &r : ranges) {
         bool found = false;
         for (const Vc870Function &f : functions)
-            found = found || (f.function == r.a && f.subFunction == r.b);
+            found = found || (f.function == r.functionCode && f.subFunction == r.variantCode);
         if (!found)
             return false;
     }
@@ -121,14 +122,6 @@ const Vc870Function *findFunction(char f, char s)
 {
     for (const Vc870Function &row : functions)
         if (row.function == f && row.subFunction == s)
-            return &row;
-    return nullptr;
-}
-
-const encoders::RangeRow *findRange(char f, char s, int r)
-{
-    for (const encoders::RangeRow &row : ranges)
-        if (row.a == f && row.b == s && row.c == r)
             return &row;
     return nullptr;
 }
@@ -243,7 +236,8 @@ Result decode(const QByteArray &frame, int)
     const char f = char(byteAt(frame, 0));
     const char s = char(byteAt(frame, 1));
     const int range = int(byteAt(frame, 2) & 0x0F);
-    const encoders::RangeRow *row = findRange(f, s, range);
+    // Looked up by the bytes' values, never negative: no byte passes for a code that stands for any.
+    const encoders::RangeRow *row = encoders::findRange(table, int(byteAt(frame, 0)), range, int(byteAt(frame, 1)));
     if (!row)
         return helpers::rejected(QStringLiteral("Unknown function %1 %2 range %3")
                                      .arg(QLatin1Char(f))
@@ -296,9 +290,9 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
         second = encoders::displayOf(ReadEvent::VC870, fahrenheit);
     }
     QByteArray line(Length, '0');
-    line[0] = char(d.range->a);
-    line[1] = char(d.range->b);
-    line[2] = char(0x30 | d.range->c);
+    line[0] = char(d.range->functionCode);
+    line[1] = char(d.range->variantCode);
+    line[2] = char(0x30 | d.range->rangeCode);
     if (!d.overload)
         line.replace(MainDigits, 5, d.digits);
     if (!second.overload)
@@ -318,7 +312,18 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 }
 } // namespace
 
-namespace protocol {
-extern const Descriptor vc870 = {ReadEvent::VC870, "VC870", QT_TRANSLATE_NOOP("ReadEvent", "23 bytes ASCII, continuous (VC870)"),
-                          Length, 500, false, endsWithCrLf, validity, decode, encode, &table, {0xFF, '\n'}};
-} // namespace protocol
+namespace protocol::descriptors {
+extern const Descriptor VC870 = {ReadEvent::VC870,
+                                 "VC870",
+                                 QT_TRANSLATE_NOOP("ReadEvent", "23 bytes ASCII, continuous (VC870)"),
+                                 Length,
+                                 500,
+                                 {},
+                                 {9600, 8, 'N', 1},
+                                 endsWithCrLf,
+                                 validity,
+                                 decode,
+                                 encode,
+                                 &table,
+                                 {0xFF, '\n'}};
+} // namespace protocol::descriptors

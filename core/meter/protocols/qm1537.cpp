@@ -238,10 +238,18 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 }
 } // namespace
 
-namespace protocol {
-// The LF that ends each line starts the next frame: a frame is the 14 bytes up to a CR.
-extern const Descriptor qm1537 = {ReadEvent::QM1537, "QM1537",
-                           QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII/binary, continuous (QM1537)"), Length, 500,
-                           false, endsWithCr, validity, decode, encode,
-                                  &encoders::flagDigitRangesWithoutTemperature, {0xFF, '\r'}};
-} // namespace protocol
+namespace protocol::descriptors {
+extern const Descriptor QM1537 = {ReadEvent::QM1537,
+                                  "QM1537",
+                                  QT_TRANSLATE_NOOP("ReadEvent", "14 bytes ASCII/binary, continuous (QM1537)"),
+                                  Length,
+                                  500,
+                                  {},
+                                  {2400, 8, 'N', 1},
+                                  endsWithCr,
+                                  validity,
+                                  decode,
+                                  encode,
+                                  &encoders::flagDigitRangesWithoutTemperature,
+                                  {0xFF, '\r'}};
+} // namespace protocol::descriptors
