@@ -5,6 +5,7 @@
 #include "core/recording/graphscale.h"
 #include "core/recording/filejob.h"
 #include "core/recording/recorder.h"
+#include "ui/plot/pixelruns.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -65,14 +66,6 @@ public:
         int triggerY = 0;      // rows of the three threshold lines
         int externalY = 0;
         int integrationY = 0;
-    };
-
-    // A vertical run of a curve's pixels: column x, rows top .. bottom.
-    struct PixelRun {
-        int x = 0;
-        int top = 0;
-        int bottom = 0;
-        bool operator==(const PixelRun &o) const { return x == o.x && top == o.top && bottom == o.bottom; }
     };
 
     explicit DMMGraph(QWidget *parent = nullptr, Settings *settings = nullptr);
@@ -265,7 +258,7 @@ private:
     struct SamplePixels {
         int cursorX = INT_MIN;
         bool asRuns[2] = {false, false};
-        std::vector<PixelRun> runs[2];
+        std::vector<ohmix::PixelRun> runs[2];
     };
     // Whatever else a picture depends on that may change without a call of updatePlot():
     // while it stays the same, a picture differs from the last only where its SamplePixels do.
