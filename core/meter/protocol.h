@@ -71,9 +71,9 @@ struct Descriptor {
         unsigned char value = 0;
         bool mayEnd(char byte) const { return (static_cast<unsigned char>(byte) & mask) == value; }
     } endByte;
-    // The console dump (DMM::setConsoleLogging) writes every frame before it is decoded; a
-    // protocol whose frames carry no line end of their own has each one written a second time,
-    // ending in a bare line feed.
+    // The console dump (DMM::setConsoleLogging) writes every frame, before it is decoded, as a
+    // line ending in CR LF; a protocol marked here has each frame written a second time right
+    // after, ending in a bare line feed, as its dump has always looked.
     bool dumpedTwice = false;
 
     // Whether the meter sends a frame only when asked.

@@ -3,8 +3,11 @@
 // meter's encoders: joining a meter in the middle of a frame, steady streams, line noise, and
 // frames whose fields are not what the protocol allows.
 
+#include "core/meter/decoderhelpers.h"
 #include "core/meter/decoders.h"
+#include "core/meter/detector.h"
 #include "core/meter/encoders.h"
+#include "core/meter/metermodels.h"
 #include "core/meter/protocol.h"
 #include "core/meter/readerthread.h"
 #include "tests/support/readingcheck.h"
@@ -66,6 +69,8 @@ class TestProtocols : public QObject
 private slots:
     void descriptorOfEachFormat_data() { addFormats(); }
     void descriptorOfEachFormat();
+    void descriptorComplete_data() { addFormats(); }
+    void descriptorComplete();
     void onlyTheEndByteEndsAFrame_data() { addFormats(); }
     void onlyTheEndByteEndsAFrame();
     void joinMidFrame_data();
@@ -89,6 +94,104 @@ void TestProtocols::descriptorOfEachFormat()
     QVERIFY(d->ranges && d->ranges->count > 0);
     QVERIFY(!protocol::descriptor(-1));
     QVERIFY(!protocol::descriptor(ReadEvent::FormatCount));
+}
+
+namespace {
+// The rows of the protocol list, read here on their own: the registry must hold each row's
+// descriptor under the row's number and name.
+struct ListedProtocol {
+    const char *name;
+    int number;
+};
+const ListedProtocol listed[] = {
+#define OHMIX_PROTOCOL(name, number) {#name, number},
+#include "core/meter/protocols/protocollist.h"
+#undef OHMIX_PROTOCOL
+};
+
+// A problem with one range row of the protocol's table, or an empty text.
+QString rangeRowProblem(const encoders::RangeRow &row)
+{
+    BaseUnit unit = BaseUnit::None;
+    int exponent = 0;
+    if (!decoders::helpers::parseShownUnit(QLatin1String(row.unit), &unit, &exponent))
+        return QStringLiteral("unit '%1' is no unit").arg(QLatin1String(row.unit));
+    if (exponent != row.unitExponent)
+        return QStringLiteral("unit '%1' has the exponent %2, the row says %3").arg(QLatin1String(row.unit)).arg(exponent).arg(row.unitExponent);
+    if ((row.digits != 4 && row.digits != 5) || row.decimals >= row.digits)
+        return QStringLiteral("%1 digits with %2 after the point").arg(row.digits).arg(row.decimals);
+    return QString();
+}
+} // namespace
+
+// Everything the reader, the device, the detector and the simulated meter take from a descriptor
+// is there and fits together: its row in the list, its texts, its poll request and line, its
+// range table, and its encoder's frames, which its own end test, validity test and decoder
+// read back as the reading that was encoded.
+void TestProtocols::descriptorComplete()
+{
+    QFETCH(int, format);
+    const auto f = ReadEvent::DataFormat(format);
+    const protocol::Descriptor *d = protocol::descriptor(format);
+    QVERIFY(d);
+    QCOMPARE(listed[format].number, format);
+    QCOMPARE(QLatin1String(d->name), QLatin1String(listed[format].name));
+    QCOMPARE(ReadEvent::formatFromString(QLatin1String(d->name)), format);
+
+    // The protocol list's text starts with the frame length, and says whether the meter is polled.
+    const QString text = QLatin1String(d->text);
+    QVERIFY2(text.startsWith(QStringLiteral("%1 bytes ").arg(d->length)), qPrintable(text));
+    QCOMPARE(text.contains(QLatin1String("polling")), d->polled());
+    QCOMPARE(text.contains(QLatin1String("continuous")), !d->polled());
+    QVERIFY(d->length > 0 && d->length <= ReaderThread::RingSize);
+    QVERIFY(d->intervalMs > 0);
+
+    // A poll request and its delay, or neither; the request is asked for well within the interval.
+    if (d->polled()) {
+        QVERIFY(d->poll.delayMs > 0 && d->poll.delayMs < d->intervalMs);
+        QVERIFY(d->poll.request.size() <= size_t(d->length));
+    } else {
+        QCOMPARE(d->poll.delayMs, 0);
+    }
+
+    // The usual line is one the meter page offers, and the one most of the protocol's table rows use.
+    QVERIFY2(metermodels::indexForBaudRate(d->line.baud) >= 0, qPrintable(QString::number(d->line.baud)));
+    QVERIFY(metermodels::parityIndexForLetter(d->line.parity) >= 0);
+    QVERIFY(d->line.dataBits == 7 || d->line.dataBits == 8);
+    QVERIFY(d->line.stopBits == 1 || d->line.stopBits == 2);
+    bool rowNamesIt = false;
+    for (int row = 0; row < metermodels::count(); ++row)
+        rowNamesIt = rowNamesIt || metermodels::at(row).protocol == f;
+    if (rowNamesIt)
+        QVERIFY(detection::descriptorSetting(f).sameLine(detection::usualSetting(f)));
+
+    QVERIFY(d->frameEnds && d->validity && d->decode && d->encode);
+    QVERIFY(d->ranges && d->ranges->count > 0);
+    for (int i = 0; i < d->ranges->count; ++i) {
+        const QString problem = rangeRowProblem(d->ranges->rows[i]);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("range row %1: %2").arg(i).arg(problem)));
+    }
+
+    // One reading in the middle of the finest range of every mode: the encoder's frame ends where
+    // the protocol says, passes its validity test and decodes to the reading.
+    const QVector<encoders::Mode> modes = encoders::modes(f);
+    QVERIFY(!modes.isEmpty());
+    for (encoders::Mode m : modes) {
+        Simulated reading;
+        reading.mode = m;
+        reading.value = encoders::finestFullScale(f, m) / 2.0;
+        const QByteArray frame = d->encode(reading, encoders::displayOf(f, reading));
+        const QString where = encoders::modeName(m);
+        QVERIFY2(frame.size() >= d->length, qPrintable(where));
+        const QByteArray last = frame.right(d->length);
+        QVERIFY2(d->endByte.mayEnd(last.back()), qPrintable(where));
+        QVERIFY2(d->frameEnds(std::string_view(frame.constData(), size_t(frame.size())), nullptr), qPrintable(where));
+        QVERIFY2(d->validity(last).isEmpty(), qPrintable(where + QLatin1String(": ") + d->validity(last)));
+        const decoders::Result result = d->decode(last, 0);
+        QVERIFY2(!result.records.isEmpty(), qPrintable(where + QLatin1String(": ") + result.diagnostics.join(QLatin1Char(' '))));
+        const QString problem = readingcheck::compare(f, reading, result.records.first(), false);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + QLatin1String(": ") + problem));
+    }
 }
 
 // The reader runs a protocol's end test only after a byte that its descriptor says may end a
