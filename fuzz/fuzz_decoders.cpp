@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzzes the frame reader followed by the decoders, through the meter device, for all
-// eleven protocols. Input: byte 0 picks the protocol (modulo 11), byte 1 the number of
+// Fuzzes the frame reader followed by the decoders, through the meter device, for every
+// protocol. Input: byte 0 picks the protocol (modulo ReadEvent::FormatCount), byte 1 the number of
 // values per measurement (1..4); the rest is the byte stream, handed over in chunks
 // whose lengths come from the stream itself (a length byte, then up to 64 bytes), as a
 // serial port delivers them in pieces of any size.

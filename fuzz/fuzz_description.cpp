@@ -4,6 +4,7 @@
 // loading them again must give the same settings.
 
 #include "fuzz/fuzzsupport.h"
+#include "core/meter/readevent.h"
 #include "ui/preferences/dmmprefs.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ void checkUsable(const Shown &s)
     check(s.stopBits == 1 || s.stopBits == 2, "stop bits neither 1 nor 2");
     check(s.parity == 0 || s.parity == 2 || s.parity == 3, "parity code not 0, 2 or 3");
     check(s.display >= 0 && s.display <= 9, "display index outside 0..9");
-    check(s.format >= 0 && s.format <= 10, "protocol outside 0..10");
+    check(s.format >= 0 && s.format < ReadEvent::FormatCount, "protocol outside the protocol list");
     check(s.numValues >= 1 && s.numValues <= 4, "number of values outside 1..4");
 }
 } // namespace
