@@ -138,8 +138,9 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     const int format = ReadEvent::formatFromString(parser.value(QStringLiteral("protocol")));
     if (format < 0) {
-        printError(QStringLiteral("bad value for --protocol: '%1' (a protocol name or 0 to 10)")
-                       .arg(parser.value(QStringLiteral("protocol"))));
+        printError(QStringLiteral("bad value for --protocol: '%1' (a protocol name or 0 to %2)")
+                       .arg(parser.value(QStringLiteral("protocol")))
+                       .arg(ReadEvent::FormatCount - 1));
         return ExitBadArguments;
     }
     o->protocol = ReadEvent::DataFormat(format);

@@ -269,7 +269,7 @@ void TestTextDecoders::dropped_data()
     notLf[0] = 'x';
     QTest::newRow("QM1537 frame not starting with LF") << int(ReadEvent::QM1537) << notLf;
     QTest::newRow("QM1537 frame too short") << int(ReadEvent::QM1537) << QByteArray("\n+1234 1\r");
-    QTest::newRow("format outside 0..10") << 11 << QByteArray("AC  12.34 mV \r");
+    QTest::newRow("format outside the protocol list") << int(ReadEvent::FormatCount) << QByteArray("AC  12.34 mV \r");
 }
 
 void TestTextDecoders::dropped()
