@@ -10,6 +10,7 @@
 #include "ui/plot/dmmgraph.h"
 #include "core/meter/metermodels.h"
 #include "ui/recording/printdlg.h"
+#include "ui/recording/recordingactions.h"
 #include "ui/resources/resources.h"
 
 #include <QApplication>
@@ -80,6 +81,13 @@ MainWid::MainWid(QWidget *parent)
     m_configDlg->hide();
     m_printDlg = new ohmix::PrintDlg(this);
     m_printDlg->hide();
+    // Export, import, printing and the questions about unsaved samples; a printout shows
+    // the view's picture.
+    m_actions = new ohmix::RecordingActions(
+        *m_graph->recorder(), this,
+        [this](QPainter &p, const QSize &size, bool colour, bool print) { m_graph->drawGraph(p, size, colour, print); },
+        this);
+    connect(m_actions, &ohmix::RecordingActions::error, this, &MainWid::error);
     m_configDlg->setPrinter(&m_printer);
 
     connect(m_dmm, &DMM::reading, this, &MainWid::valueSLOT);
@@ -102,8 +110,10 @@ MainWid::MainWid(QWidget *parent)
     connect(m_process, &QProcess::errorOccurred, this, &MainWid::processErrorSLOT);
     connect(m_process, &QProcess::started, this, &MainWid::launchedSLOT);
     connect(m_graph, &DMMGraph::configure, this, &MainWid::configSLOT);
-    connect(m_graph, &DMMGraph::exportData, this, &MainWid::exportSLOT);
-    connect(m_graph, &DMMGraph::importData, this, &MainWid::importSLOT);
+    connect(m_graph, &DMMGraph::exportData, m_actions, &ohmix::RecordingActions::exportDataSLOT);
+    connect(m_graph, &DMMGraph::importData, m_actions, &ohmix::RecordingActions::importDataSLOT);
+    connect(m_graph, &DMMGraph::startRecording, m_actions, &ohmix::RecordingActions::confirmStartSLOT);
+    connect(m_graph, &DMMGraph::clearRecording, m_actions, &ohmix::RecordingActions::confirmClearSLOT);
     connect(m_graph, &DMMGraph::connectDMM, this, &MainWid::connectDMM);
     connect(m_graph, &DMMGraph::zoomOut, m_configDlg, &ConfigDlg::zoomOutSLOT);
     connect(m_graph, &DMMGraph::zoomIn, m_configDlg, &ConfigDlg::zoomInSLOT);
@@ -125,7 +135,7 @@ MainWid::MainWid(QWidget *parent)
     });
 
     // The store is the dialog's child; the recorder remembers its last file path in it.
-    m_graph->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
+    m_actions->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
 
     // The recording goes into a journal of this instance, named after the profile; what the
     // journal has to say goes to the status bar.
@@ -156,20 +166,6 @@ const ProgramSettings &MainWid::settings() const { return m_configDlg->current()
 void MainWid::setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help)
 {
     m_configDlg->setToolbarVisibility(display, dmm, graph, file, help);
-}
-
-void MainWid::setAsker(Asker asker)
-{
-    m_asker = asker;
-    m_graph->setAsker(std::move(asker));
-}
-
-int MainWid::ask(QMessageBox &box)
-{
-    if (m_asker)
-        return m_asker(box);
-    // With standard buttons exec() returns the button chosen (the escape button on Escape).
-    return box.exec();
 }
 
 void MainWid::valueSLOT(const Reading &reading)
@@ -216,19 +212,12 @@ void MainWid::meterGone()
     emit connectionLost();
 }
 
-bool MainWid::exportUnsavedFirst(const QString &text, const QString &goOn)
-{
-    return m_graph->askExportFirst(text, goOn);
-}
-
 bool MainWid::mayClearRecording()
 {
-    if (!m_graph->unsavedData() || !settings().gui.alertUnsavedData)
-        return true;
-    return exportUnsavedFirst(tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the recorder, but "
-                                 "you still have unsaved measured data in memory.<p>Do you want to export your "
-                                 "unsaved data first?"),
-                              tr("Connect and clear"));
+    return m_actions->mayDiscardUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>Connecting clears the "
+                                           "recorder, but you still have unsaved measured data in memory.<p>Do "
+                                           "you want to export your unsaved data first?"),
+                                        tr("Connect and clear"));
 }
 
 void MainWid::connectSLOT(bool on)
@@ -285,15 +274,11 @@ void MainWid::quitSLOT()
 
 void MainWid::helpSLOT() { QWhatsThis::enterWhatsThisMode(); }
 
-void MainWid::clearSLOT() { m_graph->confirmClearSLOT(); }
+void MainWid::clearSLOT() { m_actions->confirmClearSLOT(); }
 
-void MainWid::startSLOT() { m_graph->confirmStartSLOT(); }
+void MainWid::startSLOT() { m_actions->confirmStartSLOT(); }
 
 void MainWid::stopSLOT() { m_graph->stopSLOT(); }
-
-void MainWid::exportSLOT() { m_graph->exportDataSLOT(); }
-
-void MainWid::importSLOT() { m_graph->importDataSLOT(); }
 
 void MainWid::printSLOT()
 {
@@ -301,7 +286,7 @@ void MainWid::printSLOT()
     if (m_printDlg->exec() != QDialog::Accepted)
         return;
     m_configDlg->storePrinter(&m_printer);
-    m_graph->print(&m_printer, m_printDlg->title(), m_printDlg->comment());
+    m_actions->print(&m_printer, m_printDlg->title(), m_printDlg->comment());
 }
 
 void MainWid::configSLOT()
@@ -380,8 +365,8 @@ void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSetting
 {
     // Period, window and length go in together; a change that would discard unsaved
     // samples asks first, so the alert setting goes in before them.
-    m_graph->setAlertUnsaved(alertUnsaved);
-    m_graph->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
+    m_actions->setAlertUnsaved(alertUnsaved);
+    m_actions->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
     m_graph->setStartTime(recorder.startTime());
     m_graph->setStartMode(recorder.startMode);
     updateSamplingTicks();
@@ -501,23 +486,29 @@ void MainWid::exitedSLOT()
     emit error(tr("%1 terminated with exit code %2.").arg(m_process->program()).arg(m_process->exitCode()));
 }
 
-void MainWid::zoomedSLOT() { m_graph->setGraphSize(settings().scale.windowSeconds(), settings().scale.lengthSeconds()); }
+void MainWid::zoomedSLOT()
+{
+    ohmix::Recorder::Timing timing = m_actions->recorder().timing();
+    timing.windowSeconds = settings().scale.windowSeconds();
+    timing.lengthSeconds = settings().scale.lengthSeconds();
+    m_actions->setTiming(timing);
+}
 
 bool MainWid::closeWin()
 {
     // The question comes first: a quit cancelled leaves the meter connected, a recording
     // running and its journal on disk, as if Quit had never been pressed.
     if (m_graph->unsavedData() && settings().gui.alertUnsavedData) {
-        switch (m_graph->askUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured "
-                                       "data in memory. If you quit now it will be lost.<p>Do you want to export "
-                                       "your unsaved data first?"),
-                                    tr("Quit without saving"))) {
+        switch (m_actions->askUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured "
+                                         "data in memory. If you quit now it will be lost.<p>Do you want to export "
+                                         "your unsaved data first?"),
+                                      tr("Quit without saving"))) {
         case QMessageBox::Yes:
             // The program ends with this recording: it is finished, so that the file holds
             // every sample. A file not written keeps the program (and the samples) here.
             if (m_graph->isRunning())
                 m_graph->stopSLOT();
-            if (!m_graph->exportDataSLOT())
+            if (!m_actions->exportDataSLOT())
                 return false;
             break;
         case QMessageBox::No:

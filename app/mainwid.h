@@ -26,6 +26,7 @@ class TipDlg;
 
 namespace ohmix {
 class PrintDlg;
+class RecordingActions;
 }
 
 // The controller in the middle of the main window: passes every reading of the meter to
@@ -60,14 +61,10 @@ public:
     // other windows no longer running): one question for each recording, the newest first.
     // The first can be restored, saved to a file (restored, then exported) or discarded;
     // once one is restored, the others can be saved to files, discarded or kept for the next
-    // start. Called once at start, after the asker.
+    // start. Called once at start, after the asker. Every question goes through the asker
+    // of the recording's actions.
     void offerRestore();
 
-    // Every modal question of the controller goes through this; it returns the button
-    // the user chose (a QMessageBox::StandardButton). The default runs the box modally;
-    // tests answer without a user.
-    using Asker = std::function<int(QMessageBox &box)>;
-    void setAsker(Asker asker);
     // The file name for a recording saved from another window's journal, given a suggested
     // one; an empty name is a cancel. The default asks with a file dialog; tests answer.
     using SaveNameAsker = std::function<QString(const QString &suggested)>;
@@ -76,6 +73,8 @@ public:
     // Read access for the window and for tests.
     DMM *dmm() const { return m_dmm; }
     DMMGraph *graph() const { return m_graph; }
+    // Export, import, printing and every question about the recording (with their asker).
+    ohmix::RecordingActions *actions() const { return m_actions; }
     ConfigDlg *configDlg() const { return m_configDlg; }
     TipDlg *tipDlg() const { return m_tipDlg; }
     QProcess *process() const { return m_process; }
@@ -111,8 +110,6 @@ public slots:
     void clearSLOT();
     void startSLOT();
     void stopSLOT();
-    void exportSLOT();
-    void importSLOT();
     void printSLOT();
     void configSLOT();
     void configDmmSLOT();
@@ -147,7 +144,6 @@ private:
                        const IntegrationSettings &integration, const ExternalSettings &external,
                        bool alertUnsaved);
     void applyDisplay(const DisplaySettings &display, const PortSettings &port);
-    int ask(QMessageBox &box);
     QString askSaveName(const QString &suggested);
     // Writes a journal's recording to a file the user names; true when it was written.
     bool saveLeftover(const ohmix::Journal::Contents &left);
@@ -165,13 +161,11 @@ private:
     // Before connecting clears the recorder: asks whether to export unsaved data first;
     // false keeps the recording and leaves the meter disconnected.
     bool mayClearRecording();
-    // The recorder's unsaved-data question: Yes exports first (true if the data were
-    // written), No goes on without saving (the button says `goOn`), Cancel stops.
-    bool exportUnsavedFirst(const QString &text, const QString &goOn);
 
     QVBoxLayout *m_vLayout = nullptr;
     QHBoxLayout *m_hLayout = nullptr;
     DMMGraph *m_graph = nullptr;
+    ohmix::RecordingActions *m_actions = nullptr;
     DMM *m_dmm = nullptr;
     MinMax m_minMax;
     Reading m_main;          // the latest main reading
@@ -191,6 +185,5 @@ private:
     int m_timerId = 0;
     int m_skippedLaunches = 0;
     QString m_launchFailure; // the last launch failure shown
-    Asker m_asker;
     SaveNameAsker m_saveNameAsker;
 };

@@ -7,6 +7,7 @@
 #include "ui/plot/dmmgraph.h"
 #include "core/recording/journal.h"
 #include "core/recording/recorder.h"
+#include "ui/recording/recordingactions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,7 +161,7 @@ void MainWid::offerRestore()
         }
         answerOnlyOnceSeen(box);
         // Nothing is restored, saved or discarded before the answer.
-        const int answer = ask(box);
+        const int answer = m_actions->ask(box);
         if (answer == QMessageBox::Discard) {
             offer.journal->retire();
             continue;
@@ -199,7 +200,7 @@ void MainWid::offerRestore()
             emit error(tr("The journal was damaged: the %1 complete samples before the damage were restored.").arg(n));
         // Written like an export; a cancelled file dialog leaves the samples restored and unsaved.
         if (answer == QMessageBox::Save)
-            m_graph->exportDataSLOT();
+            m_actions->exportDataSLOT();
     }
 }
 

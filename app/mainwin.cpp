@@ -6,6 +6,7 @@
 #include "core/settings/settings.h"
 #include "ui/display/displaywid.h"
 #include "ui/plot/dmmgraph.h"
+#include "ui/recording/recordingactions.h"
 #include "core/meter/metermodels.h"
 #include "ui/resources/resources.h"
 
@@ -60,8 +61,8 @@ MainWin::MainWin(QWidget *parent)
     connect(action_Stop, &QAction::triggered, m_controller, &MainWid::stopSLOT);
     connect(action_Clear, &QAction::triggered, m_controller, &MainWid::clearSLOT);
     connect(action_Print, &QAction::triggered, m_controller, &MainWid::printSLOT);
-    connect(action_Import, &QAction::triggered, m_controller, &MainWid::importSLOT);
-    connect(action_Export, &QAction::triggered, m_controller, &MainWid::exportSLOT);
+    connect(action_Import, &QAction::triggered, m_controller->actions(), &ohmix::RecordingActions::importDataSLOT);
+    connect(action_Export, &QAction::triggered, m_controller->actions(), &ohmix::RecordingActions::exportDataSLOT);
     connect(action_Configure, &QAction::triggered, m_controller, &MainWid::configSLOT);
     connect(action_ConfigureDMM, &QAction::triggered, m_controller, &MainWid::configDmmSLOT);
     connect(actionConfigureRecorder, &QAction::triggered, m_controller, &MainWid::configRecorderSLOT);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of recorder data files.
-//   BM_Export/N        the recorder writes N samples to a file (exportToFile).
-//   BM_Import/N        the recorder imports a file of N rows (importFromFile): both passes,
+//   BM_Export/N        the recording's actions write N samples to a file (exportToFile).
+//   BM_Import/N        the recording's actions import a file of N rows (importFromFile): both passes,
 //                      the checks, the store and the automatic range.
 //   BM_ReadDataFile/N  only reading and checking the file.
 //   BM_EventLoopLateness/N  how late a timer of the event loop fires at worst meanwhile.
@@ -9,7 +9,8 @@
 // it to time the same file as awk), else a file of N rows written beforehand.
 
 #include "core/recording/datafile.h"
-#include "ui/plot/dmmgraph.h"
+#include "core/recording/recorder.h"
+#include "ui/recording/recordingactions.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@
 
 #include <cmath>
 
-static_assert(DMMGraph::kMaxCapacity <= ohmix::MaxDataRows, "a full recorder must export a file that imports back");
+static_assert(ohmix::Recorder::kMaxCapacity <= ohmix::MaxDataRows, "a full recorder must export a file that imports back");
 
 namespace {
 
@@ -54,14 +55,15 @@ void BM_Export(benchmark::State &state)
     QTemporaryDir dir;
     QString problem;
     const QString source = importFile(dir, n, &problem);
-    DMMGraph graph;
-    if (source.isEmpty() || !graph.importFromFile(source)) {
+    ohmix::Recorder rec;
+    ohmix::RecordingActions actions(rec, nullptr);
+    if (source.isEmpty() || !actions.importFromFile(source)) {
         state.SkipWithError("no samples to export");
         return;
     }
     const QString path = dir.filePath(QStringLiteral("export.txt"));
     for (auto _ : state) {
-        if (!graph.exportToFile(path)) {
+        if (!actions.exportToFile(path)) {
             state.SkipWithError("export failed");
             break;
         }
@@ -69,7 +71,7 @@ void BM_Export(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 // A full recorder exports a file that imports back.
-BENCHMARK(BM_Export)->Arg(1000000)->Arg(DMMGraph::kMaxCapacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(1000000)->Arg(ohmix::Recorder::kMaxCapacity)->Unit(benchmark::kMillisecond);
 
 void BM_Import(benchmark::State &state)
 {
@@ -81,17 +83,18 @@ void BM_Import(benchmark::State &state)
         state.SkipWithError(qPrintable(problem));
         return;
     }
-    DMMGraph graph;
+    ohmix::Recorder rec;
+    ohmix::RecordingActions actions(rec, nullptr);
     for (auto _ : state) {
-        if (!graph.importFromFile(path)) {
+        if (!actions.importFromFile(path)) {
             state.SkipWithError("import refused");
             break;
         }
-        benchmark::DoNotOptimize(graph.sampleCount());
+        benchmark::DoNotOptimize(rec.count());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Import)->Arg(1000000)->Arg(DMMGraph::kMaxCapacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1000000)->Arg(ohmix::Recorder::kMaxCapacity)->Unit(benchmark::kMillisecond);
 
 // The worst lateness of a 5 ms timer of the event loop while the recorder imports a file of
 // N rows and exports it again (both on the worker thread; the import's samples go into the
@@ -110,7 +113,8 @@ void BM_EventLoopLateness(benchmark::State &state)
     qint64 importWorst = 0;
     qint64 exportWorst = 0;
     for (auto _ : state) {
-        DMMGraph graph;
+        ohmix::Recorder rec;
+        ohmix::RecordingActions actions(rec, nullptr);
         QElapsedTimer clock;
         qint64 worst = 0;
         QTimer timer;
@@ -120,11 +124,11 @@ void BM_EventLoopLateness(benchmark::State &state)
         timer.start(5);
         // A hold-up at the very end (the samples going into the store) shows as the time
         // since the last tick when the call returns.
-        const bool imported = graph.importFromFile(path);
+        const bool imported = actions.importFromFile(path);
         importWorst = qMax(importWorst, qMax(worst, clock.elapsed() - 5));
         worst = 0;
         clock.restart();
-        const bool exported = imported && graph.exportToFile(target);
+        const bool exported = imported && actions.exportToFile(target);
         exportWorst = qMax(exportWorst, qMax(worst, clock.elapsed() - 5));
         if (!exported) {
             state.SkipWithError("import or export failed");
@@ -134,7 +138,7 @@ void BM_EventLoopLateness(benchmark::State &state)
     state.counters["import_worst_ms"] = double(importWorst);
     state.counters["export_worst_ms"] = double(exportWorst);
 }
-BENCHMARK(BM_EventLoopLateness)->Arg(DMMGraph::kMaxCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventLoopLateness)->Arg(ohmix::Recorder::kMaxCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFile(benchmark::State &state)
 {

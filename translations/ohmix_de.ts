@@ -116,31 +116,6 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Graph löschen</translation>
     </message>
     <message>
-        <location line="-691"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Starting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Starten leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Start and clear</source>
-        <translation>Starten und leeren</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Clearing the graph discards your unsaved measured data.&lt;p&gt;Do you want to export your unsaved data first?</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Leeren der Grafik verwirft Ihre ungesicherten Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;The new sampling period or the shorter window length clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das neue Abtastintervall oder die kürzere Fensterlänge leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Apply and clear</source>
-        <translation>Übernehmen und leeren</translation>
-    </message>
-    <message>
         <location line="+663"/>
         <source>Configure...</source>
         <translation>Einstellungen...</translation>
@@ -154,83 +129,6 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <location line="+1"/>
         <source>Import data...</source>
         <translation>Daten importieren...</translation>
-    </message>
-    <message>
-        <location filename="../ui/plot/dmmgraph_io.cpp" line="+53"/>
-        <source>Exporting data ...</source>
-        <translation>Daten werden exportiert ...</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Could not write %1: %2</source>
-        <translation>%1 konnte nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Importing data ...</source>
-        <translation>Daten werden importiert ...</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>Export data</source>
-        <translation>Daten exportieren</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+29"/>
-        <source>Ohmix: Unsaved data</source>
-        <translation>Ohmix: Ungesicherte Daten</translation>
-    </message>
-    <message>
-        <location line="-28"/>
-        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Importing data will overwrite your measured data&lt;p&gt;Do you want to export your unsaved data first?</source>
-        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Der Import überschreibt Ihre Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+29"/>
-        <source>Export data first</source>
-        <translation>Zuerst exportieren</translation>
-    </message>
-    <message>
-        <location line="-28"/>
-        <source>Import &amp; overwrite data</source>
-        <translation>Importieren &amp;&amp; überschreiben</translation>
-    </message>
-    <message>
-        <location line="+54"/>
-        <source>Import data</source>
-        <translation>Daten importieren</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Ohmix: %1</source>
-        <translation>Ohmix: %1</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Could not print to %1</source>
-        <translation>Drucken auf %1 nicht möglich</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>Sampling start:</source>
-        <translation>Beginn der Aufzeichnung:</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Sampling resolution:</source>
-        <translation>Abtastintervall:</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>%1 Seconds</source>
-        <translation>%1 Sekunden</translation>
     </message>
 </context>
 <context>
@@ -2421,6 +2319,116 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <location line="+0"/>
         <source>Stopped</source>
         <translation>Angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>ohmix::RecordingActions</name>
+    <message>
+        <location filename="../ui/recording/recordingactions.cpp" line="+70"/>
+        <location line="+20"/>
+        <source>Ohmix: Unsaved data</source>
+        <translation>Ohmix: Ungesicherte Daten</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Importing data will overwrite your measured data&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Der Import überschreibt Ihre Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+20"/>
+        <source>Export data first</source>
+        <translation>Zuerst exportieren</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Import &amp; overwrite data</source>
+        <translation>Importieren &amp;&amp; überschreiben</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Starting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Starten leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start and clear</source>
+        <translation>Starten und leeren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Clearing the graph discards your unsaved measured data.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Leeren der Grafik verwirft Ihre ungesicherten Messdaten.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Clear graph</source>
+        <translation>Graph löschen</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;The new sampling period or the shorter window length clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
+        <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das neue Abtastintervall oder die kürzere Fensterlänge leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Apply and clear</source>
+        <translation>Übernehmen und leeren</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Exporting data ...</source>
+        <translation>Daten werden exportiert ...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Importing data ...</source>
+        <translation>Daten werden importiert ...</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Import data</source>
+        <translation>Daten importieren</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Ohmix: %1</source>
+        <translation>Ohmix: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Could not print to %1</source>
+        <translation>Drucken auf %1 nicht möglich</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Sampling start:</source>
+        <translation>Beginn der Aufzeichnung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sampling resolution:</source>
+        <translation>Abtastintervall:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 Seconds</source>
+        <translation>%1 Sekunden</translation>
     </message>
 </context>
 <context>

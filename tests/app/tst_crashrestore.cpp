@@ -8,6 +8,7 @@
 #include "app/mainwin.h"
 #include "core/settings/settings.h"
 #include "ui/plot/dmmgraph.h"
+#include "ui/recording/recordingactions.h"
 #include "core/recording/datafile.h"
 #include "core/recording/journal.h"
 #include "tests/support/simmeter.h"
@@ -47,7 +48,7 @@ int recordChild(int argc, char **argv)
     if (at > 0)
         Settings::setProfile(QApplication::arguments().value(at + 1));
     MainWin window;
-    window.controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+    window.controller()->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     window.show();
     Recorder *rec = window.controller()->graph()->recorder();
     QObject::connect(rec, &Recorder::sampleAdded, [&] {
@@ -191,7 +192,7 @@ std::unique_ptr<MainWin> TestCrashRestore::restart(const QByteArray &bytes, int 
     f.close();
     std::unique_ptr<MainWin> w(new MainWin);
     m_question.clear();
-    w->controller()->setAsker([this, answer](QMessageBox &box) {
+    w->controller()->actions()->setAsker([this, answer](QMessageBox &box) {
         m_question = box.text();
         return answer;
     });
@@ -257,7 +258,7 @@ void TestCrashRestore::killedRecordingIsOfferedBack()
     Journal::Contents again;
     QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
     QCOMPARE(again.values.size(), n);
-    w->controller()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+    w->controller()->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     QVERIFY(w->controller()->closeWin());
     QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
     QCOMPARE(again.values.size(), n);
@@ -295,7 +296,7 @@ void TestCrashRestore::restoreWaitsForADeliberateAnswer()
     bool restoredBefore = true;
     bool journalBefore = false;
     QString answeredByKey = QStringLiteral("not asked");
-    w.controller()->setAsker([&](QMessageBox &box) {
+    w.controller()->actions()->setAsker([&](QMessageBox &box) {
         ++questions;
         restoredBefore = rec->count() != 0;
         QFile onDisk(path);
@@ -337,7 +338,7 @@ void TestCrashRestore::discardForgetsTheJournal()
     w.reset();
     w.reset(new MainWin);
     m_question.clear();
-    w->controller()->setAsker([this](QMessageBox &box) {
+    w->controller()->actions()->setAsker([this](QMessageBox &box) {
         m_question = box.text();
         return int(QMessageBox::Yes);
     });
@@ -476,7 +477,7 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
     QCOMPARE(w.controller()->graph()->recorder()->journal()->path(), ownPath);
     QStringList questions;
     Answers left = answers;
-    w.controller()->setAsker([&](QMessageBox &box) {
+    w.controller()->actions()->setAsker([&](QMessageBox &box) {
         questions << box.text();
         return left.isEmpty() ? int(QMessageBox::Ignore) : left.takeFirst();
     });

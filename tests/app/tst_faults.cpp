@@ -13,6 +13,7 @@
 #include "core/meter/dmm.h"
 #include "ui/preferences/dmmprefs.h"
 #include "ui/plot/dmmgraph.h"
+#include "ui/recording/recordingactions.h"
 #include "core/recording/gap.h"
 #include "core/settings/timeunit.h"
 #include "tests/support/process.h"
@@ -86,7 +87,7 @@ qint64 bytesWritten(qint64 pid)
 // Every question the window would ask lands in *boxes, answered No.
 void collectBoxes(MainWid *c, QStringList *boxes)
 {
-    c->setAsker([boxes](QMessageBox &box) {
+    c->actions()->setAsker([boxes](QMessageBox &box) {
         *boxes << box.text();
         return int(QMessageBox::No);
     });
@@ -152,7 +153,7 @@ private slots:
         // The recording is still there and goes out whole.
         QVERIFY(win.action("action_Export")->isEnabled());
         const QString file = m_dir->filePath(QStringLiteral("rescued.txt"));
-        QVERIFY(c->graph()->exportToFile(file));
+        QVERIFY(c->actions()->exportToFile(file));
         QCOMPARE(lineCount(file), samples);
         QVERIFY(!c->graph()->unsavedData());
 
@@ -454,7 +455,7 @@ private slots:
         QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
         // Another press tries again (agreeing to clear the recording) and, since nothing
         // connects, leaves everything as it was.
-        c->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
+        c->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
         win.action("action_Connect")->trigger();
         QVERIFY(!win.action("action_Connect")->isChecked());
         QVERIFY(!win.action("action_Start")->isEnabled());

@@ -12,6 +12,7 @@
 #include "core/meter/dmm.h"
 #include "core/recording/datafile.h"
 #include "ui/plot/dmmgraph.h"
+#include "ui/recording/recordingactions.h"
 #include "core/recording/journal.h"
 #include "tests/support/readings.h"
 #include "tests/support/simmeter.h"
@@ -204,7 +205,7 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     QVERIFY(c->graph()->unsavedData());
 
     const QString file = m_dir->filePath(QStringLiteral("export.txt"));
-    QVERIFY(c->graph()->exportToFile(file));
+    QVERIFY(c->actions()->exportToFile(file));
     QFile exported(file);
     QVERIFY(exported.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(exported.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -327,7 +328,7 @@ void TestMainWin::recordingsCarryTheirUnit()
     QCOMPARE(c->graph()->sampleUnit(), unit);
 
     const QString file = m_dir->filePath(QStringLiteral("export.txt"));
-    QVERIFY(c->graph()->exportToFile(file));
+    QVERIFY(c->actions()->exportToFile(file));
     QFile exported(file);
     QVERIFY(exported.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(exported.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -444,7 +445,7 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     QStringList titles;
     bool connectedWhenAsked = false;
     bool runningWhenAsked = false;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         titles << box.windowTitle();
         connectedWhenAsked = c->isConnected() && c->dmm()->isOpen();
         runningWhenAsked = c->graph()->isRunning();
@@ -505,7 +506,7 @@ void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
     int questions = 0;
     bool journalWhenAsked = false;
     QString journal;
-    c->setAsker([&](QMessageBox &) {
+    c->actions()->setAsker([&](QMessageBox &) {
         ++questions;
         journalWhenAsked = QFile::exists(journal);
         return answer;
@@ -653,7 +654,7 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
     MainWin win;
     MainWid *c = win.controller();
     QStringList titles;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         titles << box.windowTitle();
         return answer;
     });
@@ -692,7 +693,7 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
     MainWin win;
     MainWid *c = win.controller();
     QStringList boxes;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         boxes << box.text();
         return int(QMessageBox::No);
     });
@@ -732,7 +733,7 @@ void TestMainWin::externalCommandIsNoShellLine()
     MainWin win;
     MainWid *c = win.controller();
     QStringList boxes;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         boxes << box.text();
         return int(QMessageBox::Yes);
     });
@@ -865,7 +866,7 @@ void TestMainWin::importLeavesTheSettingsAlone()
     MainWin win;
     MainWid *c = win.controller();
     QSignalSpy applied(c->configDlg(), &ConfigDlg::changed);
-    QVERIFY(c->graph()->importFromFile(path));
+    QVERIFY(c->actions()->importFromFile(path));
     QCOMPARE(c->graph()->sampleCount(), rows); // every row
     QCOMPARE(c->graph()->sampleValue(rows - 1), double(1 + (rows - 1) % 3));
     QCOMPARE(applied.count(), 0);
@@ -899,7 +900,7 @@ void TestMainWin::newPeriodAsksBeforeClearing()
     MainWin win;
     MainWid *c = win.controller();
     QStringList asked;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         asked << box.button(QMessageBox::No)->text();
         return answer;
     });
@@ -914,7 +915,7 @@ void TestMainWin::newPeriodAsksBeforeClearing()
     if (!cleared) {
         QCOMPARE(c->graph()->sampleStartDateTime(), start);
         const QString file = m_dir->filePath(QStringLiteral("kept.txt"));
-        QVERIFY(c->graph()->exportToFile(file));
+        QVERIFY(c->actions()->exportToFile(file));
         ohmix::DataFileContents back;
         QString problem;
         QVERIFY(ohmix::readDataFile(file, &back, &problem));
@@ -945,7 +946,7 @@ void TestMainWin::startAndClearAsk()
     MainWin win;
     MainWid *c = win.controller();
     QStringList asked;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         asked << box.button(QMessageBox::No)->text();
         return answer;
     });
@@ -980,7 +981,7 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     MainWin win;
     MainWid *c = win.controller();
     QStringList asked;
-    c->setAsker([&](QMessageBox &box) {
+    c->actions()->setAsker([&](QMessageBox &box) {
         asked << box.text();
         return int(QMessageBox::Cancel);
     });
@@ -1011,13 +1012,13 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     const QString saved = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Ohmix/recordings/")
         + firstStart.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QStringLiteral(".dat");
     QVERIFY2(win.messageField()->text().contains(saved), qPrintable(win.messageField()->text()));
-    DMMGraph back;
-    QVERIFY(back.importFromFile(saved));
+    ohmix::Recorder back;
+    QVERIFY(ohmix::RecordingActions(back, nullptr).importFromFile(saved));
     QVector<double> again;
-    for (int i = 0; i < back.sampleCount(); ++i)
-        again << back.sampleValue(i);
+    for (int i = 0; i < back.count(); ++i)
+        again << back.value(i);
     QCOMPARE(again, first);
-    QCOMPARE(back.sampleUnit(), QStringLiteral("V"));
+    QCOMPARE(back.unit(), QStringLiteral("V"));
     QFile::remove(saved);
 }
 
@@ -1093,7 +1094,7 @@ void TestMainWin::refusedImportShowsItsReason()
     QVERIFY(!ohmix::readDataFile(path, &contents, &reason));
     MainWin win;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
-    QVERIFY(!win.controller()->graph()->importFromFile(path));
+    QVERIFY(!win.controller()->actions()->importFromFile(path));
     QCOMPARE(win.messageField()->text(), QStringLiteral("Oops! Seems not to be a valid file\n") + reason);
     QVERIFY(reason.contains(QLatin1String("line 2")));
 }
@@ -1200,7 +1201,7 @@ void TestMainWin::journalNoticesReachTheStatusBar()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
     MainWin win;
     QStringList asked;
-    win.controller()->setAsker([&asked](QMessageBox &box) {
+    win.controller()->actions()->setAsker([&asked](QMessageBox &box) {
         asked << box.text();
         return int(QMessageBox::Discard);
     });

@@ -43,8 +43,8 @@ Qt::PenStyle penStyle(int mode)
 
 } // namespace
 
-DMMGraph::DMMGraph(QWidget *parent, Settings *settings)
-    : QWidget(parent), rec(new Recorder(this)), settings(settings)
+DMMGraph::DMMGraph(QWidget *parent)
+    : QWidget(parent), rec(new Recorder(this))
 {
     qRegisterMetaType<DMMGraph::CursorMode>("DMMGraph::CursorMode");
 
@@ -141,40 +141,12 @@ void DMMGraph::connectSLOT(bool on)
         restartView();
 }
 
-bool DMMGraph::confirmStartSLOT()
-{
-    if (!mayDiscardUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>Starting clears the recorder, but you "
-                              "still have unsaved measured data in memory.<p>Do you want to export your unsaved "
-                              "data first?"),
-                           tr("Start and clear")))
-        return false;
-    rec->start();
-    return true;
-}
-
-bool DMMGraph::confirmClearSLOT()
-{
-    if (!mayDiscardUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>Clearing the graph discards your unsaved "
-                              "measured data.<p>Do you want to export your unsaved data first?"),
-                           tr("Clear graph")))
-        return false;
-    rec->clear();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Setters
 
 void DMMGraph::setTiming(const Recorder::Timing &timing)
 {
-    bool adopt = true;
-    if (rec->timingDiscards(timing))
-        adopt = mayDiscardUnsaved(
-            tr("<font size=+2><b>Unsaved data</b></font><p>The new sampling period or the shorter window length "
-               "clears the recorder, but you still have unsaved measured data in memory.<p>Do you want to export "
-               "your unsaved data first?"),
-            tr("Apply and clear"));
-    rec->setTiming(timing, adopt);
+    rec->setTiming(timing, true);
 }
 
 void DMMGraph::setGraphSize(int size, int length)
@@ -243,16 +215,6 @@ void DMMGraph::setIntegration(bool show, double scale, double threshold, double 
     rec->setIntegrationThreshold(threshold);
     relayout();
     updatePlot();
-}
-
-void DMMGraph::setAlertUnsaved(bool on)
-{
-    alertUnsaved = on;
-}
-
-void DMMGraph::setSettings(Settings *s)
-{
-    settings = s;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -928,8 +890,8 @@ void DMMGraph::popupSLOT(QAction *action)
     case 1: emit connectDMM(true); break;
     case 2: emit connectDMM(false); break;
     case 3: stopSLOT(); break;
-    case 4: confirmStartSLOT(); break;
-    case 5: confirmClearSLOT(); break;
+    case 4: emit startRecording(); break;
+    case 5: emit clearRecording(); break;
     case 6: emit configure(); break;
     case 7: emit exportData(); break;
     case 8: emit importData(); break;

@@ -3,7 +3,6 @@
 
 #include "core/recording/columnenvelopes.h"
 #include "core/recording/graphscale.h"
-#include "core/recording/filejob.h"
 #include "core/recording/recorder.h"
 #include "ui/plot/pixelruns.h"
 
@@ -27,15 +26,12 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QPainter;
-class QPrinter;
-class QProgressDialog;
 class QScrollBar;
-class Settings;
 
 // The recorder's view: draws an ohmix::Recorder (the samples and their sampling) and handles
-// the mouse, the pop-up menu, the file dialogs and the questions about unsaved samples.
+// the mouse and the pop-up menu. File work, printing and the questions about unsaved samples
+// are the recording's actions (ui/recording/recordingactions.h).
 class DMMGraph : public QWidget
 {
     Q_OBJECT
@@ -68,7 +64,7 @@ public:
         int integrationY = 0;
     };
 
-    explicit DMMGraph(QWidget *parent = nullptr, Settings *settings = nullptr);
+    explicit DMMGraph(QWidget *parent = nullptr);
     ~DMMGraph() override;
 
     // The recorder this view draws: samples, sampling, triggers, range and state.
@@ -81,9 +77,8 @@ public:
     // --- Settings pushed by the controller ---
     // The meter's unit: a change while recording saves unexported samples and clears.
     void setUnit(const QString &unit) { rec->setUnit(unit); }
-    // The user's sampling period (ticks), window and length (seconds). A change that would
-    // discard unsaved samples asks first when the alert is on; declined, the recording
-    // keeps its own period and length until the next start or clear.
+    // The user's sampling period (ticks), window and length (seconds), taken at once: the
+    // question before unsaved samples go is RecordingActions::setTiming's.
     void setTiming(const ohmix::Recorder::Timing &timing);
     void setGraphSize(int size, int length);
     void setSampleRate(int ticks);
@@ -100,8 +95,6 @@ public:
     void setDrawModes(int lineMode, int pointMode, int intLineMode, int intPointMode);
     void setLineWidths(int lineWidth, int intLineWidth);
     void setIntegration(bool show, double scale, double threshold, double offset);
-    void setAlertUnsaved(bool on);
-    void setSettings(Settings *settings);
     bool unsavedData() const { return rec->unsaved(); }
 
     // --- The sample store, for export, import and printing ---
@@ -151,60 +144,6 @@ public slots:
     void startSLOT();
     void stopSLOT();
     void connectSLOT(bool on);
-    // Start and Clear of the window and the pop-up: ask first when unsaved samples would
-    // go and the alert is on. True when done.
-    bool confirmStartSLOT();
-    bool confirmClearSLOT();
-
-    // --- Export, import and printing (dmmgraph_io.cpp) ---
-public slots:
-    // Asks for a file and exports into it; true when a file was written.
-    bool exportDataSLOT();
-    // Asks before unsaved samples are overwritten, then for a file, and imports it.
-    void importDataSLOT();
-
-public:
-    // Export and import run on a worker thread while the event loop goes on; after
-    // ProgressDelayMs a window-modal progress dialog with Cancel shows how far they are.
-    // Both return when the work has ended. While one runs, another is refused (false).
-    static constexpr int ProgressDelayMs = 500;
-    // Writes every sample (as they were when it began) to path. A file that cannot be
-    // written completely is reported through error(); the samples then stay unsaved and
-    // the result is false. Cancelled: false, an existing file left as it was.
-    bool exportToFile(const QString &path);
-    // Replaces the samples by those of the file at path with its start, unit and period,
-    // for these samples alone. A file that is not a valid recording is refused through
-    // error() and leaves the recorder exactly as it was (false); so does a cancel.
-    bool importFromFile(const QString &path);
-    // Prints title, sampling start and resolution, comment and the graph on one page.
-    void print(QPrinter *printer, const QString &title, const QString &comment);
-    // The question before an import overwrites unsaved samples; the caller owns the box.
-    static QMessageBox *createUnsavedQuestion();
-
-    // Every question of the recorder goes through this; it returns the button chosen (a
-    // QMessageBox::StandardButton). Without one the box runs modally; tests answer it.
-    using Asker = std::function<int(QMessageBox &box)>;
-    void setAsker(Asker a) { asker = std::move(a); }
-    // The unsaved-data question with the buttons "Export data first" (Yes), `goOn` (No)
-    // and Cancel (also Escape); returns the button chosen and does nothing else.
-    int askUnsaved(const QString &text, const QString &goOn);
-    // The same question, acted on: true when the caller may go on (the data were
-    // exported, or `goOn` was chosen).
-    bool askExportFirst(const QString &text, const QString &goOn);
-    // As askExportFirst, but only when unsaved samples are held and the alert is on.
-    bool mayDiscardUnsaved(const QString &text, const QString &goOn);
-
-protected:
-    // The dialogs of export and import (a null name means cancelled).
-    virtual QString askExportFileName(const QString &startPath);
-    virtual QString askImportFileName(const QString &startPath);
-    // QMessageBox::Yes (export first), No (import and overwrite) or Cancel.
-    virtual int askUnsavedData();
-    int ask(QMessageBox &box);
-    // Shows the job's progress and waits for its end in an event loop of its own.
-    // The outcome, and the reason of a failure in *reason.
-    ohmix::FileJob::Outcome runFileJob(ohmix::FileJob *job, const QString &label, QString *reason);
-
 signals:
     void info(const QString &text);
     void error(const QString &text);
@@ -219,9 +158,9 @@ signals:
     void configure();
     void exportData();
     void importData();
-    // An export or import began; its progress dialog (shown after ProgressDelayMs) lives
-    // until the work has ended.
-    void fileProgress(QProgressDialog *dialog);
+    // The pop-up's Start and Clear: the recording's actions ask about unsaved samples first.
+    void startRecording();
+    void clearRecording();
 
 protected slots:
     void popupSLOT(QAction *action);
@@ -301,10 +240,6 @@ private:
     bool showIntegration = false;
     double intScale = 1.0;
     double intOffset = 0.0;
-    bool alertUnsaved = true;
-    Settings *settings = nullptr;
-    Asker asker;
-    bool fileBusy = false; // an export or import is running
 
     // Drawing state
     QColor bgColor = QColor(255, 255, 255);

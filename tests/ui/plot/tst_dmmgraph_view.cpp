@@ -727,7 +727,8 @@ private slots:
         QTest::addColumn<bool>("runningAfter");
         QTest::newRow("1 connect") << 1 << "connectDMM:true" << false;
         QTest::newRow("2 disconnect") << 2 << "connectDMM:false" << false;
-        QTest::newRow("4 start") << 4 << "running:true" << true;
+        QTest::newRow("4 start") << 4 << "startRecording" << false;
+        QTest::newRow("5 clear") << 5 << "clearRecording" << false;
         QTest::newRow("6 configure") << 6 << "configure" << false;
         QTest::newRow("7 export") << 7 << "exportData" << false;
         QTest::newRow("8 import") << 8 << "importData" << false;
@@ -746,6 +747,8 @@ private slots:
         connect(&g, &DMMGraph::configure, [&] { fired << QStringLiteral("configure"); });
         connect(&g, &DMMGraph::exportData, [&] { fired << QStringLiteral("exportData"); });
         connect(&g, &DMMGraph::importData, [&] { fired << QStringLiteral("importData"); });
+        connect(&g, &DMMGraph::startRecording, [&] { fired << QStringLiteral("startRecording"); });
+        connect(&g, &DMMGraph::clearRecording, [&] { fired << QStringLiteral("clearRecording"); });
         // Rebuild with the entry we want (connected chooses between 1 and 2, and Start needs a
         // meter: without one its entry is disabled).
         if (id == 2 || id == 4) {
@@ -766,11 +769,7 @@ private slots:
     void popupStopAndClear()
     {
         Graph g;
-        QStringList asked;
-        g.setAsker([&](QMessageBox &box) {
-            asked << box.button(QMessageBox::No)->text();
-            return int(QMessageBox::No);
-        });
+        QSignalSpy clear(&g, &DMMGraph::clearRecording);
         g.startSLOT();
         g.addValue(1);
         g.press(300, 100, Qt::RightButton);
@@ -781,9 +780,9 @@ private slots:
                     return a;
             return static_cast<QAction *>(nullptr);
         };
-        entry(5)->trigger(); // clear: asks about the unsaved sample, then keeps recording
-        QCOMPARE(asked, QStringList{QStringLiteral("Clear graph")});
-        QCOMPARE(g.sampleCount(), 0);
+        entry(5)->trigger(); // clear: the recording's actions ask about the unsaved sample first
+        QCOMPARE(clear.size(), 1);
+        QCOMPARE(g.sampleCount(), 1);
         QVERIFY(g.isRunning());
         entry(3)->trigger(); // stop
         QVERIFY(!g.isRunning());

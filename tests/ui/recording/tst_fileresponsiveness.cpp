@@ -6,8 +6,9 @@
 // matter of these tests, which do not depend on the machine's speed.
 
 #include "core/recording/datafile.h"
-#include "ui/plot/dmmgraph.h"
 #include "core/recording/filejob.h"
+#include "core/recording/recorder.h"
+#include "ui/recording/recordingactions.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,12 +37,12 @@ public:
 
     explicit WorkGate(bool cancel) : m_cancel(cancel) {}
 
-    // Watches the job of the progress dialog that the graph shows for it.
-    void watch(DMMGraph &graph)
+    // Watches the job of the progress dialog that the actions show for it.
+    void watch(ohmix::RecordingActions &actions)
     {
-        connect(&graph, &DMMGraph::fileProgress, this, [this, &graph](QProgressDialog *dialog) {
+        connect(&actions, &ohmix::RecordingActions::fileProgress, this, [this, &actions](QProgressDialog *dialog) {
             m_dialog = dialog;
-            m_job = graph.findChild<ohmix::FileJob *>();
+            m_job = actions.findChild<ohmix::FileJob *>();
             QVERIFY(m_job);
             // Direct: the lambda runs on the thread that reports the progress.
             connect(m_job, &ohmix::FileJob::progressChanged, m_job, [this](int step) {
@@ -100,12 +101,11 @@ struct Snapshot
     int rate;
     bool unsaved;
 
-    explicit Snapshot(const DMMGraph &g)
-        : count(g.sampleCount()), start(g.sampleStartDateTime()), unit(g.sampleUnit()), rate(g.sampleRateTicks()),
-          unsaved(g.unsavedData())
+    explicit Snapshot(const ohmix::Recorder &r)
+        : count(r.count()), start(r.startDateTime()), unit(r.unit()), rate(r.periodTicks()), unsaved(r.unsaved())
     {
         for (int i = 0; i < count; ++i)
-            values << g.sampleValue(i);
+            values << r.value(i);
     }
     bool operator==(const Snapshot &o) const
     {
@@ -164,25 +164,29 @@ private slots:
         }
 
         // Should the whole import be over before the gate is set (a machine that stalled the
-        // test's thread for all of it), it runs again on a new graph: the gate must have held
-        // the work once.
+        // test's thread for all of it), it runs again on a new recorder: the gate must have
+        // held the work once.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            DMMGraph g;
+            ohmix::Recorder rec;
+            ohmix::RecordingActions actions(rec, nullptr);
             if (exporting) {
-                QVERIFY(g.importFromFile(source));
+                QVERIFY(actions.importFromFile(source));
             } else {
-                g.setUnit(QStringLiteral("A"));
-                g.setSampleRate(10);
-                g.startSLOT();
+                rec.setUnit(QStringLiteral("A"));
+                ohmix::Recorder::Timing timing = rec.timing();
+                timing.periodTicks = 10;
+                rec.setTiming(timing, true);
+                rec.start();
                 for (int i = 0; i < 50; ++i)
-                    g.addValue(i * 0.25);
-                g.stopSLOT();
+                    rec.addValue(i * 0.25);
+                rec.stop();
             }
-            const Snapshot before(g);
-            QSignalSpy errors(&g, &DMMGraph::error);
+            const Snapshot before(rec);
+            QSignalSpy errors(&actions, &ohmix::RecordingActions::error);
+            QSignalSpy notices(&rec, &ohmix::Recorder::error);
             WorkGate gate(cancel);
-            gate.watch(g);
-            const bool done = exporting ? g.exportToFile(target) : g.importFromFile(source);
+            gate.watch(actions);
+            const bool done = exporting ? actions.exportToFile(target) : actions.importFromFile(source);
             if (!gate.held()) {
                 QVERIFY2(!exporting, "the export was never held");
                 continue;
@@ -193,17 +197,17 @@ private slots:
 
             QCOMPARE(done, !cancel);
             if (cancel) {
-                QVERIFY(Snapshot(g) == before);
+                QVERIFY(Snapshot(rec) == before);
                 QCOMPARE(contentsOf(target), old);
                 QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                          QStringList({QStringLiteral("back.txt"), QStringLiteral("large.txt")}));
-                QCOMPARE(errors.size(), 0);
+                QCOMPARE(errors.size() + notices.size(), 0);
             } else if (exporting) {
                 QCOMPARE(contentsOf(target), contentsOf(source));
             } else {
-                QCOMPARE(g.sampleCount(), rows);
-                QCOMPARE(g.sampleUnit(), QStringLiteral("V"));
-                QVERIFY(std::fabs(g.sampleValue(rows - 1) - values.at(rows - 1)) <= 5e-7);
+                QCOMPARE(rec.count(), rows);
+                QCOMPARE(rec.unit(), QStringLiteral("V"));
+                QVERIFY(std::fabs(rec.value(rows - 1) - values.at(rows - 1)) <= 5e-7);
             }
             return;
         }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DMMGraph's export, import and printout: data go out and come back exactly, a refused
-// file leaves the recorder as it was, and the page carries title, sampling information
-// and graph. The file and question dialogs are replaced by scripted answers.
+// The recording's actions: data go out and come back exactly, a refused file leaves the
+// recorder as it was, every question about unsaved samples goes through the one asker and is
+// acted on as answered, and the page carries title, sampling information and graph. The file
+// and question dialogs are replaced by scripted answers.
 
+#include "core/recording/recorder.h"
 #include "core/settings/settings.h"
 #include "ui/plot/dmmgraph.h"
+#include "ui/recording/recordingactions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,11 +29,14 @@
 
 namespace {
 
-// The recorder with its dialogs answered by the test.
-class ScriptedGraph : public DMMGraph
+using ohmix::Recorder;
+using ohmix::RecordingActions;
+
+// The actions with their file dialogs and the import's question answered by the test.
+class ScriptedActions : public RecordingActions
 {
 public:
-    using DMMGraph::DMMGraph;
+    using RecordingActions::RecordingActions;
 
     QString exportName;  // null: the save dialog is cancelled
     QString importName;  // null: the open dialog is cancelled
@@ -57,6 +63,36 @@ protected:
     }
 };
 
+// A recorder with its actions. `status` collects what the window's status line shows of
+// both: the recorder's notices (a refused import) and the actions' errors.
+struct Recording
+{
+    Recorder rec;
+    ScriptedActions actions{rec, nullptr};
+    QStringList status;
+
+    Recording()
+    {
+        QObject::connect(&rec, &Recorder::error, &actions, [this](const QString &text) { status << text; });
+        QObject::connect(&actions, &RecordingActions::error, &actions, [this](const QString &text) { status << text; });
+    }
+};
+
+void setPeriod(Recorder &rec, int ticks)
+{
+    Recorder::Timing t = rec.timing();
+    t.periodTicks = ticks;
+    rec.setTiming(t, true);
+}
+
+void setWindow(Recorder &rec, int windowSeconds, int lengthSeconds)
+{
+    Recorder::Timing t = rec.timing();
+    t.windowSeconds = windowSeconds;
+    t.lengthSeconds = lengthSeconds;
+    rec.setTiming(t, true);
+}
+
 // What an import may change.
 struct Snapshot
 {
@@ -67,14 +103,13 @@ struct Snapshot
     double minimum, maximum;
     bool unsaved, running;
 
-    explicit Snapshot(const DMMGraph &g)
-        : count(g.sampleCount()), capacity(g.sampleCapacity()), rate(g.sampleRateTicks()),
-          window(g.windowSamples()), start(g.sampleStartDateTime()), unit(g.sampleUnit()),
-          minimum(g.rangeMinimum()), maximum(g.rangeMaximum()), unsaved(g.unsavedData()),
-          running(g.isRunning())
+    explicit Snapshot(const Recorder &r)
+        : count(r.count()), capacity(r.capacity()), rate(r.periodTicks()), window(r.windowSamples()),
+          start(r.startDateTime()), unit(r.unit()), minimum(r.minimum()), maximum(r.maximum()),
+          unsaved(r.unsaved()), running(r.isRunning())
     {
         for (int i = 0; i < count; ++i)
-            values << g.sampleValue(i);
+            values << r.value(i);
     }
     bool operator==(const Snapshot &o) const
     {
@@ -87,19 +122,29 @@ struct Snapshot
 const QDateTime ChristmasStart(QDate(2024, 12, 24), QTime(13, 5, 9));
 
 // Three samples every 10 s (100 ticks): 0.5 (the start tick), -2.25 and -0.0123 (period means).
-void recordThree(DMMGraph &g)
+void recordThree(Recorder &rec)
 {
-    g.setUnit(QStringLiteral("mV"));
-    g.setSampleRate(100);
-    g.startSLOT();
-    g.addValue(0.5);
+    rec.setUnit(QStringLiteral("mV"));
+    setPeriod(rec, 100);
+    rec.start();
+    rec.addValue(0.5);
     for (int i = 0; i < 100; ++i)
-        g.addValue(-2.25);
+        rec.addValue(-2.25);
     for (int i = 0; i < 100; ++i)
-        g.addValue(-0.0123);
-    g.stopSLOT();
-    g.setSampleStartDateTime(ChristmasStart);
+        rec.addValue(-0.0123);
+    rec.stop();
+    rec.setStartDateTime(ChristmasStart);
 }
+
+// The view of a recording with its actions, for the printout: the page shows what it draws.
+struct ViewedRecording
+{
+    DMMGraph view;
+    Recorder &rec = *view.recorder();
+    RecordingActions actions{rec, &view, [this](QPainter &p, const QSize &size, bool colour, bool print) {
+                                 view.drawGraph(p, size, colour, print);
+                             }};
+};
 
 QByteArray readAll(const QString &path)
 {
@@ -113,7 +158,7 @@ const QByteArray ChristmasFile("24.12.2024\t13:05:09\t0.500000\tV\n"
 
 } // namespace
 
-class TstDMMGraphIO : public QObject
+class TstRecordingActions : public QObject
 {
     Q_OBJECT
 
@@ -141,93 +186,93 @@ private slots:
     void exportWritesTheRowsAndRemembersThePath()
     {
         Settings settings;
-        ScriptedGraph g(nullptr, &settings);
-        recordThree(g);
-        QVERIFY(g.unsavedData());
-        g.exportName = m_dir.filePath(QStringLiteral("christmas.txt"));
-        QVERIFY(g.exportDataSLOT());
-        QCOMPARE(readAll(g.exportName), ChristmasFile);
-        QVERIFY(!g.unsavedData());
+        Recording r;
+        r.actions.setSettings(&settings);
+        recordThree(r.rec);
+        QVERIFY(r.rec.unsaved());
+        r.actions.exportName = m_dir.filePath(QStringLiteral("christmas.txt"));
+        QVERIFY(r.actions.exportDataSLOT());
+        QCOMPARE(readAll(r.actions.exportName), ChristmasFile);
+        QVERIFY(!r.rec.unsaved());
 
         settings.flush();
-        QCOMPARE(settings.getString(QStringLiteral("Ohmix/LastUsesPath"), QString()), g.exportName);
-        g.exportName = QString();  // cancelled: nothing happens
-        QVERIFY(!g.exportDataSLOT());
-        QCOMPARE(g.exportStarts.last(), m_dir.filePath(QStringLiteral("christmas.txt")));
+        QCOMPARE(settings.getString(QStringLiteral("Ohmix/LastUsesPath"), QString()), r.actions.exportName);
+        r.actions.exportName = QString();  // cancelled: nothing happens
+        QVERIFY(!r.actions.exportDataSLOT());
+        QCOMPARE(r.actions.exportStarts.last(), m_dir.filePath(QStringLiteral("christmas.txt")));
     }
 
     void reimportGivesTheRecordingBack()
     {
-        DMMGraph source;
-        recordThree(source);
+        Recording source;
+        recordThree(source.rec);
         const QString path = m_dir.filePath(QStringLiteral("again.txt"));
-        QVERIFY(source.exportToFile(path));
+        QVERIFY(source.actions.exportToFile(path));
 
-        DMMGraph g;
-        g.setUnit(QStringLiteral("Hz"));
-        const ohmix::Recorder::Timing timing = g.recorder()->timing();
-        QSignalSpy error(&g, &DMMGraph::error);
-        QVERIFY(g.importFromFile(path));
+        Recording r;
+        r.rec.setUnit(QStringLiteral("Hz"));
+        const Recorder::Timing timing = r.rec.timing();
+        QVERIFY(r.actions.importFromFile(path));
 
-        QCOMPARE(g.sampleCount(), 3);
-        QCOMPARE(g.sampleRateTicks(), 100);
-        QCOMPARE(g.sampleCapacity(), 4);
-        QCOMPARE(g.windowSamples(), 6); // the user's window of 60 s in samples of 10 s
-        QVERIFY(g.recorder()->timing() == timing); // the user's timing is not the file's
-        QCOMPARE(g.sampleStartDateTime(), ChristmasStart);
-        QCOMPARE(g.sampleUnit(), QStringLiteral("V"));
-        QCOMPARE(g.sampleValue(0), 0.5);
-        QCOMPARE(g.sampleValue(1), -2.25);
-        QCOMPARE(g.sampleValue(2), -0.0123);
-        QVERIFY(!g.unsavedData());
-        QCOMPARE(error.size(), 1);
-        QCOMPARE(error.at(0).at(0).toString(), path);
+        QCOMPARE(r.rec.count(), 3);
+        QCOMPARE(r.rec.periodTicks(), 100);
+        QCOMPARE(r.rec.capacity(), 4);
+        QCOMPARE(r.rec.windowSamples(), 6); // the user's window of 60 s in samples of 10 s
+        QVERIFY(r.rec.timing() == timing); // the user's timing is not the file's
+        QCOMPARE(r.rec.startDateTime(), ChristmasStart);
+        QCOMPARE(r.rec.unit(), QStringLiteral("V"));
+        QCOMPARE(r.rec.value(0), 0.5);
+        QCOMPARE(r.rec.value(1), -2.25);
+        QCOMPARE(r.rec.value(2), -0.0123);
+        QVERIFY(!r.rec.unsaved());
+        QCOMPARE(r.status.size(), 1);
+        QCOMPARE(r.status.at(0), path);
         // Automatic range with zero: the values and 0 are inside.
-        QVERIFY(g.rangeMinimum() < -2.25 && g.rangeMaximum() > 0.5);
+        QVERIFY(r.rec.minimum() < -2.25 && r.rec.maximum() > 0.5);
 
         // And out again, to the character.
         const QString back = m_dir.filePath(QStringLiteral("back.txt"));
-        QVERIFY(g.exportToFile(back));
+        QVERIFY(r.actions.exportToFile(back));
         QCOMPARE(readAll(back), ChristmasFile);
     }
 
     void gapsGoOutAsEmptyFieldsAndComeBack()
     {
         // 0.5 at the start, a period without a reading, a period of which half had one.
-        DMMGraph source;
-        source.setUnit(QStringLiteral("mV"));
-        source.setSampleRate(100);
-        source.startSLOT();
-        source.addValue(0.5);
+        Recording source;
+        source.rec.setUnit(QStringLiteral("mV"));
+        setPeriod(source.rec, 100);
+        source.rec.start();
+        source.rec.addValue(0.5);
         for (int i = 0; i < 100; ++i)
-            source.addNoValue();
+            source.rec.addNoValue();
         for (int i = 0; i < 100; ++i) {
             if (i % 2)
-                source.addValue(-0.0123);
+                source.rec.addValue(-0.0123);
             else
-                source.addNoValue();
+                source.rec.addNoValue();
         }
-        source.stopSLOT();
-        source.setSampleStartDateTime(ChristmasStart);
+        source.rec.stop();
+        source.rec.setStartDateTime(ChristmasStart);
         const QByteArray withGap("24.12.2024\t13:05:09\t0.500000\tV\n"
                                  "24.12.2024\t13:05:19\t\tV\n"
                                  "24.12.2024\t13:05:29\t-0.012300\tV\n");
         const QString path = m_dir.filePath(QStringLiteral("gap.txt"));
-        QVERIFY(source.exportToFile(path));
+        QVERIFY(source.actions.exportToFile(path));
         QCOMPARE(readAll(path), withGap);
 
-        DMMGraph g;
-        QVERIFY(g.importFromFile(path));
-        QCOMPARE(g.sampleCount(), 3);
-        QCOMPARE(g.sampleValue(0), 0.5);
-        QVERIFY(ohmix::isGap(g.sampleValue(1)));
-        QCOMPARE(g.sampleValue(2), -0.0123);
-        QCOMPARE(g.sampleStartDateTime(), ChristmasStart);
+        Recording r;
+        QVERIFY(r.actions.importFromFile(path));
+        QCOMPARE(r.rec.count(), 3);
+        QCOMPARE(r.rec.value(0), 0.5);
+        QVERIFY(ohmix::isGap(r.rec.value(1)));
+        QCOMPARE(r.rec.value(2), -0.0123);
+        QCOMPARE(r.rec.startDateTime(), ChristmasStart);
         // The automatic range around the values and zero, untouched by the gap.
-        QCOMPARE(g.rangeMinimum(), -0.0123 * 1.2);
-        QCOMPARE(g.rangeMaximum(), 0.5 * 1.2);
+        QCOMPARE(r.rec.minimum(), -0.0123 * 1.2);
+        QCOMPARE(r.rec.maximum(), 0.5 * 1.2);
         const QString back = m_dir.filePath(QStringLiteral("gap-back.txt"));
-        QVERIFY(g.exportToFile(back));
+        QVERIFY(r.actions.exportToFile(back));
         QCOMPARE(readAll(back), withGap);
     }
 
@@ -265,26 +310,25 @@ private slots:
             for (int i = 0; i < 100; ++i)
                 QCOMPARE(f.write(chunk), qint64(chunk.size()));
         }
-        ScriptedGraph g;
-        recordThree(g);
-        const Snapshot before(g);
-        QSignalSpy error(&g, &DMMGraph::error);
+        Recording r;
+        recordThree(r.rec);
+        const Snapshot before(r.rec);
         struct rusage usage;
         QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
         const long peakBefore = usage.ru_maxrss; // KiB
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
-        QVERIFY(!g.importFromFile(path));
+        QVERIFY(!r.actions.importFromFile(path));
         QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
         const long grownKiB = usage.ru_maxrss - peakBefore;
         QVERIFY2(grownKiB < 20 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
-        QCOMPARE(error.size(), 1);
+        QCOMPARE(r.status.size(), 1);
         // The window shows the reason under the notice.
-        const QStringList shown = error.at(0).at(0).toString().split(QLatin1Char('\n'));
+        const QStringList shown = r.status.at(0).split(QLatin1Char('\n'));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0), QStringLiteral("Oops! Seems not to be a valid file"));
         QVERIFY(!shown.at(1).isEmpty());
-        QVERIFY(Snapshot(g) == before);
+        QVERIFY(Snapshot(r.rec) == before);
         QFile::remove(path);
     }
     void importRefusesAndLeavesTheRecorderAsItWas()
@@ -293,20 +337,19 @@ private slots:
         QFETCH(bool, exists);
         const QString path = exists ? writeFile(QStringLiteral("bad.txt"), bytes)
                                     : m_dir.filePath(QStringLiteral("missing.txt"));
-        ScriptedGraph g;
-        recordThree(g);
-        const Snapshot before(g);
-        QSignalSpy error(&g, &DMMGraph::error);
+        Recording r;
+        recordThree(r.rec);
+        const Snapshot before(r.rec);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
-        QVERIFY(!g.importFromFile(path));
-        QCOMPARE(error.size(), 1);
+        QVERIFY(!r.actions.importFromFile(path));
+        QCOMPARE(r.status.size(), 1);
         // The window shows the reason under the notice.
-        const QStringList shown = error.at(0).at(0).toString().split(QLatin1Char('\n'));
+        const QStringList shown = r.status.at(0).split(QLatin1Char('\n'));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0), QStringLiteral("Oops! Seems not to be a valid file"));
         QVERIFY(!shown.at(1).isEmpty());
-        QVERIFY(Snapshot(g) == before);
+        QVERIFY(Snapshot(r.rec) == before);
     }
 
     void importAsksOnlyAboutUnsavedData_data()
@@ -332,31 +375,31 @@ private slots:
         QFETCH(bool, exported);
         QFETCH(bool, imported);
         const QString file = writeFile(QStringLiteral("question.txt"), ChristmasFile);
-        ScriptedGraph g;
-        g.setAlertUnsaved(alert);
-        g.addValue(1.0);
-        g.startSLOT();
-        g.addValue(7.0);  // one unsaved sample
-        g.stopSLOT();
+        Recording r;
+        r.actions.setAlertUnsaved(alert);
+        r.rec.addValue(1.0);
+        r.rec.start();
+        r.rec.addValue(7.0);  // one unsaved sample
+        r.rec.stop();
         if (!unsaved) {
-            QVERIFY(g.exportToFile(m_dir.filePath(QStringLiteral("saved.txt"))));
+            QVERIFY(r.actions.exportToFile(m_dir.filePath(QStringLiteral("saved.txt"))));
         }
-        QCOMPARE(g.unsavedData(), unsaved);
-        g.answer = answer;
-        g.importName = file;
-        g.exportName = m_dir.filePath(QStringLiteral("first.txt"));
-        QFile::remove(g.exportName);
+        QCOMPARE(r.rec.unsaved(), unsaved);
+        r.actions.answer = answer;
+        r.actions.importName = file;
+        r.actions.exportName = m_dir.filePath(QStringLiteral("first.txt"));
+        QFile::remove(r.actions.exportName);
 
-        g.importDataSLOT();
-        QCOMPARE(g.questions, questions);
-        QCOMPARE(QFile::exists(g.exportName), exported);
-        QCOMPARE(g.importStarts.size(), imported ? 1 : 0);
-        QCOMPARE(g.sampleCount(), imported ? 3 : 1);
+        r.actions.importDataSLOT();
+        QCOMPARE(r.actions.questions, questions);
+        QCOMPARE(QFile::exists(r.actions.exportName), exported);
+        QCOMPARE(r.actions.importStarts.size(), imported ? 1 : 0);
+        QCOMPARE(r.rec.count(), imported ? 3 : 1);
     }
 
     void unsavedQuestionOffersExportFirst()
     {
-        const std::unique_ptr<QMessageBox> box(DMMGraph::createUnsavedQuestion());
+        const std::unique_ptr<QMessageBox> box(RecordingActions::createUnsavedQuestion());
         QCOMPARE(box->windowTitle(), QStringLiteral("Ohmix: Unsaved data"));
         QVERIFY(box->text().contains(QLatin1String("Importing data will overwrite your measured data")));
         QCOMPARE(box->defaultButton()->text(), QStringLiteral("Export data first"));
@@ -364,20 +407,111 @@ private slots:
         QCOMPARE(box->escapeButton(), static_cast<QAbstractButton *>(box->button(QMessageBox::Cancel)));
     }
 
+    // Start, Clear, a timing that discards the samples and any other caller's question
+    // (connect, quit): each asks through the one asker, only about unsaved samples with the
+    // alert on, and does as answered: export first and go on, go on without saving, or
+    // leave the recording as it was. An export first whose file dialog is cancelled goes
+    // nowhere either.
+    void everyQuestionGoesThroughTheAskerAndIsActedOn_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("fileNamed"); // the save dialog of an export first names a file
+        QTest::addColumn<QString>("asked");  // the button that goes on without saving; empty: none asked
+        QTest::addColumn<bool>("wentOn");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int cancel = QMessageBox::Cancel;
+        for (const QString &what : {QStringLiteral("start"), QStringLiteral("clear"), QStringLiteral("timing"),
+                                    QStringLiteral("other")}) {
+            const QString goOn = what == QLatin1String("start")   ? QStringLiteral("Start and clear")
+                                 : what == QLatin1String("clear") ? QStringLiteral("Clear graph")
+                                 : what == QLatin1String("timing") ? QStringLiteral("Apply and clear")
+                                                                   : QStringLiteral("Go on");
+            const auto row = [&what](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(what + QLatin1String(name)));
+            };
+            row(", alert off: no question") << what << false << cancel << true << QString() << true;
+            row(", go on without saving") << what << true << no << true << goOn << true;
+            row(", export first") << what << true << yes << true << goOn << true;
+            row(", export first, no file named") << what << true << yes << false << goOn << false;
+            row(", cancel") << what << true << cancel << true << goOn << false;
+        }
+    }
+    void everyQuestionGoesThroughTheAskerAndIsActedOn()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, alert);
+        QFETCH(int, answer);
+        QFETCH(bool, fileNamed);
+        QFETCH(QString, asked);
+        QFETCH(bool, wentOn);
+        Recording r;
+        recordThree(r.rec);
+        r.rec.start(); // a running recording of one sample so far, unsaved
+        r.rec.addValue(4.0);
+        const Snapshot before(r.rec);
+        QVERIFY(before.unsaved && before.running);
+        r.actions.setAlertUnsaved(alert);
+        QStringList questions;
+        r.actions.setAsker([&](QMessageBox &box) {
+            questions << box.button(QMessageBox::No)->text();
+            return answer;
+        });
+        const QString first = m_dir.filePath(QStringLiteral("first-%1.txt").arg(what));
+        QFile::remove(first);
+        r.actions.exportName = fileNamed ? first : QString();
+
+        bool done = false;
+        if (what == QLatin1String("start")) {
+            r.rec.stop();
+            done = r.actions.confirmStartSLOT();
+        } else if (what == QLatin1String("clear")) {
+            done = r.actions.confirmClearSLOT();
+        } else if (what == QLatin1String("timing")) {
+            r.rec.stop();
+            Recorder::Timing t = r.rec.timing();
+            t.periodTicks = 50;
+            QVERIFY(r.rec.timingDiscards(t));
+            r.actions.setTiming(t);
+            done = r.rec.periodTicks() == 50;
+        } else {
+            done = r.actions.mayDiscardUnsaved(QStringLiteral("Samples would go."), QStringLiteral("Go on"));
+        }
+
+        QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
+        QCOMPARE(done, wentOn);
+        const bool exported = answer == QMessageBox::Yes && fileNamed;
+        QCOMPARE(QFile::exists(first), exported);
+        if (exported)
+            QCOMPARE(readAll(first).count('\n'), before.count);
+        if (what == QLatin1String("other"))
+            return; // only asks: the caller acts
+        if (!wentOn) {
+            QCOMPARE(r.rec.count(), before.count);
+            QVERIFY(r.rec.unsaved());
+            QCOMPARE(r.rec.periodTicks(), 100);
+            return;
+        }
+        QCOMPARE(r.rec.count(), 0);
+        QCOMPARE(r.rec.isRunning(), what != QLatin1String("timing"));
+    }
+
     void importStopsARunningRecording()
     {
         const QString file = writeFile(QStringLiteral("running.txt"), ChristmasFile);
-        DMMGraph g;
-        g.setAlertUnsaved(false);
-        g.startSLOT();
-        g.addValue(1.0);
-        QSignalSpy running(&g, &DMMGraph::running);
-        QVERIFY(g.importFromFile(file));
-        QVERIFY(!g.isRunning());
+        Recording r;
+        r.actions.setAlertUnsaved(false);
+        r.rec.start();
+        r.rec.addValue(1.0);
+        QSignalSpy running(&r.rec, &Recorder::running);
+        QVERIFY(r.actions.importFromFile(file));
+        QVERIFY(!r.rec.isRunning());
         QCOMPARE(running.size(), 1);
         QCOMPARE(running.at(0).at(0).toBool(), false);
-        g.addValue(5.0);  // the tick no longer stores into the imported samples
-        QCOMPARE(g.sampleCount(), 3);
+        r.rec.addValue(5.0);  // the tick no longer stores into the imported samples
+        QCOMPARE(r.rec.count(), 3);
     }
 
     void exportThatFailsIsReportedAndKeepsDataUnsaved_data()
@@ -399,14 +533,13 @@ private slots:
             QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
             target.replace(QStringLiteral("<ro>"), ro);
         }
-        ScriptedGraph g;
-        recordThree(g);
-        QSignalSpy error(&g, &DMMGraph::error);
-        g.exportName = target;
-        QVERIFY(!g.exportDataSLOT());
-        QVERIFY(g.unsavedData());
-        QCOMPARE(error.size(), 1);
-        const QString text = error.at(0).at(0).toString();
+        Recording r;
+        recordThree(r.rec);
+        r.actions.exportName = target;
+        QVERIFY(!r.actions.exportDataSLOT());
+        QVERIFY(r.rec.unsaved());
+        QCOMPARE(r.status.size(), 1);
+        const QString text = r.status.at(0);
         QVERIFY2(text.startsWith(QStringLiteral("Could not write %1: ").arg(target)), qPrintable(text));
         if (!reason.isEmpty())
             QCOMPARE(text, QStringLiteral("Could not write %1: %2").arg(target, reason));
@@ -419,15 +552,14 @@ private slots:
     {
         const QByteArray old("01.01.2024\t00:00:00\t1.000000\tA\n01.01.2024\t00:00:10\t2.000000\tA\n");
         const QString path = writeFile(QStringLiteral("keep.txt"), old);
-        ScriptedGraph g;
-        g.setSampleRate(10);
-        g.setGraphSize(60, 3600);
-        g.startSLOT();
+        Recording r;
+        setPeriod(r.rec, 10);
+        setWindow(r.rec, 60, 3600);
+        r.rec.start();
         for (int i = 0; i < 20000; ++i) // 2000 rows of about 35 bytes: more than the limit below
-            g.addValue(i);
-        g.stopSLOT();
-        QVERIFY(g.sampleCount() >= 1000);
-        QSignalSpy error(&g, &DMMGraph::error);
+            r.rec.addValue(i);
+        r.rec.stop();
+        QVERIFY(r.rec.count() >= 1000);
 
         struct rlimit saved;
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -435,16 +567,15 @@ private slots:
         small.rlim_cur = 16 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        g.exportName = path;
-        const bool written = g.exportDataSLOT();
+        r.actions.exportName = path;
+        const bool written = r.actions.exportDataSLOT();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(!written);
-        QVERIFY(g.unsavedData());
-        QCOMPARE(error.size(), 1);
-        QVERIFY2(error.at(0).at(0).toString().startsWith(QStringLiteral("Could not write %1: ").arg(path)),
-                 qPrintable(error.at(0).at(0).toString()));
+        QVERIFY(r.rec.unsaved());
+        QCOMPARE(r.status.size(), 1);
+        QVERIFY2(r.status.at(0).startsWith(QStringLiteral("Could not write %1: ").arg(path)), qPrintable(r.status.at(0)));
         QCOMPARE(readAll(path), old);
         // Nothing is left behind next to it.
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.txt*")}, QDir::Files | QDir::Hidden),
@@ -467,15 +598,14 @@ private slots:
             f.write(old);
         }
         QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
-        ScriptedGraph g;
-        recordThree(g);
-        QSignalSpy error(&g, &DMMGraph::error);
-        g.exportName = path;
-        const bool written = g.exportDataSLOT();
+        Recording r;
+        recordThree(r.rec);
+        r.actions.exportName = path;
+        const bool written = r.actions.exportDataSLOT();
         QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!written);
-        QVERIFY(g.unsavedData());
-        QCOMPARE(error.size(), 1);
+        QVERIFY(r.rec.unsaved());
+        QCOMPARE(r.status.size(), 1);
         QCOMPARE(readAll(path), old);
     }
 
@@ -492,63 +622,62 @@ private slots:
     {
         QFETCH(bool, exporting);
         const QString path = writeFile(QStringLiteral("cancelled.txt"), ChristmasFile);
-        DMMGraph g;
-        g.setUnit(QStringLiteral("A"));
-        g.setSampleRate(10);
-        g.startSLOT();
+        Recording r;
+        r.rec.setUnit(QStringLiteral("A"));
+        setPeriod(r.rec, 10);
+        r.rec.start();
         for (int i = 0; i < 50; ++i)
-            g.addValue(i * 0.25);
-        g.stopSLOT();
-        const Snapshot before(g);
+            r.rec.addValue(i * 0.25);
+        r.rec.stop();
+        const Snapshot before(r.rec);
         QVERIFY(before.unsaved);
         int dialogs = 0;
-        connect(&g, &DMMGraph::fileProgress, this, [&dialogs](QProgressDialog *dialog) {
+        connect(&r.actions, &RecordingActions::fileProgress, this, [&dialogs](QProgressDialog *dialog) {
             ++dialogs;
             QVERIFY(dialog->findChild<QPushButton *>());
             dialog->findChild<QPushButton *>()->click();
         });
-        QSignalSpy error(&g, &DMMGraph::error);
-        QVERIFY(!(exporting ? g.exportToFile(path) : g.importFromFile(path)));
+        QVERIFY(!(exporting ? r.actions.exportToFile(path) : r.actions.importFromFile(path)));
         QCOMPARE(dialogs, 1);
-        QVERIFY(Snapshot(g) == before);
+        QVERIFY(Snapshot(r.rec) == before);
         QCOMPARE(readAll(path), ChristmasFile);
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("cancelled.txt")}));
-        QCOMPARE(error.size(), 0);
+        QCOMPARE(r.status.size(), 0);
 
         // Not cancelled, the same call goes through.
-        disconnect(&g, &DMMGraph::fileProgress, this, nullptr);
-        QVERIFY(exporting ? g.exportToFile(path) : g.importFromFile(path));
-        QVERIFY(!g.unsavedData());
-        QCOMPARE(g.sampleCount(), exporting ? 5 : 3);
+        disconnect(&r.actions, &RecordingActions::fileProgress, this, nullptr);
+        QVERIFY(exporting ? r.actions.exportToFile(path) : r.actions.importFromFile(path));
+        QVERIFY(!r.rec.unsaved());
+        QCOMPARE(r.rec.count(), exporting ? 5 : 3);
     }
 
     // Samples that arrive while the export runs are not in the file: they stay unsaved.
     void exportDuringRecordingKeepsNewSamplesUnsaved()
     {
-        DMMGraph g;
-        g.setUnit(QStringLiteral("V"));
-        g.setSampleRate(1);
-        g.startSLOT();
+        Recording r;
+        r.rec.setUnit(QStringLiteral("V"));
+        setPeriod(r.rec, 1);
+        r.rec.start();
         for (int i = 0; i < 20; ++i)
-            g.addValue(1.0);
+            r.rec.addValue(1.0);
         // A sample that comes once the rows are written, before the export has ended.
-        connect(&g, &DMMGraph::fileProgress, this, [this, &g] {
-            auto *job = g.findChild<ohmix::FileJob *>();
+        connect(&r.actions, &RecordingActions::fileProgress, this, [this, &r] {
+            auto *job = r.actions.findChild<ohmix::FileJob *>();
             QVERIFY(job);
-            connect(job, &ohmix::FileJob::progressChanged, this, [&g](int step) {
+            connect(job, &ohmix::FileJob::progressChanged, this, [&r](int step) {
                 if (step == ohmix::FileJob::ProgressSteps)
-                    g.addValue(2.0);
+                    r.rec.addValue(2.0);
             });
         });
         const QString path = m_dir.filePath(QStringLiteral("while-recording.txt"));
-        QVERIFY(g.exportToFile(path));
+        QVERIFY(r.actions.exportToFile(path));
         QCOMPARE(readAll(path).count('\n'), 20);
-        QCOMPARE(g.sampleCount(), 21);
-        QVERIFY(g.unsavedData());
-        disconnect(&g, &DMMGraph::fileProgress, this, nullptr);
-        QVERIFY(g.exportToFile(path));
-        QVERIFY(!g.unsavedData());
+        QCOMPARE(r.rec.count(), 21);
+        QVERIFY(r.rec.unsaved());
+        disconnect(&r.actions, &RecordingActions::fileProgress, this, nullptr);
+        QVERIFY(r.actions.exportToFile(path));
+        QVERIFY(!r.rec.unsaved());
         QCOMPARE(readAll(path).count('\n'), 21);
     }
 
@@ -560,22 +689,22 @@ private slots:
         QString folder = qEnvironmentVariable("OHMIX_TEST_OUTPUT");
         if (folder.isEmpty() || !QDir().mkpath(folder))
             folder = m_dir.path();
-        const QString pdf = QDir(folder).filePath(QStringLiteral("tst_dmmgraph_io-print.pdf"));
+        const QString pdf = QDir(folder).filePath(QStringLiteral("tst_recordingactions-print.pdf"));
         QFile::remove(pdf);
 
-        DMMGraph g;
-        recordThree(g);
-        g.setGraphSize(6000, 6000); // 600 samples of 10 s across
-        g.resize(400, 300);
-        const QDateTime layoutStart = g.sampleStartDateTime();
-        const QRect plotBefore = g.currentLayout().plot;
+        ViewedRecording r;
+        recordThree(r.rec);
+        setWindow(r.rec, 6000, 6000); // 600 samples of 10 s across
+        r.view.resize(400, 300);
+        const QDateTime layoutStart = r.rec.startDateTime();
+        const QRect plotBefore = r.view.currentLayout().plot;
         QPrinter printer;  // screen resolution, as the program's printer
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setColorMode(QPrinter::GrayScale);
-        g.print(&printer, QStringLiteral("Battery discharge"), QStringLiteral("Cell 2, room temperature"));
+        r.actions.print(&printer, QStringLiteral("Battery discharge"), QStringLiteral("Cell 2, room temperature"));
         QCOMPARE(printer.docName(), QStringLiteral("Battery discharge"));
-        QCOMPARE(g.currentLayout().plot, plotBefore);  // the widget keeps its own layout
+        QCOMPARE(r.view.currentLayout().plot, plotBefore);  // the view keeps its own layout
 
         QVERIFY(readAll(pdf).startsWith("%PDF"));
         QProcess text;
@@ -598,8 +727,8 @@ private slots:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("untitled.pdf")));
-        DMMGraph g;
-        g.print(&printer, QString(), QString());
+        ViewedRecording r;
+        r.actions.print(&printer, QString(), QString());
         QVERIFY(printer.docName().startsWith(QLatin1String("Ohmix: ")));
         QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
     }
@@ -610,14 +739,14 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_dir.filePath(QStringLiteral("no/such/folder/graph.pdf"));
         printer.setOutputFileName(pdf);
-        DMMGraph g;
-        QSignalSpy error(&g, &DMMGraph::error);
+        ViewedRecording r;
+        QSignalSpy error(&r.actions, &RecordingActions::error);
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-        g.print(&printer, QStringLiteral("T"), QString());
+        r.actions.print(&printer, QStringLiteral("T"), QString());
         QCOMPARE(error.size(), 1);
         QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Could not print to %1").arg(pdf));
     }
 };
 
-QTEST_MAIN(TstDMMGraphIO)
-#include "tst_dmmgraph_io.moc"
+QTEST_MAIN(TstRecordingActions)
+#include "tst_recordingactions.moc"
