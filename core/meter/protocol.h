@@ -52,7 +52,7 @@ struct Descriptor {
     const char *name;      // enumerator name, also the command-line name
     const char *text;      // the protocol list's text (translated in the context "ReadEvent")
     int length;            // bytes in one frame
-    int intervalMs;        // usual time between two frames (for a polled meter: between two requests)
+    int intervalMs;        // usual time between two frames
     Poll poll;             // {} for a meter that sends on its own
     Line line;
     FrameEnds frameEnds;
