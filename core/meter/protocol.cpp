@@ -3,13 +3,6 @@
 
 namespace protocol {
 
-namespace descriptors {
-// Each defined in its protocol's file, core/meter/protocols/<name in lower case>.cpp.
-#define OHMIX_PROTOCOL(name, number) extern const Descriptor name;
-#include "core/meter/protocols/protocollist.h"
-#undef OHMIX_PROTOCOL
-} // namespace descriptors
-
 namespace {
 // In the order of the protocol list, whose numbers count up from 0: entry i is protocol i.
 const Descriptor *const registry[] = {

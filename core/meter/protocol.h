@@ -80,6 +80,15 @@ struct Descriptor {
     bool polled() const { return !poll.request.empty(); }
 };
 
+// Every row's descriptor, each defined in its protocol's file (core/meter/protocols/<name in
+// lower case>.cpp). Declared here for every protocol file to see, so that a definition whose name
+// is not its row's fails to link.
+namespace descriptors {
+#define OHMIX_PROTOCOL(name, number) extern const Descriptor name;
+#include "core/meter/protocols/protocollist.h"
+#undef OHMIX_PROTOCOL
+} // namespace descriptors
+
 // The descriptor of a protocol; null for a number outside 0..ReadEvent::FormatCount - 1.
 const Descriptor *descriptor(int format);
 
