@@ -262,6 +262,7 @@ void DMM::decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df)
         r.wallMs = received.wallMs;
         r.steadyNs = received.steadyNs;
         readingArrived();
+        m_readings.publish(r);
         emit reading(r);
     }
 
@@ -301,6 +302,7 @@ void DMM::noDataSLOT()
     }
     reportStatus(tr("No data from %1").arg(m_device));
     m_silent = true;
+    m_readings.publishGap(ReadingGap::Silent);
     emit noData();
 }
 
@@ -340,6 +342,7 @@ void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
             m_lostSince.start();
             m_retry->start();
         }
+        m_readings.publishGap(m_reconnect ? ReadingGap::Reconnecting : ReadingGap::Ended);
         emit connectionLost();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/meter/reading.h"
 #include "core/meter/readevent.h"
+#include "core/meter/readingsink.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,10 +18,10 @@ class ReaderThread;
 
 // The connected multimeter: owns the serial port and the frame reader, opens and configures
 // the port, asks for a value once a second, decodes each frame and publishes every reading
-// through `reading`. Status texts for the status line go out through `error`, each time the
-// text changes. While connected, a watchdog notices a meter that sends nothing any more.
-// With reconnecting on, a lost device is opened again by a timer until it is back or the
-// connection is closed.
+// to the sinks plugged into readings() and through `reading`. Status texts for the status
+// line go out through `error`, each time the text changes. While connected, a watchdog
+// notices a meter that sends nothing any more. With reconnecting on, a lost device is opened
+// again by a timer until it is back or the connection is closed.
 class DMM : public QObject
 {
     Q_OBJECT
@@ -72,6 +73,15 @@ public:
     static constexpr int NoDataMinimumMs = 3000;
     ReaderThread *reader() const { return m_reader; }
 
+    // The meter as a source of readings: each reading goes to the sinks in the order its frame
+    // came, on the thread that reads the port, before `reading` is emitted. The sinks hear a
+    // gap when the meter falls silent (Silent, with noData) and when the device is lost
+    // (Reconnecting while it is retried, else Ended; before connectionLost). Closing the
+    // connection marks no gap: a close on purpose is known to the one who closes, and a reopen
+    // for new port settings goes on where it stopped.
+    ReadingSource &readings() { return m_readings; }
+    const ReadingSource &readings() const { return m_readings; }
+
     // Decimal point placement shared by the decoders (see meter/decoders.h).
     static QString insertPoint4(const QString &text, int n);
     static QString insertPoint(const QString &text, int n);
@@ -116,6 +126,7 @@ private:
     void dropPort();
     void dump(const QByteArray &frame, const char *lineEnd);
 
+    ReadingSource m_readings;
     QSerialPort *m_port = nullptr;
     QString m_portDevice; // the device name m_port was opened with
     int m_baudRate = 600;
