@@ -80,6 +80,8 @@ private slots:
     void jsonIsValid();
     void gapRecord_data();
     void gapRecord();
+    void sinkWritesReadingsAndBridgedOutages_data();
+    void sinkWritesReadingsAndBridgedOutages();
     void header_data();
     void header();
     void timeStamp_data();
@@ -478,6 +480,62 @@ void TestRecordFormat::gapRecord()
     std::string out;
     formatter.appendGap(out, Dec20_104951_716Z);
     QCOMPARE(QByteArray::fromStdString(out), line);
+}
+
+void TestRecordFormat::sinkWritesReadingsAndBridgedOutages_data()
+{
+    // What the sink hears, a word each: "reading", a gap ("silent", "reconnecting", "ended"),
+    // or "stop" (the writer is stopped). What it writes: R for a reading's record, G for a
+    // gap record; the owner hears the same.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("records");
+    QTest::newRow("readings") << QStringList{"reading", "reading"} << "RR";
+    QTest::newRow("an outage being bridged is one gap between the readings")
+        << QStringList{"reading", "reconnecting", "reading"} << "RGR";
+    QTest::newRow("a silent meter is no gap in the records") << QStringList{"reading", "silent", "reading"} << "RR";
+    QTest::newRow("an ended connection writes nothing") << QStringList{"reading", "ended"} << "R";
+    QTest::newRow("stopped, it writes nothing more")
+        << QStringList{"reading", "stop", "reading", "reconnecting"} << "R";
+}
+
+void TestRecordFormat::sinkWritesReadingsAndBridgedOutages()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, records);
+    recordformat::RecordSink sink(Format::Tsv, true);
+    constexpr qint64 gapAt = Dec20_104951_716Z + 5000;
+    sink.setClock([] { return gapAt; });
+    QString heard;
+    sink.setListener([&](recordformat::RecordSink::Added added) {
+        heard += added == recordformat::RecordSink::Added::Gap ? QLatin1Char('G') : QLatin1Char('R');
+    });
+    ReadingSource source;
+    source.addSink(&sink);
+    for (const QString &event : events) {
+        if (event == QLatin1String("reading"))
+            source.publish(kiloohms());
+        else if (event == QLatin1String("silent"))
+            source.publishGap(ReadingGap::Silent);
+        else if (event == QLatin1String("reconnecting"))
+            source.publishGap(ReadingGap::Reconnecting);
+        else if (event == QLatin1String("ended"))
+            source.publishGap(ReadingGap::Ended);
+        else if (event == QLatin1String("stop"))
+            sink.stop();
+        else
+            QFAIL(qPrintable(event));
+    }
+    QCOMPARE(heard, records);
+
+    recordformat::RecordFormatter formatter(Format::Tsv, true);
+    std::string expected;
+    for (const QChar kind : records) {
+        if (kind == QLatin1Char('G'))
+            formatter.appendGap(expected, gapAt);
+        else
+            formatter.append(expected, kiloohms());
+    }
+    QCOMPARE(QByteArray::fromStdString(sink.buffer()), QByteArray::fromStdString(expected));
 }
 
 void TestRecordFormat::header_data()

@@ -12,7 +12,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QSerialPortInfo>
 #include <QSocketNotifier>
@@ -488,10 +487,11 @@ int main(int argc, char *argv[])
     if (o.detect)
         return detect(o);
 
-    recordformat::RecordFormatter formatter(o.format, o.utc);
+    // The records' writer is a sink of the meter.
+    recordformat::RecordSink writer(o.format, o.utc);
     // The column names once the input or port is open: a run that cannot start writes nothing.
     const auto writeHeader = [&] {
-        if (!o.header || writeOut(formatter.header()))
+        if (!o.header || writeOut(writer.formatter().header()))
             return true;
         printWriteError();
         return false;
@@ -505,6 +505,7 @@ int main(int argc, char *argv[])
     dmm.setConsoleLogging(o.console);
     dmm.setConsoleStream(stderr); // standard output carries the records
     QObject::connect(&dmm, &DMM::error, &dmm, printStatus);
+    dmm.readings().addSink(&writer);
 
     qint64 records = 0;
     bool done = false;
@@ -513,6 +514,7 @@ int main(int argc, char *argv[])
         if (done)
             return;
         done = true;
+        writer.stop();
         exitCode = code;
         QCoreApplication::exit(code);
     };
@@ -540,7 +542,7 @@ int main(int argc, char *argv[])
     // delivers each record as soon as the read that brought it is decoded, and a file of
     // frames costs a write per full buffer instead of one per record.
     constexpr size_t kOutputBuffer = 64 * 1024;
-    std::string pending;
+    std::string &pending = writer.buffer();
     bool flushQueued = false;
     const auto flushOutput = [&] {
         flushQueued = false;
@@ -556,10 +558,13 @@ int main(int argc, char *argv[])
     };
     // Set while the event loop runs the input: then a flush follows the read's handler.
     bool flushAfterRead = false;
-    QObject::connect(&dmm, &DMM::reading, &dmm, [&](const Reading &reading) {
-        if (done)
+    writer.setListener([&](recordformat::RecordSink::Added added) {
+        // The outage's record goes out at once; it is no reading, so it counts neither for
+        // --count nor for --timeout.
+        if (added == recordformat::RecordSink::Added::Gap) {
+            flushOutput();
             return;
-        formatter.append(pending, reading);
+        }
         if (pending.size() >= kOutputBuffer && !flushOutput())
             return;
         if (flushAfterRead && !flushQueued) {
@@ -636,15 +641,11 @@ int main(int argc, char *argv[])
 
     dmm.setName(o.port);
     dmm.setReconnect(o.reconnect);
+    // A device lost ends the run unless it is being opened again; then the writer has marked
+    // the outage with a gap record.
     QObject::connect(&dmm, &DMM::connectionLost, &dmm, [&] {
-        if (!dmm.isReconnecting()) {
+        if (!dmm.isReconnecting())
             finish(ExitInputOutput);
-            return;
-        }
-        // The outage is one record, written when it begins; it is no reading, so it counts
-        // neither for --count nor for --timeout.
-        formatter.appendGap(pending, QDateTime::currentMSecsSinceEpoch());
-        flushOutput();
     });
     if (!dmm.open())
         return ExitInputOutput;

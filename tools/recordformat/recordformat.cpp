@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/recordformat/recordformat.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -511,6 +513,30 @@ void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
     p = putColumn(p, Flags);
     p = putPlain(p, "gap", 3);
     out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
+}
+
+RecordSink::RecordSink(Format format, bool utc)
+    : m_formatter(format, utc)
+    , m_clock([] { return std::int64_t(QDateTime::currentMSecsSinceEpoch()); })
+{
+}
+
+void RecordSink::take(const Reading &reading)
+{
+    if (m_stopped)
+        return;
+    m_formatter.append(m_buffer, reading);
+    if (m_listener)
+        m_listener(Added::Reading);
+}
+
+void RecordSink::gap(ReadingGap why)
+{
+    if (m_stopped || why != ReadingGap::Reconnecting)
+        return;
+    m_formatter.appendGap(m_buffer, m_clock());
+    if (m_listener)
+        m_listener(Added::Gap);
 }
 
 } // namespace recordformat

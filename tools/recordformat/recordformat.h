@@ -9,11 +9,13 @@
 // (mode, display, display unit) never break a line.
 
 #include "core/meter/reading.h"
+#include "core/meter/readingsink.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,42 @@ private:
     std::string m_line;                   // the record being written
     std::string m_ascii;                  // a text of the record, when it is ASCII
     std::vector<std::string> m_unitTexts; // per BaseUnit: a zero byte, then its column text
+};
+
+// ohmix-log's writer as a sink of a meter: each reading it takes becomes a record, and an
+// outage that is being bridged (the device lost and opened again) becomes one gap record,
+// stamped when it begins. A meter gone quiet and a connection that ended write nothing: the
+// first changes nothing in the records, and after the second nothing follows. The records
+// gather in buffer(), which the owner writes out and empties; after each record the owner
+// hears which kind was added.
+class RecordSink : public ReadingSink
+{
+public:
+    enum class Added { Reading, Gap };
+    using Listener = std::function<void(Added)>;
+    // Wall-clock milliseconds since the epoch, for the gap record.
+    using Clock = std::function<std::int64_t()>;
+
+    RecordSink(Format format, bool utc);
+
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+    // The system clock unless changed.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Readings and gaps that come after this are dropped.
+    void stop() { m_stopped = true; }
+
+    const RecordFormatter &formatter() const { return m_formatter; }
+    std::string &buffer() { return m_buffer; }
+
+    void take(const Reading &reading) override;
+    void gap(ReadingGap why) override;
+
+private:
+    RecordFormatter m_formatter;
+    std::string m_buffer;
+    Listener m_listener;
+    Clock m_clock;
+    bool m_stopped = false;
 };
 
 } // namespace recordformat
