@@ -19,7 +19,7 @@ if command -v apt-get >/dev/null 2>&1; then
   build="build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n"
   test="qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qttools5-dev qttools5-dev-tools
-    qttranslations5-l10n libbenchmark-dev libgtest-dev clang libclang-rt-14-dev python3
+    qttranslations5-l10n libbenchmark-dev libgtest-dev clang clang-format libclang-rt-14-dev python3
     socat xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils appstream dpkg-dev file man-db
     binutils lintian sigrok-cli"
 elif command -v dnf >/dev/null 2>&1; then
@@ -27,7 +27,7 @@ elif command -v dnf >/dev/null 2>&1; then
   build="gcc-c++ make cmake ninja-build pkgconf-pkg-config
     qt6-qtbase-devel qt6-qtserialport-devel qt6-qttools-devel qt6-linguist qt6-qttranslations"
   test="qt5-qtbase-devel qt5-qtserialport-devel qt5-qttools-devel qt5-linguist qt5-qttranslations
-    google-benchmark-devel gtest-devel clang compiler-rt python3 socat xorg-x11-server-Xvfb
+    google-benchmark-devel gtest-devel clang clang-tools-extra compiler-rt python3 socat xorg-x11-server-Xvfb
     xorg-x11-xauth xdotool xprop poppler-utils desktop-file-utils appstream file man-db binutils
     sigrok-cli"
 elif command -v pacman >/dev/null 2>&1; then
@@ -41,8 +41,8 @@ else
   echo "later, Ninja, pkg-config and Qt 6.4 or later (or Qt 5.15) with the modules Core, Gui,"
   echo "Widgets, PrintSupport, SerialPort, Test and the Linguist tools (lrelease, lupdate); the"
   echo "framework's translations for a translated interface. The test suite also uses socat,"
-  echo "Xvfb, xdotool, desktop-file-utils, appstream, man and sigrok-cli; the fuzz build clang with"
-  echo "libFuzzer."
+  echo "Xvfb, xdotool, desktop-file-utils, appstream, man, sigrok-cli and clang-format; the fuzz"
+  echo "build clang with libFuzzer."
   missing=""
   for tool in c++ cmake ninja pkg-config; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds everything and runs the whole test suite twice: with Qt 6
+# Installs what is missing, checks that the lines changed since the base commit are formatted
+# (scripts/check-format.sh), builds everything and runs the whole test suite twice: with Qt 6
 # in build/ and with Qt 5 in build-qt5/ (benchmarks are built with Qt 6 only). Then the
 # hardening runs, with Qt 6: the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/test-sanitized.sh) and the fuzz targets (scripts/fuzz.sh).
@@ -17,6 +18,8 @@ phase() {
 
 "$top/scripts/deps.sh"
 phase deps
+"$top/scripts/check-format.sh"
+phase "format of the changed lines"
 jobs=${OHMIX_JOBS:-$(nproc)}
 "$top/scripts/build.sh" "$top/build" -DOHMIX_QT_MAJOR=6
 phase "build with Qt 6"
