@@ -371,16 +371,12 @@ void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSetting
     m_graph->setStartMode(recorder.startMode);
     updateSamplingTicks();
     m_graph->setSampleDuration(recorder.sampleTimeTenths());
-    m_graph->setCrosshair(graph.crosshair);
+    // Before the thresholds, whose change lays the view out anew with all three lines.
+    m_graph->recorder()->setIntegrationThreshold(integration.thresholdValue());
     m_graph->setThresholds(recorder.falling(), recorder.raising());
     m_graph->setScale(scale.automatic, scale.includeZero, scale.minimumValue(), scale.maximumValue());
-    m_graph->setColors(graph.background, graph.grid, graph.data, graph.cursor, graph.startTrigger,
-                       graph.externalTrigger, integration.color, integration.thresholdColor);
     m_graph->setExternal(external.enabled, !external.raising, external.threshold());
-    m_graph->setDrawModes(graph.lineMode, graph.pointMode, integration.lineMode, integration.pointMode);
-    m_graph->setLineWidths(graph.lineWidth, integration.lineWidth);
-    m_graph->setIntegration(integration.show, integration.scaleValue(), integration.thresholdValue(),
-                            integration.offsetValue());
+    m_graph->setStyle(plotStyle(graph, integration));
 
     // What starts the recorder.
     switch (recorder.startMode) {

@@ -78,8 +78,13 @@ void BM_RecorderRepaint(benchmark::State &state)
     DMMGraph g;
     g.resize(1600, 616);
     sizeStore(g, window, window + 1);
-    g.setIntegration(true, 0.0001, 0, 0);
-    g.setDrawModes(1, 0, 1, 0);
+    PlotStyle style; // both curves as solid lines
+    style.integral.lineMode = 1;
+    style.integral.pointMode = 0;
+    style.showIntegral = true;
+    style.integralScale = 0.0001;
+    style.integralOffset = 0;
+    g.setStyle(style);
     g.startSLOT();
     g.replaceSamples(wave(window));
     g.setScale(true, true, 0, 0);
@@ -101,8 +106,13 @@ void BM_RecorderRepaintSliding(benchmark::State &state)
     DMMGraph g;
     g.resize(1600, 616);
     sizeStore(g, window, window);
-    g.setIntegration(true, 0.0001, 0, 0);
-    g.setDrawModes(1, 0, 1, 0);
+    PlotStyle style; // both curves as solid lines
+    style.integral.lineMode = 1;
+    style.integral.pointMode = 0;
+    style.showIntegral = true;
+    style.integralScale = 0.0001;
+    style.integralOffset = 0;
+    g.setStyle(style);
     g.startSLOT();
     g.replaceSamples(wave(window));
     g.setScale(true, true, 0, 0);

@@ -165,54 +165,16 @@ void DMMGraph::setSampleRate(int ticks)
     setTiming(t);
 }
 
-void DMMGraph::setCrosshair(bool on)
-{
-    crosshair = on;
-}
-
 void DMMGraph::setScale(bool autoScaleOn, bool includeZeroOn, double min, double max)
 {
     rec->setScale({autoScaleOn, includeZeroOn, min, max});
 }
 
-void DMMGraph::setColors(const QColor &background, const QColor &grid, const QColor &data,
-                         const QColor &cursor, const QColor &startTrigger,
-                         const QColor &externalTrigger, const QColor &integration,
-                         const QColor &integrationThreshold)
+void DMMGraph::setStyle(const PlotStyle &newStyle)
 {
-    bgColor = background;
-    gridColor = grid;
-    dataColor = data;
-    cursorColor = cursor;
-    startColor = startTrigger;
-    externalColor = externalTrigger;
-    intColor = integration;
-    intThresholdColor = integrationThreshold;
-    updatePlot();
-}
-
-void DMMGraph::setDrawModes(int line, int point, int intLine, int intPoint)
-{
-    lineMode = line;
-    pointMode = point;
-    intLineMode = intLine;
-    intPointMode = intPoint;
-    updatePlot();
-}
-
-void DMMGraph::setLineWidths(int width, int intWidth)
-{
-    lineWidth = width;
-    intLineWidth = intWidth;
-    updatePlot();
-}
-
-void DMMGraph::setIntegration(bool show, double scale, double threshold, double offset)
-{
-    showIntegration = show;
-    intScale = scale;
-    intOffset = offset;
-    rec->setIntegrationThreshold(threshold);
+    if (newStyle == style)
+        return;
+    style = newStyle;
     relayout();
     updatePlot();
 }
@@ -433,10 +395,9 @@ DMMGraph::PictureKey DMMGraph::pictureKey(const QSize &size) const
 
 bool DMMGraph::curveAsRuns(bool ofIntegral) const
 {
-    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
-    const int marker = ofIntegral ? intPointMode : pointMode;
-    const int width = ofIntegral ? intLineWidth : lineWidth;
-    return marker == 0 && (style == Qt::NoPen || (style == Qt::SolidLine && width >= 2));
+    const PlotStyle::Curve &c = curve(ofIntegral);
+    const Qt::PenStyle pen = penStyle(c.lineMode);
+    return c.pointMode == 0 && (pen == Qt::NoPen || (pen == Qt::SolidLine && c.lineWidth >= 2));
 }
 
 bool DMMGraph::partialRepaintPossible(const QSize &size) const
@@ -444,7 +405,7 @@ bool DMMGraph::partialRepaintPossible(const QSize &size) const
     // A crosshair is drawn over the picture as a whole; curves of other pens are the
     // painter's own strokes, whose pixels are not known here.
     return canvas.size() == size && rec->minimum() != rec->maximum() && !(leftActive && cursorMode == NoCursor)
-        && curveAsRuns(false) && (!showIntegration || curveAsRuns(true)) && pictureKey(size) == drawnKey;
+        && curveAsRuns(false) && (!style.showIntegral || curveAsRuns(true)) && pictureKey(size) == drawnKey;
 }
 
 DMMGraph::SamplePixels DMMGraph::layOutSamples(const Layout &l, const QSize &size) const
@@ -462,13 +423,13 @@ DMMGraph::SamplePixels DMMGraph::layOutSamples(const Layout &l, const QSize &siz
     QVector<QPoint> pts, thinLine;
     QVector<int> pieceEnds, thinEnds;
     for (const bool ofIntegral : {false, true}) {
-        if ((ofIntegral && !showIntegration) || !curveAsRuns(ofIntegral))
+        if ((ofIntegral && !style.showIntegral) || !curveAsRuns(ofIntegral))
             continue;
         s.asRuns[ofIntegral] = true;
-        if (penStyle(ofIntegral ? intLineMode : lineMode) == Qt::NoPen)
+        if (penStyle(curve(ofIntegral).lineMode) == Qt::NoPen)
             continue;
         curvePoints(l, ofIntegral, pts, pieceEnds);
-        layOutSolid(pts, pieceEnds, ofIntegral ? intLineWidth : lineWidth, clip, s.runs[ofIntegral], thinLine,
+        layOutSolid(pts, pieceEnds, curve(ofIntegral).lineWidth, clip, s.runs[ofIntegral], thinLine,
                     thinEnds);
         normalise(s.runs[ofIntegral]);
     }
@@ -484,7 +445,7 @@ void DMMGraph::drawGraph(QPainter &painter, const QSize &size, bool colour, bool
 void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bool colour, bool print,
                          const SamplePixels *samples, const QRect *part) const
 {
-    p.setBrush(QBrush(bgColor, Qt::SolidPattern)); // the only fill of the background
+    p.setBrush(QBrush(style.background, Qt::SolidPattern)); // the only fill of the background
     p.setPen(Qt::black);
     p.drawRect(0, 0, width - 1, height - 1);
     if (rec->minimum() == rec->maximum())
@@ -502,12 +463,12 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
     else if (store.count() > 0)
         xc = sampleToX(store.count() - 1, firstVisible(), l.plot.left(), l.samplesPerPixel);
     if (!print && l.plot.left() < xc && xc < l.plot.right() + 1) {
-        p.setPen(QPen(cursorColor, 1));
+        p.setPen(QPen(style.cursor, 1));
         p.drawLine(xc, 6, xc, l.plot.bottom());
     }
     const QRect within = part ? *part & l.plot : l.plot;
     for (const bool ofIntegral : {true, false}) { // the value's curve over the integral's
-        if (ofIntegral && !showIntegration)
+        if (ofIntegral && !style.showIntegral)
             continue;
         if (samples && samples->asRuns[ofIntegral])
             fillRuns(p, samples->runs[ofIntegral], curveColour(ofIntegral, colour), within);
@@ -521,7 +482,7 @@ void DMMGraph::drawGraph(QPainter &p, const Layout &l, int width, int height, bo
 
 void DMMGraph::drawVerticalAxis(QPainter &p, const Layout &l, bool colour, const QRect *part) const
 {
-    const QColor grid = colour ? gridColor : QColor(Qt::black);
+    const QColor grid = colour ? style.grid : QColor(Qt::black);
     const QRect &r = l.plot;
     p.setPen(QPen(grid, 1));
     p.setBrush(Qt::NoBrush); // the background is filled already
@@ -592,7 +553,7 @@ void DMMGraph::curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pt
         return;
     const QRect &r = l.plot;
     auto toY = [&](double v) {
-        return valueToY(ofIntegral ? v * intScale + intOffset : v, maximum, r.top(), l.unitsPerPixel);
+        return valueToY(ofIntegral ? v * style.integralScale + style.integralOffset : v, maximum, r.top(), l.unitsPerPixel);
     };
 
     // One run of samples per pixel column. Where several share a column, the polyline goes
@@ -645,14 +606,15 @@ void DMMGraph::curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pt
 
 QColor DMMGraph::curveColour(bool ofIntegral, bool colour) const
 {
-    return ofIntegral ? (colour ? intColor : QColor(Qt::darkGray)) : (colour ? dataColor : QColor(Qt::black));
+    return ofIntegral ? (colour ? style.integral.colour : QColor(Qt::darkGray))
+                      : (colour ? style.value.colour : QColor(Qt::black));
 }
 
 void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const
 {
-    const Qt::PenStyle style = penStyle(ofIntegral ? intLineMode : lineMode);
-    const int marker = ofIntegral ? intPointMode : pointMode;
-    if (style == Qt::NoPen && marker == 0)
+    const Qt::PenStyle pen = penStyle(curve(ofIntegral).lineMode);
+    const int marker = curve(ofIntegral).pointMode;
+    if (pen == Qt::NoPen && marker == 0)
         return;
     QVector<QPoint> pts;
     QVector<int> pieceEnds;
@@ -660,18 +622,18 @@ void DMMGraph::drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool col
     if (pts.isEmpty())
         return;
     const QRect &r = l.plot;
-    const int width = ofIntegral ? intLineWidth : lineWidth;
+    const int width = curve(ofIntegral).lineWidth;
     const QColor c = curveColour(ofIntegral, colour);
-    if (style != Qt::NoPen) {
-        p.setPen(QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::RoundCap, Qt::RoundJoin));
-        if (style == Qt::SolidLine && pixelExact(p))
+    if (pen != Qt::NoPen) {
+        p.setPen(QPen(QBrush(c, Qt::SolidPattern), width, pen, Qt::RoundCap, Qt::RoundJoin));
+        if (pen == Qt::SolidLine && pixelExact(p))
             strokeSolid(p, pts, pieceEnds, c, width, r);
         else
             strokePolyline(p, pts, pieceEnds);
     }
     if (marker != 0) {
         p.setPen(QPen(c, 1));
-        p.setBrush(QBrush(bgColor, Qt::SolidPattern));
+        p.setBrush(QBrush(style.background, Qt::SolidPattern));
         for (int i = 1; i < pts.size(); ++i)
             drawPoint(p, marker, pts[i].x(), pts[i].y());
     }
@@ -682,15 +644,15 @@ void DMMGraph::drawThresholdLines(QPainter &p, const Layout &l, bool colour, boo
     const bool grey = !colour && print;
     const int x0 = l.plot.left(), x1 = l.plot.right() + 1;
     if (rec->externalEnabled()) {
-        p.setPen(QPen(grey ? QColor(Qt::gray) : externalColor, 1));
+        p.setPen(QPen(grey ? QColor(Qt::gray) : style.externalTrigger, 1));
         p.drawLine(x0, l.externalY, x1, l.externalY);
     }
-    if (showIntegration) {
-        p.setPen(QPen(grey ? QColor(Qt::darkGray) : intThresholdColor, 1));
+    if (style.showIntegral) {
+        p.setPen(QPen(grey ? QColor(Qt::darkGray) : style.integrationThreshold, 1));
         p.drawLine(x0, l.integrationY, x1, l.integrationY);
     }
     if (rec->triggerDrawn()) {
-        p.setPen(QPen(grey ? QColor(Qt::gray) : startColor, 1));
+        p.setPen(QPen(grey ? QColor(Qt::gray) : style.startTrigger, 1));
         p.drawLine(x0, l.triggerY, x1, l.triggerY);
     }
 }
@@ -730,9 +692,9 @@ void DMMGraph::drawPoint(QPainter &p, int mode, int x, int y) const
 void DMMGraph::drawCrosshair(QPainter &p, int x, int) const
 {
     const QRect &r = plotLayout.plot;
-    p.setPen(QPen(crosshairColor(bgColor), 1));
+    p.setPen(QPen(crosshairColor(style.background), 1));
     p.drawLine(x, r.top(), x, r.bottom());
-    if (!crosshair)
+    if (!style.crosshair)
         return;
     const int i = indexAt(x);
     if (i < rec->count() && !isGap(rec->value(i))) {
@@ -868,7 +830,7 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
             cursorMode = TriggerCursor;
         else if (rec->externalEnabled() && std::abs(y - plotLayout.externalY) < 3)
             cursorMode = ExternalCursor;
-        else if (showIntegration && std::abs(y - plotLayout.integrationY) <= 2)
+        else if (style.showIntegral && std::abs(y - plotLayout.integrationY) <= 2)
             cursorMode = IntegrationCursor;
         else
             cursorMode = NoCursor;

@@ -5,6 +5,7 @@
 #include "core/recording/graphscale.h"
 #include "core/recording/recorder.h"
 #include "ui/plot/pixelruns.h"
+#include "ui/plot/plotstyle.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -85,16 +86,11 @@ public:
     void setStartTime(const QTime &time) { rec->setStartTime(time); }
     void setStartMode(int mode) { rec->setStartMode(mode); }
     void setSampleDuration(int ticks) { rec->setSampleDuration(ticks); }
-    void setCrosshair(bool on);
     void setThresholds(double falling, double raising) { rec->setThresholds(falling, raising); }
     void setScale(bool autoScale, bool includeZero, double minimum, double maximum);
-    void setColors(const QColor &background, const QColor &grid, const QColor &data,
-                   const QColor &cursor, const QColor &startTrigger, const QColor &externalTrigger,
-                   const QColor &integration, const QColor &integrationThreshold);
     void setExternal(bool enabled, bool falling, double threshold) { rec->setExternal(enabled, falling, threshold); }
-    void setDrawModes(int lineMode, int pointMode, int intLineMode, int intPointMode);
-    void setLineWidths(int lineWidth, int intLineWidth);
-    void setIntegration(bool show, double scale, double threshold, double offset);
+    // How everything is drawn; a style like the one in force changes nothing.
+    void setStyle(const PlotStyle &style);
     bool unsavedData() const { return rec->unsaved(); }
 
     // --- The sample store, for export, import and printing ---
@@ -228,6 +224,7 @@ private:
     void drawTimeAxis(QPainter &p, const Layout &l, int width, bool labels) const;
     // The curve's points: a column's first, extremes and last, in pieces broken by gaps.
     void curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pts, QVector<int> &pieceEnds) const;
+    const PlotStyle::Curve &curve(bool ofIntegral) const { return ofIntegral ? style.integral : style.value; }
     QColor curveColour(bool ofIntegral, bool colour) const;
     void drawCurve(QPainter &p, const Layout &l, bool ofIntegral, bool colour) const;
     void drawThresholdLines(QPainter &p, const Layout &l, bool colour, bool print) const;
@@ -237,26 +234,9 @@ private:
     int thresholdY(const Layout &l, double threshold) const;
 
     ohmix::Recorder *rec = nullptr;
-    bool showIntegration = false;
-    double intScale = 1.0;
-    double intOffset = 0.0;
 
     // Drawing state
-    QColor bgColor = QColor(255, 255, 255);
-    QColor gridColor = QColor(160, 160, 164);
-    QColor dataColor = QColor(0, 0, 255);
-    QColor cursorColor = QColor(0, 0, 0);
-    QColor startColor = QColor(255, 0, 255);
-    QColor externalColor = QColor(0, 255, 255);
-    QColor intColor = QColor(0, 0, 128);
-    QColor intThresholdColor = QColor(0, 0, 128);
-    int lineWidth = 2;
-    int intLineWidth = 1;
-    int lineMode = 1;
-    int pointMode = 0;
-    int intLineMode = 0;
-    int intPointMode = 1;
-    bool crosshair = true;
+    PlotStyle style;
     Layout plotLayout;
     // The columns of the two curves, kept from one picture to the next.
     mutable ohmix::ColumnEnvelopes valueColumns;

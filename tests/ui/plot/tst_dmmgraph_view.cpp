@@ -2,6 +2,8 @@
 // The recorder graph's picture and mouse work: curves, threshold lines, readout, menu, wheel.
 #include "ui/plot/dmmgraph.h"
 
+#include "core/settings/settingsvalues.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -36,9 +38,38 @@ struct Graph : DMMGraph {
     Graph()
     {
         resize(700, 450);
-        setColors(Qt::white, QColor(160, 160, 164), kData, Qt::black, kStart, kExternal, kIntegral,
-                  kIntThreshold);
+        style.value.colour = kData;
+        style.integral.colour = kIntegral;
+        style.startTrigger = kStart;
+        style.externalTrigger = kExternal;
+        style.integrationThreshold = kIntThreshold;
+        setStyle(style);
         setScale(false, false, 0, 10);
+    }
+    // The style the view draws with; the helpers below change it and hand it over.
+    PlotStyle style;
+    void drawModes(int line, int point, int intLine, int intPoint)
+    {
+        style.value.lineMode = line;
+        style.value.pointMode = point;
+        style.integral.lineMode = intLine;
+        style.integral.pointMode = intPoint;
+        setStyle(style);
+    }
+    void lineWidths(int width, int intWidth)
+    {
+        style.value.lineWidth = width;
+        style.integral.lineWidth = intWidth;
+        setStyle(style);
+    }
+    // The integral drawn or not, its scale and offset, and the recorder's reset threshold.
+    void integration(bool show, double scale, double threshold, double offset)
+    {
+        recorder()->setIntegrationThreshold(threshold);
+        style.showIntegral = show;
+        style.integralScale = scale;
+        style.integralOffset = offset;
+        setStyle(style);
     }
     using DMMGraph::repaintTick;
     void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -131,8 +162,8 @@ private slots:
     void integralIsScaledAndOffset()
     {
         Graph g;
-        g.setIntegration(true, 2.0, 0.0, 1.0);
-        g.setDrawModes(0, 0, 0, 6); // no data curve; the integral as squares of radius 3
+        g.integration(true, 2.0, 0.0, 1.0);
+        g.drawModes(0, 0, 0, 6); // no data curve; the integral as squares of radius 3
         g.setGraphSize(6, 600);     // 60 samples across the plot: 10 px apart
         g.startSLOT();
         for (double v : {0.5, 1.0, 0.5})
@@ -183,13 +214,13 @@ private slots:
             v << qBound(0.5, x, 9.5) + (i % 97 == 0 ? 3 : 0);
         }
         g.replaceSamples(v);
-        g.setLineWidths(lineWidth, 1);
-        g.setDrawModes(1, 0, 0, 0);
+        g.lineWidths(lineWidth, 1);
+        g.drawModes(1, 0, 0, 0);
         DMMGraph::Layout l;
         const QImage reduced = render(g, g.size(), true, &l);
 
         // The same picture without the curve, then the polyline through every sample on top.
-        g.setDrawModes(0, 0, 0, 0);
+        g.drawModes(0, 0, 0, 0);
         QImage full = render(g, g.size(), true);
         {
             QPainter p(&full);
@@ -243,8 +274,8 @@ private slots:
         QFETCH(bool, print);
         Graph g;
         g.setGraphSize(windowSeconds, 6000);
-        g.setLineWidths(lineWidth, 1);
-        g.setDrawModes(1, pointMode, 0, 0);
+        g.lineWidths(lineWidth, 1);
+        g.drawModes(1, pointMode, 0, 0);
         g.startSLOT();
         // A zigzag between 2 and 8, the gap, and the zigzag again: a line drawn across the
         // gap would light pixels in its columns at any height.
@@ -288,7 +319,7 @@ private slots:
         QFETCH(bool, atTheEnd);
         Graph g;
         g.setGraphSize(600, 6000); // about 10 samples per column
-        g.setLineWidths(1, 1);
+        g.lineWidths(1, 1);
         DMMGraph::Layout l;
         render(g, g.size(), true, &l);
         QVERIFY(l.samplesPerPixel > 5);
@@ -319,7 +350,7 @@ private slots:
     {
         Graph g;
         g.setGraphSize(6, 600);
-        g.setLineWidths(3, 1);
+        g.lineWidths(3, 1);
         g.startSLOT();
         g.addNoValue();
         g.addValue(5.0);
@@ -342,8 +373,8 @@ private slots:
         g.setStartMode(2);
         g.setThresholds(0.0, 0.0021);
         g.setExternal(true, false, 0.0027);
-        g.setIntegration(true, 0.01, 0.0015, 0.0);
-        g.setDrawModes(1, 1, 1, 0);
+        g.integration(true, 0.01, 0.0015, 0.0);
+        g.drawModes(1, 1, 1, 0);
         g.startSLOT();
         for (int i = 0; i < 450; ++i)
             g.addValue(0.002 + 0.0008 * std::sin(i / 40.0));
@@ -407,7 +438,7 @@ private slots:
         g.setStartMode(2);
         g.setThresholds(0.0, g.valueAtRow(r));
         g.setExternal(true, false, g.valueAtRow(r + 2));
-        g.setIntegration(true, 1, g.valueAtRow(r + 4), 0);
+        g.integration(true, 1, g.valueAtRow(r + 4), 0);
         QCOMPARE(g.currentLayout().triggerY, r);
         QCOMPARE(g.currentLayout().externalY, r + 2);
         QCOMPARE(g.currentLayout().integrationY, r + 4);
@@ -441,7 +472,7 @@ private slots:
         g.setStartMode(startMode);
         g.setThresholds(0.0, 0.0);
         g.setExternal(external, false, 0.0);
-        g.setIntegration(integration, 1, 0.0, 0);
+        g.integration(integration, 1, 0.0, 0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int zero = g.yOf(0.0);
         g.hover(300, zero);
@@ -466,8 +497,9 @@ private slots:
         QFETCH(QColor, background);
         QFETCH(QColor, line);
         Graph g;
-        g.setColors(background, QColor(160, 160, 164), kData, Qt::black, kStart, kExternal, kIntegral, kIntThreshold);
-        g.setDrawModes(0, 0, 0, 0);
+        g.style.background = background;
+        g.setStyle(g.style);
+        g.drawModes(0, 0, 0, 0);
         const int x = g.currentLayout().plot.left() + 123; // off the grid lines
         g.press(x, 100);
         const QImage img = g.grab().toImage();
@@ -564,7 +596,7 @@ private slots:
         QFETCH(int, which);
         Graph g;
         g.setExternal(true, false, 2.0);
-        g.setIntegration(true, 1, 8.0, 0);
+        g.integration(true, 1, 8.0, 0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int from = which == DMMGraph::ExternalCursor ? g.yOf(2.0) : g.yOf(8.0);
         g.hover(300, from);
@@ -824,9 +856,9 @@ private slots:
         Graph g;
         g.setUnit(unit);
         g.setGraphSize(windowSeconds, windowSeconds);
-        g.setLineWidths(lineWidth, qMax(integralWidth, 1));
-        g.setIntegration(integralWidth > 0, 0.002, 0.0, 1.0);
-        g.setDrawModes(1, 0, integralWidth > 0 ? 1 : 0, 0);
+        g.lineWidths(lineWidth, qMax(integralWidth, 1));
+        g.integration(integralWidth > 0, 0.002, 0.0, 1.0);
+        g.drawModes(1, 0, integralWidth > 0 ? 1 : 0, 0);
         auto wave = [](int i) { return 5 + 3 * std::sin(i / 37.0) + (i % 5) * 0.15; };
         QVector<double> values(held);
         for (int i = 0; i < held; ++i)
@@ -892,6 +924,65 @@ private slots:
         QVERIFY(watch.painted.boundingRect().width() < 20);
         QVERIFY(watch.painted.boundingRect().contains(column, g.yOf(9.0)));
         QCOMPARE(shown, whole(g, size));
+        g.removeEventFilter(&watch);
+    }
+
+    // The style comes from the graph and integration pages, every colour and pen to its own
+    // place; the integration page's numbers are engineering texts.
+    void styleFromTheSettings()
+    {
+        GraphStyle graph;
+        graph.background = QColor(1, 1, 1);
+        graph.grid = QColor(2, 2, 2);
+        graph.data = QColor(3, 3, 3);
+        graph.cursor = QColor(4, 4, 4);
+        graph.startTrigger = QColor(5, 5, 5);
+        graph.externalTrigger = QColor(6, 6, 6);
+        graph.lineMode = 2;
+        graph.pointMode = 7;
+        graph.lineWidth = 5;
+        graph.crosshair = false;
+        IntegrationSettings integration;
+        integration.show = true;
+        integration.color = QColor(7, 7, 7);
+        integration.thresholdColor = QColor(8, 8, 8);
+        integration.lineMode = 1;
+        integration.pointMode = 3;
+        integration.lineWidth = 4;
+        integration.scale = QStringLiteral("2m");
+        integration.offset = QStringLiteral("-1.5");
+        const PlotStyle s = plotStyle(graph, integration);
+        QCOMPARE(s.background, QColor(1, 1, 1));
+        QCOMPARE(s.grid, QColor(2, 2, 2));
+        QCOMPARE(s.cursor, QColor(4, 4, 4));
+        QCOMPARE(s.startTrigger, QColor(5, 5, 5));
+        QCOMPARE(s.externalTrigger, QColor(6, 6, 6));
+        QCOMPARE(s.integrationThreshold, QColor(8, 8, 8));
+        QVERIFY(s.value == (PlotStyle::Curve{QColor(3, 3, 3), 2, 7, 5}));
+        QVERIFY(s.integral == (PlotStyle::Curve{QColor(7, 7, 7), 1, 3, 4}));
+        QVERIFY(s.showIntegral);
+        QCOMPARE(s.integralScale, 0.002);
+        QCOMPARE(s.integralOffset, -1.5);
+        QVERIFY(!s.crosshair);
+    }
+
+    // Every apply of the settings hands the view its style: only a different one repaints.
+    void onlyAChangedStyleRepaints()
+    {
+        Graph g;
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        PaintWatch watch;
+        g.installEventFilter(&watch);
+        g.setStyle(g.style);
+        QCoreApplication::processEvents();
+        QCOMPARE(watch.paints, 0);
+        PlotStyle other = g.style;
+        other.grid = QColor(1, 2, 3);
+        g.setStyle(other);
+        QCoreApplication::processEvents();
+        QCOMPARE(watch.paints, 1);
         g.removeEventFilter(&watch);
     }
 
