@@ -2,8 +2,8 @@
 #include "app/mainwid.h"
 
 #include "app/tipdlg.h"
-#include "app/welcome.h"
 #include "ui/preferences/configdlg.h"
+#include "ui/preferences/scaleprefs.h"
 #include "core/settings/settings.h"
 #include "ui/display/displaywid.h"
 #include "core/meter/dmm.h"
@@ -14,6 +14,7 @@
 #include "ui/resources/resources.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QLocale>
 #include <QHBoxLayout>
@@ -27,14 +28,17 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
+
 namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
 constexpr int SamplingTickMs = 100;
 
 } // namespace
 
-MainWid::MainWid(QWidget *parent)
+MainWid::MainWid(Settings &store, QWidget *parent)
     : QFrame(parent)
+    , m_settings(store)
 {
     ohmix::initResources();
 
@@ -77,8 +81,13 @@ MainWid::MainWid(QWidget *parent)
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
-    m_configDlg = new ConfigDlg(this, [](Settings &settings) { welcome::show(settings); });
+    m_configDlg = new ConfigDlg(m_settings, this);
     m_configDlg->hide();
+    m_current = m_configDlg->current();
+    m_session = m_settings.session();
+    const QVector<QColor> customColors = m_settings.customColors();
+    for (int n = 0; n < std::min(int(customColors.size()), QColorDialog::customCount()); ++n)
+        QColorDialog::setCustomColor(n, customColors.at(n));
     m_printDlg = new ohmix::PrintDlg(this);
     m_printDlg->hide();
     // Export, import, printing and the questions about unsaved samples; a printout shows
@@ -88,7 +97,7 @@ MainWid::MainWid(QWidget *parent)
         [this](QPainter &p, const QSize &size, bool colour, bool print) { m_graph->drawGraph(p, size, colour, print); },
         this);
     connect(m_actions, &ohmix::RecordingActions::error, this, &MainWid::error);
-    m_configDlg->setPrinter(&m_printer);
+    ohmix::applyPrinterSettings(m_settings.printer(), m_printer);
 
     connect(m_dmm, &DMM::reading, this, &MainWid::valueSLOT);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
@@ -97,12 +106,16 @@ MainWid::MainWid(QWidget *parent)
     connect(m_graph, &DMMGraph::info, this, &MainWid::info);
     connect(m_graph, &DMMGraph::error, this, &MainWid::error);
     connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
-    connect(m_configDlg, &ConfigDlg::changed, this, &MainWid::applySettings);
-    connect(m_configDlg, &ConfigDlg::zoomed, this, &MainWid::zoomedSLOT);
-    // An apply stores where the window is, so that a crash does not lose it.
-    m_configDlg->setGeometrySource([this] {
-        const QWidget *win = window();
-        return win->isVisible() ? QRect(win->pos(), win->size()) : QRect();
+    connect(m_configDlg, &ConfigDlg::changed, this, [this](const ProgramSettings &s, SettingsAreas areas) {
+        m_current = s;
+        applySettings(m_current, areas);
+    });
+    connect(m_configDlg, &ConfigDlg::accepted, this, &MainWid::preferencesAppliedSLOT);
+    // A Cancel gives the colour dialog the custom colours stored again.
+    connect(m_configDlg, &QDialog::rejected, this, [this] {
+        const QVector<QColor> stored = m_settings.customColors();
+        for (int n = 0; n < std::min(int(stored.size()), QColorDialog::customCount()); ++n)
+            QColorDialog::setCustomColor(n, stored.at(n));
     });
     connect(m_graph, &DMMGraph::externalTriggered, this, &MainWid::startExternalSLOT);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
@@ -115,18 +128,18 @@ MainWid::MainWid(QWidget *parent)
     connect(m_graph, &DMMGraph::startRecording, m_actions, &ohmix::RecordingActions::confirmStartSLOT);
     connect(m_graph, &DMMGraph::clearRecording, m_actions, &ohmix::RecordingActions::confirmClearSLOT);
     connect(m_graph, &DMMGraph::connectDMM, this, &MainWid::connectDMM);
-    connect(m_graph, &DMMGraph::zoomOut, m_configDlg, &ConfigDlg::zoomOutSLOT);
-    connect(m_graph, &DMMGraph::zoomIn, m_configDlg, &ConfigDlg::zoomInSLOT);
+    connect(m_graph, &DMMGraph::zoomOut, this, &MainWid::zoomOutSLOT);
+    connect(m_graph, &DMMGraph::zoomIn, this, &MainWid::zoomInSLOT);
     connect(m_graph, &DMMGraph::thresholdChanged, this, [this](DMMGraph::CursorMode mode, double value) {
         switch (mode) {
         case DMMGraph::TriggerCursor:
-            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::StartTrigger, value);
+            thresholdDraggedSLOT(ConfigDlg::Threshold::StartTrigger, value);
             break;
         case DMMGraph::ExternalCursor:
-            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::External, value);
+            thresholdDraggedSLOT(ConfigDlg::Threshold::External, value);
             break;
         case DMMGraph::IntegrationCursor:
-            m_configDlg->thresholdChangedSLOT(ConfigDlg::Threshold::Integration, value);
+            thresholdDraggedSLOT(ConfigDlg::Threshold::Integration, value);
             break;
         default:
             qWarning("A threshold was dragged without a threshold cursor (mode %d)", int(mode));
@@ -134,8 +147,8 @@ MainWid::MainWid(QWidget *parent)
         }
     });
 
-    // The store is the dialog's child; the recorder remembers its last file path in it.
-    m_actions->setSettings(m_configDlg->findChild<Settings *>(QString(), Qt::FindDirectChildrenOnly));
+    // The recording's file dialogs remember their last file in the store.
+    m_actions->setSettings(&m_settings);
 
     // The recording goes into a journal of this instance, named after the profile; what the
     // journal has to say goes to the status bar.
@@ -159,13 +172,93 @@ MainWid::~MainWid() = default;
 
 void MainWid::setConsoleLogging(bool on) { m_dmm->setConsoleLogging(on); }
 
-QRect MainWid::winRect() const { return m_configDlg->winRect(); }
-
-const ProgramSettings &MainWid::settings() const { return m_configDlg->current(); }
-
 void MainWid::setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help)
 {
-    m_configDlg->setToolbarVisibility(display, dmm, graph, file, help);
+    GuiSettings gui = m_current.gui;
+    gui.showDisplay = display;
+    gui.dmmToolbar = dmm;
+    gui.graphToolbar = graph;
+    gui.fileToolbar = file;
+    gui.helpToolbar = help;
+    if (gui == m_current.gui)
+        return;
+    m_current.gui = gui;
+    storeAreas(SettingsArea::Gui);
+    m_configDlg->takeGui(m_current.gui);
+}
+
+void MainWid::storeAreas(SettingsAreas areas)
+{
+    m_settings.setAreas(m_current, areas);
+    m_settings.flush();
+}
+
+void MainWid::storeSession()
+{
+    m_settings.setSession(m_session);
+    m_settings.flush();
+}
+
+void MainWid::preferencesAppliedSLOT()
+{
+    // Where the window is now, so that a crash does not lose it.
+    const QWidget *win = window();
+    if (win->isVisible())
+        m_session.setRect(QRect(win->pos(), win->size()));
+    m_session.lastPage = m_configDlg->shownPage();
+    QVector<QColor> colors;
+    for (int n = 0; n < QColorDialog::customCount(); ++n)
+        colors.append(QColorDialog::customColor(n));
+    m_settings.setCustomColors(colors);
+    m_settings.setPrinter(ohmix::printerSettings(m_printer));
+    storeSession();
+}
+
+void MainWid::storeEverything()
+{
+    QVector<QColor> colors;
+    for (int n = 0; n < QColorDialog::customCount(); ++n)
+        colors.append(QColorDialog::customColor(n));
+    m_settings.setCustomColors(colors);
+    m_settings.setPrinter(ohmix::printerSettings(m_printer));
+    m_settings.setRecent(m_settings.recent());
+    m_settings.setAreas(m_current, ProgramSettings::all());
+    storeSession();
+}
+
+void MainWid::zoomInSLOT(double fac)
+{
+    m_current.scale = ScalePrefs::zoomedIn(m_current.scale, fac);
+    storeAreas(SettingsArea::Scale);
+    m_configDlg->takeWindowSize(m_current.scale);
+    zoomedSLOT();
+}
+
+void MainWid::zoomOutSLOT(double fac)
+{
+    m_current.scale = ScalePrefs::zoomedOut(m_current.scale, fac);
+    storeAreas(SettingsArea::Scale);
+    m_configDlg->takeWindowSize(m_current.scale);
+    zoomedSLOT();
+}
+
+void MainWid::thresholdDraggedSLOT(ConfigDlg::Threshold which, double value)
+{
+    storeAreas(ConfigDlg::withThreshold(m_current, which, value));
+    m_configDlg->takeThreshold(which, m_current);
+}
+
+void MainWid::setShowTipsSLOT(bool show)
+{
+    m_current.gui.showTip = show;
+    storeAreas(SettingsArea::Gui);
+    m_configDlg->takeGui(m_current.gui);
+}
+
+void MainWid::setCurrentTipSLOT(int tip)
+{
+    m_session.tipId = tip;
+    storeSession();
 }
 
 void MainWid::valueSLOT(const Reading &reading)
@@ -285,7 +378,8 @@ void MainWid::printSLOT()
     m_printDlg->setPrinter(&m_printer);
     if (m_printDlg->exec() != QDialog::Accepted)
         return;
-    m_configDlg->storePrinter(&m_printer);
+    m_settings.setPrinter(ohmix::printerSettings(m_printer));
+    m_settings.flush();
     m_actions->print(&m_printer, m_printDlg->title(), m_printDlg->comment());
 }
 
@@ -417,9 +511,9 @@ void MainWid::showTipsSLOT()
     }
     m_tipDlg = new TipDlg(this);
     m_tipDlg->setShowTipsSLOT(settings().gui.showTip);
-    m_tipDlg->setCurrentTip(m_configDlg->tipId());
-    connect(m_tipDlg, &TipDlg::showTips, m_configDlg, &ConfigDlg::setShowTipsSLOT);
-    connect(m_tipDlg, &TipDlg::currentTip, m_configDlg, &ConfigDlg::setCurrentTipSLOT);
+    m_tipDlg->setCurrentTip(m_session.tipId);
+    connect(m_tipDlg, &TipDlg::showTips, this, &MainWid::setShowTipsSLOT);
+    connect(m_tipDlg, &TipDlg::currentTip, this, &MainWid::setCurrentTipSLOT);
     m_tipDlg->show();
 }
 
@@ -515,7 +609,8 @@ bool MainWid::closeWin()
     }
 
     m_dmm->close();
-    m_configDlg->storeWindowRect(QRect(window()->pos(), window()->size()));
+    m_session.setRect(QRect(window()->pos(), window()->size()));
+    storeEverything();
     emit setConnect(false);
     // The journal goes only once the program has really ended (programEndsSLOT).
     m_mayRetireJournal = true;

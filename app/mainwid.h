@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/recorderfeed.h"
+#include "ui/preferences/configdlg.h"
 #include "core/settings/settingsvalues.h"
 #include "core/meter/minmax.h"
 #include "core/meter/reading.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 class ConfigDlg;
+class Settings;
 class DisplayWid;
 class DMM;
 class DMMGraph;
@@ -40,20 +42,23 @@ class MainWid : public QFrame
     Q_OBJECT
 
 public:
-    explicit MainWid(QWidget *parent = nullptr);
+    // The configuration store is lent: it outlives the controller.
+    explicit MainWid(Settings &settings, QWidget *parent = nullptr);
     ~MainWid() override;
 
     void setDisplay(DisplayWid *display) { m_display = display; }
     void setConsoleLogging(bool on);
 
     // The stored window rectangle and the settings in force.
-    QRect winRect() const;
-    const ProgramSettings &settings() const;
+    QRect winRect() const { return m_session.rect(); }
+    const ProgramSettings &settings() const { return m_current; }
+    // The window's toolbars as the user left them; in force and stored at once.
     void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
 
     // Says whether the program may end, asking first when unsaved recorder data would be
-    // lost. Only when it may: the recording stops, the meter closes and the window
-    // rectangle is stored; the journal is retired once the program has really ended.
+    // lost. Only when it may: the recording stops, the meter closes and every setting is
+    // stored with the window rectangle, so that the file holds every key with its value;
+    // the journal is retired once the program has really ended.
     // Otherwise nothing changes.
     bool closeWin();
 
@@ -121,6 +126,14 @@ public slots:
     // changed, the recorder set only when one of its areas did.
     void applySettings(const ProgramSettings &settings, SettingsAreas areas);
     void showTipsSLOT();
+    // The recorder's own changes of the settings in force, stored at once: a wheel step of
+    // the window size, a threshold line dragged to value.
+    void zoomInSLOT(double fac);
+    void zoomOutSLOT(double fac);
+    void thresholdDraggedSLOT(ConfigDlg::Threshold which, double value);
+    // The tip dialog's "show tips" box and the tip it shows, stored at once.
+    void setShowTipsSLOT(bool show);
+    void setCurrentTipSLOT(int tip);
 
 protected slots:
     void startExternalSLOT();
@@ -144,6 +157,15 @@ private:
                        const IntegrationSettings &integration, const ExternalSettings &external,
                        bool alertUnsaved);
     void applyDisplay(const DisplaySettings &display, const PortSettings &port);
+    // Stores the areas of the settings in force now.
+    void storeAreas(SettingsAreas areas);
+    // Stores the window rectangle, the dialog's page and the tip now.
+    void storeSession();
+    // After OK or Apply of the preferences: the window's rectangle, the page shown, the
+    // printer and the colour dialog's custom colours go into the store too.
+    void preferencesAppliedSLOT();
+    // Stores every setting: the file then holds every key with its value.
+    void storeEverything();
     QString askSaveName(const QString &suggested);
     // Writes a journal's recording to a file the user names; true when it was written.
     bool saveLeftover(const ohmix::Journal::Contents &left);
@@ -171,6 +193,9 @@ private:
     Reading m_main;          // the latest main reading
     bool m_haveMain = false; // m_main holds a reading of this connection
     RecorderFeed m_feed;
+    Settings &m_settings;
+    ProgramSettings m_current;  // the settings in force
+    SessionSettings m_session;  // window rectangle, last preferences page, tip
     ConfigDlg *m_configDlg = nullptr;
     ohmix::PrintDlg *m_printDlg = nullptr;
     QPrinter m_printer{QPrinter::ScreenResolution};

@@ -41,7 +41,7 @@ QRect fitIntoArea(const QRect &rect, const QRect &area)
     return QRect(QPoint(x, y), size);
 }
 
-MainWin::MainWin(QWidget *parent)
+MainWin::MainWin(Settings &settings, QWidget *parent)
     : QMainWindow(parent)
 {
     ohmix::initResources();
@@ -50,7 +50,7 @@ MainWin::MainWin(QWidget *parent)
     setupUi(this);
     for (QAction *a : findChildren<QAction *>())
         a->setIconVisibleInMenu(false);
-    m_controller = new MainWid(this);
+    m_controller = new MainWid(settings, this);
     setCentralWidget(m_controller);
 
     // 2: the actions

@@ -8,6 +8,7 @@
 class DisplayWid;
 class MainWid;
 class QLabel;
+class Settings;
 class StatusField;
 
 // A stored window rectangle brought into an available screen area: no larger than the
@@ -24,7 +25,8 @@ class MainWin : public QMainWindow, private Ui::UIMainWin
     Q_OBJECT
 
 public:
-    explicit MainWin(QWidget *parent = nullptr);
+    // The configuration store is lent to the controller: it outlives the window.
+    explicit MainWin(Settings &settings, QWidget *parent = nullptr);
     ~MainWin() override;
 
     void setConsoleLogging(bool on);

@@ -19,8 +19,9 @@ QVector<Notice> notices(const Settings &settings)
         list.append(FirstRun);
         return list;
     }
-    const int version = settings.getInt(QStringLiteral("Ohmix/version"), 0);
-    const int revision = settings.getInt(QStringLiteral("Ohmix/revision"), 0);
+    const FormatStamp stamp = settings.stamp();
+    const int version = stamp.version;
+    const int revision = stamp.revision;
     // Layouts before 0.84, or from a version this program does not know yet.
     if ((revision <= 83 && version <= 0) || version > 6)
         list.append(Upgrade);

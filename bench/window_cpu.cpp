@@ -8,6 +8,7 @@
 // The configuration comes from XDG_CONFIG_HOME as for the program itself. "ready" on
 // standard output tells the script that setting up is over and the waiting has begun.
 #include "app/mainwid.h"
+#include "core/settings/settings.h"
 #include "app/mainwin.h"
 #include "ui/plot/dmmgraph.h"
 
@@ -68,7 +69,8 @@ int main(int argc, char **argv)
     if (!ok || held < 0)
         return usage();
 
-    MainWin window;
+    Settings windowSettings;
+    MainWin window(windowSettings);
     window.show();
     MainWid *controller = window.controller();
     auto *connectAction = window.findChild<QAction *>(QStringLiteral("action_Connect"));

@@ -6,9 +6,11 @@
 #include "core/settings/settings.h"
 #include "app/tipdlg.h"
 #include "app/translations.h"
+#include "app/welcome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTranslator>
@@ -91,7 +93,12 @@ int main(int argc, char *argv[])
         Settings::setProfile(name);
     }
 
-    MainWin window;
+    // The one configuration store of the run, lent to the window and its dialogs: an old
+    // ~/.ohmixrc is converted into it, then the start-up notices (first run, upgrade,
+    // conversion) are shown before any window.
+    Settings settings(nullptr, QDir::homePath() + QLatin1String("/.ohmixrc"));
+    welcome::show(settings);
+    MainWin window(settings);
 
     parser.process(app); // an unknown option ends the program with exit code 1
     if (parser.isSet(console))

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -121,8 +122,10 @@ void Settings::set(const QString &key, const QColor &value) { m_pending.insert(k
 
 void Settings::flush()
 {
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         m_settings->setValue(it.key(), it.value());
+        m_written.insert(it.key());
+    }
     m_pending.clear();
 }
 
@@ -130,16 +133,10 @@ void Settings::discardPending() { m_pending.clear(); }
 
 QColor Settings::shownColor(const QString &key, const QColor &defaultValue) const
 {
-    if (m_converted)
+    if (m_converted && !m_written.contains(key))
         return defaultValue;
     const QColor stored = getColor(key, defaultValue);
     return stored.isValid() ? stored : defaultValue;
-}
-
-void Settings::stampVersion()
-{
-    set(QStringLiteral("Ohmix/version"), ConfigVersion);
-    set(QStringLiteral("Ohmix/revision"), ConfigRevision);
 }
 
 bool Settings::writeFile()
@@ -177,325 +174,265 @@ bool Settings::writeFile()
 }
 
 namespace {
-// Keys of the value structs. The meter description files use the port and DMM names too.
-namespace key {
-const QString device = QStringLiteral("Port settings/device");
-const QString baud = QStringLiteral("Port settings/baud");
-const QString bits = QStringLiteral("Port settings/bits");
-const QString stopBits = QStringLiteral("Port settings/stop-bits");
-const QString parity = QStringLiteral("Port settings/parity");
-const QString rts = QStringLiteral("Port settings/rts");
-const QString cts = QStringLiteral("Port settings/cts");
-const QString dsr = QStringLiteral("Port settings/dsr");
-const QString dtr = QStringLiteral("Port settings/dtr");
-const QString display = QStringLiteral("DMM/display");
-const QString externalSetup = QStringLiteral("DMM/external-setup");
-const QString dataFormat = QStringLiteral("DMM/data-format");
-const QString numValues = QStringLiteral("DMM/number-of-values");
-const QString model = QStringLiteral("DMM/model");
-const QString reconnect = QStringLiteral("DMM/reconnect");
+// The one list of the stored keys: each row names its key and the member of its struct that
+// it fills. A missing key gives the member's initialiser (the struct's read default); both
+// the reads and the writes below walk these rows, so a new key is one member and one row.
+// The meter description files use the port and DMM names too (with DMM/rts ... DMM/dtr).
+template <typename S> struct Field
+{
+    const char *key;
+    void (*read)(const Settings &settings, const QString &key, S &s, const S &defaults);
+    void (*write)(Settings &settings, const QString &key, const S &s);
+    QVariant (*defaultValue)();
+};
 
-const QString showBar = QStringLiteral("Display/display-bar");
-const QString showMinMax = QStringLiteral("Display/display-min-max");
-const QString displayBackground = QStringLiteral("Display/display-background");
-const QString displayText = QStringLiteral("Display/display-text");
+template <typename> struct MemberOf;
+template <typename S, typename T> struct MemberOf<T S::*>
+{
+    using Struct = S;
+};
 
-const QString rate = QStringLiteral("Sample/rate");
-const QString rateUnit = QStringLiteral("Sample/rate-unit");
-const QString time = QStringLiteral("Sample/time");
-const QString timeUnit = QStringLiteral("Sample/time-unit");
-const QString startMode = QStringLiteral("Start/mode");
-const QString hour = QStringLiteral("Start/hour");
-const QString minute = QStringLiteral("Start/minute");
-const QString second = QStringLiteral("Start/second");
-const QString raisingThreshold = QStringLiteral("Start/raising-threshold");
-const QString fallingThreshold = QStringLiteral("Start/falling-threshold");
+// A colour is read as a page shows it (shownColor), every other type as stored.
+bool readValue(const Settings &st, const QString &key, bool d) { return st.getBool(key, d); }
+int readValue(const Settings &st, const QString &key, int d) { return st.getInt(key, d); }
+QString readValue(const Settings &st, const QString &key, const QString &d) { return st.getString(key, d); }
+QColor readValue(const Settings &st, const QString &key, const QColor &d) { return st.shownColor(key, d); }
 
-const QString automatic = QStringLiteral("Scale/automatic");
-const QString includeZero = QStringLiteral("Scale/automatic-include-zero");
-const QString minimum = QStringLiteral("Scale/minimum");
-const QString maximum = QStringLiteral("Scale/maximum");
-const QString size = QStringLiteral("Window/size");
-const QString sizeUnit = QStringLiteral("Window/size-unit");
-const QString length = QStringLiteral("Window/length");
-const QString lengthUnit = QStringLiteral("Window/length-unit");
+// The row of the member M under key.
+template <auto M> Field<typename MemberOf<decltype(M)>::Struct> row(const char *key)
+{
+    using S = typename MemberOf<decltype(M)>::Struct;
+    return {key, [](const Settings &st, const QString &k, S &s, const S &d) { s.*M = readValue(st, k, d.*M); },
+            [](Settings &st, const QString &k, const S &s) { st.set(k, s.*M); },
+            [] { return QVariant::fromValue(S().*M); }};
+}
 
-const QString background = QStringLiteral("Graph/background");
-const QString grid = QStringLiteral("Graph/grid");
-const QString data = QStringLiteral("Graph/data");
-const QString cursor = QStringLiteral("Graph/cursor");
-const QString startTrigger = QStringLiteral("Graph/start-trigger");
-const QString externalTrigger = QStringLiteral("Graph/external-trigger");
-const QString lineMode = QStringLiteral("Graph/line-mode");
-const QString pointMode = QStringLiteral("Graph/point-mode");
-const QString crosshair = QStringLiteral("Graph/crosshair-cursor");
-const QString lineWidth = QStringLiteral("Graph/line-width");
+const Field<PortSettings> portFields[] = {
+    row<&PortSettings::device>("Port settings/device"),
+    row<&PortSettings::baudIndex>("Port settings/baud"),
+    row<&PortSettings::bits>("Port settings/bits"),
+    row<&PortSettings::stopBits>("Port settings/stop-bits"),
+    row<&PortSettings::parity>("Port settings/parity"),
+    row<&PortSettings::rts>("Port settings/rts"),
+    row<&PortSettings::cts>("Port settings/cts"),
+    row<&PortSettings::dsr>("Port settings/dsr"),
+    row<&PortSettings::dtr>("Port settings/dtr"),
+    row<&PortSettings::displayIndex>("DMM/display"),
+    row<&PortSettings::externalSetup>("DMM/external-setup"),
+    row<&PortSettings::dataFormat>("DMM/data-format"),
+    row<&PortSettings::numValues>("DMM/number-of-values"),
+    row<&PortSettings::model>("DMM/model"),
+    row<&PortSettings::reconnect>("DMM/reconnect"),
+};
 
-const QString intColor = QStringLiteral("Graph/integration");
-const QString intThresholdColor = QStringLiteral("Graph/integration-threshold");
-const QString intLineMode = QStringLiteral("Graph/int-line-mode");
-const QString intPointMode = QStringLiteral("Graph/int-point-mode");
-const QString intShow = QStringLiteral("Graph/show-integration");
-const QString intScale = QStringLiteral("Graph/int-scale");
-const QString intOffset = QStringLiteral("Graph/int-offset");
-const QString intThreshold = QStringLiteral("Graph/int-threshold");
-const QString intLineWidth = QStringLiteral("Graph/int-line-width");
+const Field<DisplaySettings> displayFields[] = {
+    row<&DisplaySettings::showBar>("Display/display-bar"),
+    row<&DisplaySettings::showMinMax>("Display/display-min-max"),
+    row<&DisplaySettings::background>("Display/display-background"),
+    row<&DisplaySettings::text>("Display/display-text"),
+};
 
-const QString exec = QStringLiteral("External/exec");
-const QString execRaising = QStringLiteral("External/raising");
-const QString execRaisingThreshold = QStringLiteral("External/raising-threshold");
-const QString execFallingThreshold = QStringLiteral("External/falling-threshold");
-const QString execDisconnect = QStringLiteral("External/disconnect");
-const QString execCommand = QStringLiteral("External/command");
+const Field<RecorderSettings> recorderFields[] = {
+    row<&RecorderSettings::rate>("Sample/rate"),
+    row<&RecorderSettings::rateUnit>("Sample/rate-unit"),
+    row<&RecorderSettings::time>("Sample/time"),
+    row<&RecorderSettings::timeUnit>("Sample/time-unit"),
+    row<&RecorderSettings::startMode>("Start/mode"),
+    row<&RecorderSettings::hour>("Start/hour"),
+    row<&RecorderSettings::minute>("Start/minute"),
+    row<&RecorderSettings::second>("Start/second"),
+    row<&RecorderSettings::raisingThreshold>("Start/raising-threshold"),
+    row<&RecorderSettings::fallingThreshold>("Start/falling-threshold"),
+};
 
-const QString saveWindowPos = QStringLiteral("Save/window-pos");
-const QString saveWindowSize = QStringLiteral("Save/window-size");
-const QString showDisplay = QStringLiteral("Display/show");
-const QString alertUnsaved = QStringLiteral("Alert/unsaved-file");
-const QString textLabel = QStringLiteral("Icons/text-label");
-const QString dmmToolbar = QStringLiteral("Toolbar/dmm");
-const QString graphToolbar = QStringLiteral("Toolbar/graph");
-const QString fileToolbar = QStringLiteral("Toolbar/file");
-const QString helpToolbar = QStringLiteral("Toolbar/help");
-const QString showTip = QStringLiteral("Ohmix/show-tip");
+const Field<ScaleSettings> scaleFields[] = {
+    row<&ScaleSettings::automatic>("Scale/automatic"),
+    row<&ScaleSettings::includeZero>("Scale/automatic-include-zero"),
+    row<&ScaleSettings::minimum>("Scale/minimum"),
+    row<&ScaleSettings::maximum>("Scale/maximum"),
+    row<&ScaleSettings::size>("Window/size"),
+    row<&ScaleSettings::sizeUnit>("Window/size-unit"),
+    row<&ScaleSettings::length>("Window/length"),
+    row<&ScaleSettings::lengthUnit>("Window/length-unit"),
+};
 
-const QString x = QStringLiteral("Position/x");
-const QString y = QStringLiteral("Position/y");
-const QString width = QStringLiteral("Position/width");
-const QString height = QStringLiteral("Position/height");
-} // namespace key
+const Field<GraphStyle> graphFields[] = {
+    row<&GraphStyle::background>("Graph/background"),
+    row<&GraphStyle::grid>("Graph/grid"),
+    row<&GraphStyle::data>("Graph/data"),
+    row<&GraphStyle::cursor>("Graph/cursor"),
+    row<&GraphStyle::startTrigger>("Graph/start-trigger"),
+    row<&GraphStyle::externalTrigger>("Graph/external-trigger"),
+    row<&GraphStyle::lineMode>("Graph/line-mode"),
+    row<&GraphStyle::pointMode>("Graph/point-mode"),
+    row<&GraphStyle::crosshair>("Graph/crosshair-cursor"),
+    row<&GraphStyle::lineWidth>("Graph/line-width"),
+};
+
+const Field<IntegrationSettings> integrationFields[] = {
+    row<&IntegrationSettings::color>("Graph/integration"),
+    row<&IntegrationSettings::thresholdColor>("Graph/integration-threshold"),
+    row<&IntegrationSettings::lineMode>("Graph/int-line-mode"),
+    row<&IntegrationSettings::pointMode>("Graph/int-point-mode"),
+    row<&IntegrationSettings::show>("Graph/show-integration"),
+    row<&IntegrationSettings::scale>("Graph/int-scale"),
+    row<&IntegrationSettings::offset>("Graph/int-offset"),
+    row<&IntegrationSettings::threshold>("Graph/int-threshold"),
+    row<&IntegrationSettings::lineWidth>("Graph/int-line-width"),
+};
+
+const Field<ExternalSettings> externalFields[] = {
+    row<&ExternalSettings::enabled>("External/exec"),
+    row<&ExternalSettings::raising>("External/raising"),
+    row<&ExternalSettings::raisingThreshold>("External/raising-threshold"),
+    row<&ExternalSettings::fallingThreshold>("External/falling-threshold"),
+    row<&ExternalSettings::disconnect>("External/disconnect"),
+    row<&ExternalSettings::command>("External/command"),
+};
+
+const Field<GuiSettings> guiFields[] = {
+    row<&GuiSettings::saveWindowPosition>("Save/window-pos"),
+    row<&GuiSettings::saveWindowSize>("Save/window-size"),
+    row<&GuiSettings::showDisplay>("Display/show"),
+    row<&GuiSettings::alertUnsavedData>("Alert/unsaved-file"),
+    row<&GuiSettings::textLabels>("Icons/text-label"),
+    row<&GuiSettings::dmmToolbar>("Toolbar/dmm"),
+    row<&GuiSettings::graphToolbar>("Toolbar/graph"),
+    row<&GuiSettings::fileToolbar>("Toolbar/file"),
+    row<&GuiSettings::helpToolbar>("Toolbar/help"),
+    row<&GuiSettings::showTip>("Ohmix/show-tip"),
+};
+
+const Field<SessionSettings> sessionFields[] = {
+    row<&SessionSettings::x>("Position/x"),
+    row<&SessionSettings::y>("Position/y"),
+    row<&SessionSettings::width>("Position/width"),
+    row<&SessionSettings::height>("Position/height"),
+    row<&SessionSettings::lastPage>("Config/LastItem"),
+    row<&SessionSettings::tipId>("Ohmix/tip-id"),
+};
+
+const Field<RecentFiles> recentFields[] = {
+    row<&RecentFiles::lastPath>("Ohmix/LastUsesPath"),
+};
+
+const Field<PrinterSettings> printerFields[] = {
+    row<&PrinterSettings::pageSize>("Printer/page-size"),
+    row<&PrinterSettings::orientation>("Printer/page-orientation"),
+    row<&PrinterSettings::colorMode>("Printer/color"),
+    row<&PrinterSettings::name>("Printer/name"),
+    row<&PrinterSettings::fileName>("Printer/filename"),
+    row<&PrinterSettings::printToFile>("Printer/print-file"),
+};
+
+const Field<FormatStamp> stampFields[] = {
+    row<&FormatStamp::version>("Ohmix/version"),
+    row<&FormatStamp::revision>("Ohmix/revision"),
+};
+
+// The colour dialog's custom colours: how many, then each under its number.
+const char customColorCountKey[] = "Custom colors/count";
+QString customColorKey(int n) { return QStringLiteral("Custom colors/color_%1").arg(n); }
+const QColor customColorDefault = Qt::white;
+
+QString keyText(const char *key) { return QString::fromLatin1(key); }
 } // namespace
 
-PortSettings Settings::port() const
+namespace {
+template <typename S, std::size_t N> S readFields(const Settings &st, const Field<S> (&fields)[N])
 {
-    const PortSettings d;
-    PortSettings s;
-    s.device = getString(key::device, d.device);
-    s.baudIndex = getInt(key::baud, d.baudIndex);
-    s.bits = getInt(key::bits, d.bits);
-    s.stopBits = getInt(key::stopBits, d.stopBits);
-    s.parity = getInt(key::parity, d.parity);
-    s.rts = getBool(key::rts, d.rts);
-    s.cts = getBool(key::cts, d.cts);
-    s.dsr = getBool(key::dsr, d.dsr);
-    s.dtr = getBool(key::dtr, d.dtr);
-    s.displayIndex = getInt(key::display, d.displayIndex);
-    s.externalSetup = getBool(key::externalSetup, d.externalSetup);
-    s.dataFormat = getInt(key::dataFormat, d.dataFormat);
-    s.numValues = getInt(key::numValues, d.numValues);
-    s.model = getString(key::model, d.model);
-    s.reconnect = getBool(key::reconnect, d.reconnect);
+    const S defaults;
+    S s;
+    for (const Field<S> &field : fields)
+        field.read(st, keyText(field.key), s, defaults);
     return s;
 }
 
-void Settings::setPort(const PortSettings &s)
+template <typename S, std::size_t N> void writeFields(Settings &st, const Field<S> (&fields)[N], const S &s)
 {
-    set(key::device, s.device);
-    set(key::baud, s.baudIndex);
-    set(key::bits, s.bits);
-    set(key::stopBits, s.stopBits);
-    set(key::parity, s.parity);
-    set(key::rts, s.rts);
-    set(key::cts, s.cts);
-    set(key::dsr, s.dsr);
-    set(key::dtr, s.dtr);
-    set(key::display, s.displayIndex);
-    set(key::externalSetup, s.externalSetup);
-    set(key::dataFormat, s.dataFormat);
-    set(key::numValues, s.numValues);
-    set(key::model, s.model);
-    set(key::reconnect, s.reconnect);
+    for (const Field<S> &field : fields)
+        field.write(st, keyText(field.key), s);
+}
+} // namespace
+
+namespace {
+template <typename S, std::size_t N> void listFields(QVector<Settings::KeyRow> &rows, const Field<S> (&fields)[N])
+{
+    for (const Field<S> &field : fields)
+        rows.append({keyText(field.key), field.defaultValue()});
+}
+} // namespace
+
+QVector<Settings::KeyRow> Settings::keyTable()
+{
+    QVector<KeyRow> rows;
+    listFields(rows, portFields);
+    listFields(rows, displayFields);
+    listFields(rows, recorderFields);
+    listFields(rows, scaleFields);
+    listFields(rows, graphFields);
+    listFields(rows, integrationFields);
+    listFields(rows, externalFields);
+    listFields(rows, guiFields);
+    listFields(rows, sessionFields);
+    listFields(rows, recentFields);
+    listFields(rows, printerFields);
+    listFields(rows, stampFields);
+    rows.append({keyText(customColorCountKey), QVariant(0)});
+    for (int n = 0; n < MaxCustomColors; ++n)
+        rows.append({customColorKey(n), QVariant(customColorDefault)});
+    return rows;
 }
 
-DisplaySettings Settings::display() const
+PortSettings Settings::port() const { return readFields(*this, portFields); }
+void Settings::setPort(const PortSettings &s) { writeFields(*this, portFields, s); }
+DisplaySettings Settings::display() const { return readFields(*this, displayFields); }
+void Settings::setDisplay(const DisplaySettings &s) { writeFields(*this, displayFields, s); }
+RecorderSettings Settings::recorder() const { return readFields(*this, recorderFields); }
+void Settings::setRecorder(const RecorderSettings &s) { writeFields(*this, recorderFields, s); }
+ScaleSettings Settings::scale() const { return readFields(*this, scaleFields); }
+void Settings::setScale(const ScaleSettings &s) { writeFields(*this, scaleFields, s); }
+GraphStyle Settings::graph() const { return readFields(*this, graphFields); }
+void Settings::setGraph(const GraphStyle &s) { writeFields(*this, graphFields, s); }
+IntegrationSettings Settings::integration() const { return readFields(*this, integrationFields); }
+void Settings::setIntegration(const IntegrationSettings &s) { writeFields(*this, integrationFields, s); }
+ExternalSettings Settings::external() const { return readFields(*this, externalFields); }
+void Settings::setExternal(const ExternalSettings &s) { writeFields(*this, externalFields, s); }
+GuiSettings Settings::gui() const { return readFields(*this, guiFields); }
+void Settings::setGui(const GuiSettings &s) { writeFields(*this, guiFields, s); }
+SessionSettings Settings::session() const { return readFields(*this, sessionFields); }
+void Settings::setSession(const SessionSettings &s) { writeFields(*this, sessionFields, s); }
+RecentFiles Settings::recent() const { return readFields(*this, recentFields); }
+void Settings::setRecent(const RecentFiles &s) { writeFields(*this, recentFields, s); }
+PrinterSettings Settings::printer() const { return readFields(*this, printerFields); }
+void Settings::setPrinter(const PrinterSettings &s) { writeFields(*this, printerFields, s); }
+FormatStamp Settings::stamp() const { return readFields(*this, stampFields); }
+
+void Settings::setStamp(const FormatStamp &s) { writeFields(*this, stampFields, s); }
+
+void Settings::stampVersion()
 {
-    const DisplaySettings d;
-    DisplaySettings s;
-    s.showBar = getBool(key::showBar, d.showBar);
-    s.showMinMax = getBool(key::showMinMax, d.showMinMax);
-    s.background = shownColor(key::displayBackground, d.background);
-    s.text = shownColor(key::displayText, d.text);
-    return s;
+    FormatStamp current;
+    current.version = ConfigVersion;
+    current.revision = ConfigRevision;
+    setStamp(current);
 }
 
-void Settings::setDisplay(const DisplaySettings &s)
+QVector<QColor> Settings::customColors() const
 {
-    set(key::showBar, s.showBar);
-    set(key::showMinMax, s.showMinMax);
-    set(key::displayBackground, s.background);
-    set(key::displayText, s.text);
+    // A damaged count reads no more colours than the dialog has.
+    const int count = std::clamp(getInt(keyText(customColorCountKey), 0), 0, int(MaxCustomColors));
+    QVector<QColor> colors;
+    for (int n = 0; n < count; ++n)
+        colors.append(getColor(customColorKey(n), customColorDefault));
+    return colors;
 }
 
-RecorderSettings Settings::recorder() const
+void Settings::setCustomColors(const QVector<QColor> &colors)
 {
-    const RecorderSettings d;
-    RecorderSettings s;
-    s.rate = getInt(key::rate, d.rate);
-    s.rateUnit = getInt(key::rateUnit, d.rateUnit);
-    s.time = getInt(key::time, d.time);
-    s.timeUnit = getInt(key::timeUnit, d.timeUnit);
-    s.startMode = getInt(key::startMode, d.startMode);
-    s.hour = getInt(key::hour, d.hour);
-    s.minute = getInt(key::minute, d.minute);
-    s.second = getInt(key::second, d.second);
-    s.raisingThreshold = getString(key::raisingThreshold, d.raisingThreshold);
-    s.fallingThreshold = getString(key::fallingThreshold, d.fallingThreshold);
-    return s;
-}
-
-void Settings::setRecorder(const RecorderSettings &s)
-{
-    set(key::rate, s.rate);
-    set(key::rateUnit, s.rateUnit);
-    set(key::time, s.time);
-    set(key::timeUnit, s.timeUnit);
-    set(key::startMode, s.startMode);
-    set(key::hour, s.hour);
-    set(key::minute, s.minute);
-    set(key::second, s.second);
-    set(key::raisingThreshold, s.raisingThreshold);
-    set(key::fallingThreshold, s.fallingThreshold);
-}
-
-ScaleSettings Settings::scale() const
-{
-    const ScaleSettings d;
-    ScaleSettings s;
-    s.automatic = getBool(key::automatic, d.automatic);
-    s.includeZero = getBool(key::includeZero, d.includeZero);
-    s.minimum = getString(key::minimum, d.minimum);
-    s.maximum = getString(key::maximum, d.maximum);
-    s.size = getInt(key::size, d.size);
-    s.sizeUnit = getInt(key::sizeUnit, d.sizeUnit);
-    s.length = getInt(key::length, d.length);
-    s.lengthUnit = getInt(key::lengthUnit, d.lengthUnit);
-    return s;
-}
-
-void Settings::setScale(const ScaleSettings &s)
-{
-    set(key::automatic, s.automatic);
-    set(key::includeZero, s.includeZero);
-    set(key::minimum, s.minimum);
-    set(key::maximum, s.maximum);
-    set(key::size, s.size);
-    set(key::sizeUnit, s.sizeUnit);
-    set(key::length, s.length);
-    set(key::lengthUnit, s.lengthUnit);
-}
-
-GraphStyle Settings::graph() const
-{
-    const GraphStyle d;
-    GraphStyle s;
-    s.background = shownColor(key::background, d.background);
-    s.grid = shownColor(key::grid, d.grid);
-    s.data = shownColor(key::data, d.data);
-    s.cursor = shownColor(key::cursor, d.cursor);
-    s.startTrigger = shownColor(key::startTrigger, d.startTrigger);
-    s.externalTrigger = shownColor(key::externalTrigger, d.externalTrigger);
-    s.lineMode = getInt(key::lineMode, d.lineMode);
-    s.pointMode = getInt(key::pointMode, d.pointMode);
-    s.crosshair = getBool(key::crosshair, d.crosshair);
-    s.lineWidth = getInt(key::lineWidth, d.lineWidth);
-    return s;
-}
-
-void Settings::setGraph(const GraphStyle &s)
-{
-    set(key::background, s.background);
-    set(key::grid, s.grid);
-    set(key::data, s.data);
-    set(key::cursor, s.cursor);
-    set(key::startTrigger, s.startTrigger);
-    set(key::externalTrigger, s.externalTrigger);
-    set(key::lineMode, s.lineMode);
-    set(key::pointMode, s.pointMode);
-    set(key::crosshair, s.crosshair);
-    set(key::lineWidth, s.lineWidth);
-}
-
-IntegrationSettings Settings::integration() const
-{
-    const IntegrationSettings d;
-    IntegrationSettings s;
-    s.color = shownColor(key::intColor, d.color);
-    s.thresholdColor = shownColor(key::intThresholdColor, d.thresholdColor);
-    s.lineMode = getInt(key::intLineMode, d.lineMode);
-    s.pointMode = getInt(key::intPointMode, d.pointMode);
-    s.show = getBool(key::intShow, d.show);
-    s.scale = getString(key::intScale, d.scale);
-    s.offset = getString(key::intOffset, d.offset);
-    s.threshold = getString(key::intThreshold, d.threshold);
-    s.lineWidth = getInt(key::intLineWidth, d.lineWidth);
-    return s;
-}
-
-void Settings::setIntegration(const IntegrationSettings &s)
-{
-    set(key::intColor, s.color);
-    set(key::intThresholdColor, s.thresholdColor);
-    set(key::intLineMode, s.lineMode);
-    set(key::intPointMode, s.pointMode);
-    set(key::intShow, s.show);
-    set(key::intScale, s.scale);
-    set(key::intOffset, s.offset);
-    set(key::intThreshold, s.threshold);
-    set(key::intLineWidth, s.lineWidth);
-}
-
-ExternalSettings Settings::external() const
-{
-    const ExternalSettings d;
-    ExternalSettings s;
-    s.enabled = getBool(key::exec, d.enabled);
-    s.raising = getBool(key::execRaising, d.raising);
-    s.raisingThreshold = getString(key::execRaisingThreshold, d.raisingThreshold);
-    s.fallingThreshold = getString(key::execFallingThreshold, d.fallingThreshold);
-    s.disconnect = getBool(key::execDisconnect, d.disconnect);
-    s.command = getString(key::execCommand, d.command);
-    return s;
-}
-
-void Settings::setExternal(const ExternalSettings &s)
-{
-    set(key::exec, s.enabled);
-    set(key::execRaising, s.raising);
-    set(key::execRaisingThreshold, s.raisingThreshold);
-    set(key::execFallingThreshold, s.fallingThreshold);
-    set(key::execDisconnect, s.disconnect);
-    set(key::execCommand, s.command);
-}
-
-GuiSettings Settings::gui() const
-{
-    const GuiSettings d;
-    GuiSettings s;
-    s.saveWindowPosition = getBool(key::saveWindowPos, d.saveWindowPosition);
-    s.saveWindowSize = getBool(key::saveWindowSize, d.saveWindowSize);
-    s.showDisplay = getBool(key::showDisplay, d.showDisplay);
-    s.alertUnsavedData = getBool(key::alertUnsaved, d.alertUnsavedData);
-    s.textLabels = getBool(key::textLabel, d.textLabels);
-    s.dmmToolbar = getBool(key::dmmToolbar, d.dmmToolbar);
-    s.graphToolbar = getBool(key::graphToolbar, d.graphToolbar);
-    s.fileToolbar = getBool(key::fileToolbar, d.fileToolbar);
-    s.helpToolbar = getBool(key::helpToolbar, d.helpToolbar);
-    s.showTip = getBool(key::showTip, d.showTip);
-    return s;
-}
-
-void Settings::setGui(const GuiSettings &s)
-{
-    set(key::saveWindowPos, s.saveWindowPosition);
-    set(key::saveWindowSize, s.saveWindowSize);
-    set(key::showDisplay, s.showDisplay);
-    set(key::alertUnsaved, s.alertUnsavedData);
-    set(key::textLabel, s.textLabels);
-    set(key::dmmToolbar, s.dmmToolbar);
-    set(key::graphToolbar, s.graphToolbar);
-    set(key::fileToolbar, s.fileToolbar);
-    set(key::helpToolbar, s.helpToolbar);
-    set(key::showTip, s.showTip);
+    set(keyText(customColorCountKey), int(colors.size()));
+    for (int n = 0; n < colors.size(); ++n)
+        set(customColorKey(n), colors.at(n));
 }
 
 ProgramSettings Settings::all() const
@@ -533,19 +470,6 @@ void Settings::setAreas(const ProgramSettings &s, SettingsAreas areas)
         setGui(s.gui);
 }
 
-QRect Settings::windowRect() const
-{
-    return QRect(getInt(key::x, 0), getInt(key::y, 0), getInt(key::width, 500), getInt(key::height, 350));
-}
-
-void Settings::setWindowRect(const QRect &rect)
-{
-    set(key::x, rect.x());
-    set(key::y, rect.y());
-    set(key::width, rect.width());
-    set(key::height, rect.height());
-}
-
 namespace {
 // The page sizes that Qt 5 and Qt 6 number differently, in the stored order (Qt 5's). From
 // A3Extra on both number alike.
@@ -561,7 +485,6 @@ constexpr QPageSize::PageSizeId StoredPageSizeOrder[] = {
 constexpr int ReorderedPageSizes = int(sizeof StoredPageSizeOrder / sizeof StoredPageSizeOrder[0]);
 static_assert(QPageSize::A3Extra == ReorderedPageSizes, "the sizes after the reordered ones number alike");
 
-const QString printerPageSizeKey = QStringLiteral("Printer/page-size");
 } // namespace
 
 int Settings::storedPageSizeNumber(QPageSize::PageSizeId id)
@@ -580,10 +503,3 @@ std::optional<QPageSize::PageSizeId> Settings::pageSizeOfStoredNumber(int number
         return QPageSize::PageSizeId(number);
     return std::nullopt;
 }
-
-std::optional<QPageSize::PageSizeId> Settings::printerPageSize() const
-{
-    return pageSizeOfStoredNumber(getInt(printerPageSizeKey, storedPageSizeNumber(QPageSize::A4)));
-}
-
-void Settings::setPrinterPageSize(QPageSize::PageSizeId id) { set(printerPageSizeKey, storedPageSizeNumber(id)); }

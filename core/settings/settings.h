@@ -9,7 +9,9 @@
 #include <QPageSize>
 #include <QRect>
 #include <QString>
+#include <QSet>
 #include <QVariant>
+#include <QVector>
 
 #include <optional>
 
@@ -44,8 +46,9 @@ public:
     // (a colour name, "#rrggbb"); what does not convert gives an invalid colour.
     QColor getColor(const QString &key, const QColor &defaultValue) const;
     // The colour a page shows for a colour key: the default during a run that has
-    // converted an old file (its colours cannot be converted) and for a stored value
-    // that is no colour, so that the next apply repairs the key.
+    // converted an old file (its colours cannot be converted) until the key is written
+    // in this run, and for a stored value that is no colour, so that the next apply
+    // repairs the key.
     QColor shownColor(const QString &key, const QColor &defaultValue) const;
 
     // Queue a value; a later set of the same key replaces it. Reads do not see it
@@ -58,7 +61,8 @@ public:
     void set(const QString &key, const char *value) { set(key, QString::fromUtf8(value)); }
 
     // The value structs as stored (missing keys give the structs' read defaults). The
-    // setters queue every key of their struct.
+    // setters queue every key of their struct. One table in settings.cpp names each key
+    // and the member it fills; reads and writes both walk it.
     PortSettings port() const;
     void setPort(const PortSettings &s);
     DisplaySettings display() const;
@@ -79,22 +83,40 @@ public:
     // Queues the areas named (all keys of each), and the format version.
     void setAreas(const ProgramSettings &s, SettingsAreas areas);
 
-    // The stored window rectangle: position of the frame, size of the window; a
-    // missing key gives 0, 0, 500 x 350.
-    QRect windowRect() const;
-    void setWindowRect(const QRect &rect);
+    // What the program keeps beside the pages, the printer's setup and the format stamp.
+    SessionSettings session() const;
+    void setSession(const SessionSettings &s);
+    RecentFiles recent() const;
+    void setRecent(const RecentFiles &s);
+    PrinterSettings printer() const;
+    void setPrinter(const PrinterSettings &s);
+    FormatStamp stamp() const;
+    void setStamp(const FormatStamp &s);
 
-    // The printer's page size (Printer/page-size). It is stored in the numbering that the
+    // The colour dialog's custom colours: at most MaxCustomColors are read; a colour that
+    // is missing reads as white.
+    static constexpr int MaxCustomColors = 16;
+    QVector<QColor> customColors() const;
+    void setCustomColors(const QVector<QColor> &colors);
+
+    // Every key the structs above are stored under, with the value a missing key reads as
+    // (a colour key of a page: its colour; the custom colours: all MaxCustomColors of them).
+    struct KeyRow
+    {
+        QString key;
+        QVariant defaultValue;
+    };
+    static QVector<KeyRow> keyTable();
+
+    // The printer's page size (Printer/page-size) is stored in the numbering that the
     // files of older versions and the Qt 5 builds have (0 A4, 1 B5, 2 Letter, ...), which
-    // Qt 6 reordered, so that a file reads the same in either build. A missing key is A4;
-    // a number that names no size gives nothing.
-    std::optional<QPageSize::PageSizeId> printerPageSize() const;
-    void setPrinterPageSize(QPageSize::PageSizeId id);
+    // Qt 6 reordered, so that a file reads the same in either build. A number that names
+    // no size gives nothing.
     // The same numbering on its own.
     static int storedPageSizeNumber(QPageSize::PageSizeId id);
     static std::optional<QPageSize::PageSizeId> pageSizeOfStoredNumber(int number);
 
-    // Queues the configuration format version.
+    // Queues this program's configuration format (ConfigVersion, ConfigRevision).
     void stampVersion();
 
     // Write every queued value to the store in key order, then empty the queue.
@@ -135,4 +157,5 @@ private:
     QString m_writeError;
     QSettings *m_settings = nullptr;
     QMap<QString, QVariant> m_pending; // ordered by key, so flush writes in key order
+    QSet<QString> m_written;           // keys flushed in this run
 };

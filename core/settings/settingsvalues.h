@@ -14,8 +14,10 @@
 #include <QColor>
 #include <QFlags>
 #include <QMetaType>
+#include <QRect>
 #include <QString>
 #include <QTime>
+#include <QVector>
 
 // The meter page: serial line, protocol, model and what the meter sends.
 struct PortSettings
@@ -233,6 +235,66 @@ struct GuiSettings
             && helpToolbar == o.helpToolbar && showTip == o.showTip;
     }
     bool operator!=(const GuiSettings &o) const { return !(*this == o); }
+};
+
+// What the program keeps between runs beside the preference pages: where the window was
+// (frame position, window size), the dialog's last page and the tip shown last. Stored at
+// once when they change, and again at the end.
+struct SessionSettings
+{
+    int x = 0;
+    int y = 0;
+    int width = 500;
+    int height = 350;
+    int lastPage = 2;  // the preferences dialog's page id; the meter page
+    int tipId = 0;
+
+    QRect rect() const { return QRect(x, y, width, height); }
+    void setRect(const QRect &r)
+    {
+        x = r.x();
+        y = r.y();
+        width = r.width();
+        height = r.height();
+    }
+    bool operator==(const SessionSettings &o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height && lastPage == o.lastPage
+            && tipId == o.tipId;
+    }
+    bool operator!=(const SessionSettings &o) const { return !(*this == o); }
+};
+
+// The recording's file dialogs: the last file saved or opened, whose folder they offer next.
+struct RecentFiles
+{
+    QString lastPath; // absolute
+};
+
+// The printer's setup as the print dialog left it, in the stored numbers.
+struct PrinterSettings
+{
+    int pageSize = 0;      // the files' page-size numbering (Settings::storedPageSizeNumber), A4
+    int orientation = 0;   // QPageLayout::Orientation: portrait
+    int colorMode = 1;     // QPrinter::ColorMode: colour
+    QString name = QStringLiteral("lp");
+    QString fileName;
+    bool printToFile = false; // to fileName as PDF, else to the printer name
+
+    bool operator==(const PrinterSettings &o) const
+    {
+        return pageSize == o.pageSize && orientation == o.orientation && colorMode == o.colorMode
+            && name == o.name && fileName == o.fileName && printToFile == o.printToFile;
+    }
+    bool operator!=(const PrinterSettings &o) const { return !(*this == o); }
+};
+
+// The configuration format that wrote the file (0, 84 for this program); 0, 0 when the
+// file has no stamp.
+struct FormatStamp
+{
+    int version = 0;
+    int revision = 0;
 };
 
 // One flag per struct.

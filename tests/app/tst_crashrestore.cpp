@@ -47,7 +47,8 @@ int recordChild(int argc, char **argv)
     const int at = QApplication::arguments().indexOf(QStringLiteral("--profile"));
     if (at > 0)
         Settings::setProfile(QApplication::arguments().value(at + 1));
-    MainWin window;
+    Settings windowSettings;
+    MainWin window(windowSettings);
     window.controller()->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     window.show();
     Recorder *rec = window.controller()->graph()->recorder();
@@ -184,13 +185,22 @@ void TestCrashRestore::initTestCase()
     m_killedJournal = f.readAll();
 }
 
+// A window over a configuration store that goes with it.
+static MainWin *windowWithItsOwnStore()
+{
+    auto *settings = new Settings;
+    auto *window = new MainWin(*settings);
+    settings->setParent(window);
+    return window;
+}
+
 std::unique_ptr<MainWin> TestCrashRestore::restart(const QByteArray &bytes, int answer)
 {
     QFile f(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal")));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(f.fileName()));
     f.close();
-    std::unique_ptr<MainWin> w(new MainWin);
+    std::unique_ptr<MainWin> w(windowWithItsOwnStore());
     m_question.clear();
     w->controller()->actions()->setAsker([this, answer](QMessageBox &box) {
         m_question = box.text();
@@ -289,7 +299,8 @@ void TestCrashRestore::restoreWaitsForADeliberateAnswer()
     QVERIFY2(Journal::read(path, &journal, &reason), qPrintable(reason));
     QVERIFY(journal.damaged);
 
-    MainWin w;
+    Settings wSettings;
+    MainWin w(wSettings);
     w.show();
     const Recorder *rec = w.controller()->graph()->recorder();
     int questions = 0;
@@ -336,7 +347,7 @@ void TestCrashRestore::discardForgetsTheJournal()
     QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
     // Nothing is asked at the start after that.
     w.reset();
-    w.reset(new MainWin);
+    w.reset(windowWithItsOwnStore());
     m_question.clear();
     w->controller()->actions()->setAsker([this](QMessageBox &box) {
         m_question = box.text();
@@ -473,7 +484,8 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
     if (!otherRuns)
         windows[1].reset();
 
-    MainWin w;
+    Settings wSettings;
+    MainWin w(wSettings);
     QCOMPARE(w.controller()->graph()->recorder()->journal()->path(), ownPath);
     QStringList questions;
     Answers left = answers;

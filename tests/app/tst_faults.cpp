@@ -4,6 +4,7 @@
 // platform, a simulated meter on a pseudo-terminal, a configuration of its own.
 
 #include "app/mainwid.h"
+#include "core/settings/settings.h"
 #include "app/mainwin.h"
 #include "app/tipdlg.h"
 #include "ui/preferences/configdlg.h"
@@ -120,7 +121,8 @@ private slots:
         const QString first = link(QStringLiteral("meter"));
         SimMeter sim;
         QVERIFY(sim.start(first, {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         MainWid *c = win.controller();
         win.action("action_Connect")->trigger();
@@ -184,7 +186,8 @@ private slots:
         SimMeter sim;
         QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
         // Not shown: painting would be measured with the waiting.
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         MainWid *c = win.controller();
         QStringList boxes;
         collectBoxes(c, &boxes);
@@ -281,7 +284,8 @@ private slots:
         const QString meter = link(QStringLiteral("meter"));
         SimMeter sim;
         QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         MainWid *c = win.controller();
         win.action("action_Connect")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
@@ -315,7 +319,8 @@ private slots:
         QVERIFY(!yes.isEmpty());
         writeSimMeterConfig(link(QStringLiteral("meter")),
                             {{QStringLiteral("External/exec"), true}, {QStringLiteral("External/command"), yes}});
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         MainWid *c = win.controller();
         c->graph()->startSLOT();
         const qint64 before = residentBytes();
@@ -358,7 +363,8 @@ private slots:
         }
         writeSimMeterConfig(link(QStringLiteral("meter")),
                             {{QStringLiteral("External/exec"), true}, {QStringLiteral("External/command"), command}});
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         MainWid *c = win.controller();
         QStringList boxes;
         collectBoxes(c, &boxes);
@@ -416,7 +422,8 @@ private slots:
         const QString meter = link(QStringLiteral("meter"));
         QString device = meter;
         SimMeter sim;
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         MainWid *c = win.controller();
         int samples = 0;
@@ -470,7 +477,8 @@ private slots:
         Pty pty;
         QVERIFY(pty.isValid());
         writeSimMeterConfig(pty.slaveName());
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         MainWid *c = win.controller();
         const QByteArray frame = encoders::encode(ReadEvent::VC820, {encoders::Mode::DcVolts, 1.5, false});
@@ -520,7 +528,8 @@ private slots:
         Pty pty;
         QVERIFY(pty.isValid());
         writeSimMeterConfig(pty.slaveName(), {{QStringLiteral("DMM/data-format"), int(ReadEvent::Voltcraft14)}});
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         MainWid *c = win.controller();
         win.action("action_Connect")->trigger();
@@ -549,7 +558,8 @@ private slots:
                      {QStringLiteral("Window/length-unit"), 3},
                      {QStringLiteral("Display/display-background"), QStringLiteral("no colour at all")},
                      {QStringLiteral("Graph/data"), QStringLiteral("#zzzzzz")}});
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         MainWid *c = win.controller();
         ConfigDlg *dlg = c->configDlg();

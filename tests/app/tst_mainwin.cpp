@@ -2,6 +2,7 @@
 // The whole window in one process: the real MainWin on the offscreen platform, a simulated
 // meter (ohmix-sim) on a pseudo-terminal, and a configuration directory of its own.
 #include "app/mainwid.h"
+#include "core/settings/settings.h"
 #include "app/mainwin.h"
 #include "app/statusfield.h"
 #include "app/tipdlg.h"
@@ -181,7 +182,8 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--mode", "dc-volts", "--wave", "sine", "--value", "3",
                                "--rate", "10"}));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     win.show();
     MainWid *c = win.controller();
     QCOMPARE(litPixels(win.display()), 0);
@@ -287,7 +289,8 @@ void TestMainWin::scaleChangeStartsNewMemoryAndUnit()
 {
     QFETCH(Reading, first);
     QFETCH(Reading, second);
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     c->valueSLOT(first);
     QCOMPARE(c->graph()->sampleUnit(), units::shownSymbol(first.unit));
@@ -318,7 +321,8 @@ void TestMainWin::recordingsCarryTheirUnit()
     writeSimMeterConfig(link(), {{QStringLiteral("DMM/data-format"), format}});
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", ReadEvent::formatName(format), "--mode", mode, "--rate", "10"}));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     win.action("action_Connect")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
@@ -341,7 +345,8 @@ void TestMainWin::recordingsCarryTheirUnit()
 // had and the recorder is handed no value for it.
 void TestMainWin::overloadIsNoNumber()
 {
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     c->valueSLOT(dcVolts(2.0));
     c->valueSLOT(dcVolts(1.0));
@@ -372,7 +377,8 @@ void TestMainWin::endedConnectionBlanksReadingsAndKeepsMemory()
     writeSimMeterConfig(link(), {{QStringLiteral("DMM/reconnect"), false}});
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--wave", "sine", "--value", "3", "--rate", "10"}));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     win.show();
     MainWid *c = win.controller();
     DisplayWid *display = win.display();
@@ -400,7 +406,8 @@ void TestMainWin::recorderPopupConnectOpensThePort()
 {
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1", "--rate", "10"}));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     emit c->graph()->connectDMM(true);
     QVERIFY(win.action("action_Connect")->isChecked());
@@ -439,7 +446,8 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
 
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     win.show();
     MainWid *c = win.controller();
     QStringList titles;
@@ -499,7 +507,8 @@ void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
 
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win));
     MainWid *c = win.controller();
@@ -588,7 +597,8 @@ void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
 
     double dragged = 0;
     {
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         win.show();
         QVERIFY(QTest::qWaitForWindowExposed(&win));
         DMMGraph *g = win.controller()->graph();
@@ -623,7 +633,8 @@ void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
         // The page keeps the edge it showed.
         QVERIFY(dlg->findChild<QRadioButton *>(QLatin1String(otherEdge))->isChecked());
     }
-    MainWin again;
+    Settings againSettings;
+    MainWin again(againSettings);
     QCOMPARE(inForce(again), engnumber::toDouble(QSettings().value(key).toString()));
     // The stored text keeps one decimal of the dragged value.
     QVERIFY(std::fabs(inForce(again) - dragged) <= 0.05);
@@ -651,7 +662,8 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--rate", "10"}));
 
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList titles;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -690,7 +702,8 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
                          {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
                          {QStringLiteral("External/command"), script}});
 
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList boxes;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -730,7 +743,8 @@ void TestMainWin::externalCommandIsNoShellLine()
     writeSimMeterConfig(link(), {{QStringLiteral("External/exec"), true},
                          {QStringLiteral("External/raising-threshold"), QStringLiteral("1")},
                          {QStringLiteral("External/command"), command}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList boxes;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -750,7 +764,8 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
 {
     SimMeter sim;
     QVERIFY(sim.start(link(), {"--protocol", "VC820", "--rate", "10"}));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QAction *start = win.action("action_Start");
     QAction *stop = win.action("action_Stop");
@@ -781,7 +796,8 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
 void TestMainWin::firstApplySizesTheGraphWithTheConfiguredPeriod()
 {
     writeSimMeterConfig(link(), {{QStringLiteral("Window/size"), 120}, {QStringLiteral("Window/length"), 3600}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     // One sample a second: 120 samples across the plot, room for an hour plus one.
     QCOMPARE(win.controller()->graph()->sampleRateTicks(), 10);
     QCOMPARE(win.controller()->graph()->windowSamples(), 120);
@@ -814,7 +830,8 @@ void TestMainWin::geometryRestore()
                          {QStringLiteral("Position/height"), 520},
                          {QStringLiteral("Save/window-size"), saveSize},
                          {QStringLiteral("Save/window-pos"), savePos}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     QCOMPARE(win.size(), size);
     QCOMPARE(win.positionRestored(), moved);
     if (moved)
@@ -824,7 +841,8 @@ void TestMainWin::geometryRestore()
 void TestMainWin::tipDialogStoresTheTipToShowNext()
 {
     writeSimMeterConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}, {QStringLiteral("Ohmix/tip-id"), 2}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     TipDlg *tips = win.controller()->tipDlg();
     QVERIFY(tips);
     QVERIFY(tips->isVisible());
@@ -863,7 +881,8 @@ void TestMainWin::importLeavesTheSettingsAlone()
         QVERIFY(ohmix::exportDataFile(path, values.constData(), rows, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)),
                                       10 * period, QStringLiteral("V"), &reason));
     }
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QSignalSpy applied(c->configDlg(), &ConfigDlg::changed);
     QVERIFY(c->actions()->importFromFile(path));
@@ -897,7 +916,8 @@ void TestMainWin::newPeriodAsksBeforeClearing()
 {
     QFETCH(int, answer);
     QFETCH(bool, cleared);
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList asked;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -943,7 +963,8 @@ void TestMainWin::startAndClearAsk()
     QFETCH(bool, start);
     QFETCH(int, answer);
     QFETCH(QString, goOn);
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList asked;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -978,7 +999,8 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     QFETCH(bool, byTrigger);
     writeSimMeterConfig(link(), {{QStringLiteral("Start/mode"), 2},
                                  {QStringLiteral("Start/raising-threshold"), QStringLiteral("1")}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QStringList asked;
     c->actions()->setAsker([&](QMessageBox &box) {
@@ -1038,7 +1060,8 @@ void TestMainWin::storedGeometryIsFittedIntoTheScreen()
                                  {QStringLiteral("Position/y"), stored.y()},
                                  {QStringLiteral("Position/width"), stored.width()},
                                  {QStringLiteral("Position/height"), stored.height()}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(win.positionRestored());
     const QRect placed(win.pos(), win.size());
@@ -1050,7 +1073,8 @@ void TestMainWin::storedGeometryIsFittedIntoTheScreen()
 // An apply stores where the window is now, so a crash does not lose it.
 void TestMainWin::applyStoresTheWindowGeometry()
 {
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win));
     win.move(60, 50);
@@ -1068,7 +1092,8 @@ void TestMainWin::noTipsSurvivesCancel()
 {
     writeSimMeterConfig(link(), {{QStringLiteral("Ohmix/show-tip"), true}});
     {
-        MainWin win;
+        Settings winSettings;
+        MainWin win(winSettings);
         TipDlg *tips = win.controller()->tipDlg();
         QVERIFY(tips);
         tips->findChild<QCheckBox *>(QStringLiteral("ui_showTip"))->setChecked(true);
@@ -1077,7 +1102,8 @@ void TestMainWin::noTipsSurvivesCancel()
         QVERIFY(!win.controller()->settings().gui.showTip);
         QVERIFY(win.controller()->closeWin());
     }
-    MainWin again;
+    Settings againSettings;
+    MainWin again(againSettings);
     QVERIFY(!again.controller()->tipDlg());
 }
 
@@ -1092,7 +1118,8 @@ void TestMainWin::refusedImportShowsItsReason()
     ohmix::DataFileContents contents;
     QString reason;
     QVERIFY(!ohmix::readDataFile(path, &contents, &reason));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Import of .* refused: ")));
     QVERIFY(!win.controller()->actions()->importFromFile(path));
     QCOMPARE(win.messageField()->text(), QStringLiteral("Oops! Seems not to be a valid file\n") + reason);
@@ -1101,7 +1128,8 @@ void TestMainWin::refusedImportShowsItsReason()
 
 void TestMainWin::aboutBoxNamesTheLicence()
 {
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     const QString text = win.aboutText();
     QVERIFY2(text.contains(QLatin1String("GNU General Public License, version 3 or (at your option) any later version")),
              qPrintable(text));
@@ -1121,7 +1149,8 @@ void TestMainWin::samplingTicksRunWhileTheRecorderUsesThem()
     QFETCH(int, startMode);
     const bool armed = startMode != RecorderSettings::Manual;
     writeSimMeterConfig(link(), {{QStringLiteral("Start/mode"), startMode}});
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     QCOMPARE(samplingTicks(c), armed);
     c->graph()->startSLOT();
@@ -1146,7 +1175,8 @@ void TestMainWin::unprotectedRecordingIsSaidUntilARetryWrites()
     QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
     const QString notDirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("No journal in %1: %2").arg(folder, notDirectory)));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     MainWid *c = win.controller();
     ohmix::Recorder *rec = c->graph()->recorder();
     c->offerRestore();
@@ -1199,7 +1229,8 @@ void TestMainWin::journalNoticesReachTheStatusBar()
     }
     const QString text = said.arg(journal);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
-    MainWin win;
+    Settings winSettings;
+    MainWin win(winSettings);
     QStringList asked;
     win.controller()->actions()->setAsker([&asked](QMessageBox &box) {
         asked << box.text();

@@ -2,6 +2,7 @@
 // What the controller hands the recorder: at a sampling tick (a value, none, or a reading the
 // meter holds) and with a reading (its unit and measuring mode).
 #include "app/mainwid.h"
+#include "core/settings/settings.h"
 #include "app/recorderfeed.h"
 #include "core/recording/datafile.h"
 #include "ui/plot/dmmgraph.h"
@@ -192,7 +193,8 @@ void TestRecorderFeed::recordedUnitAndMode()
 void TestRecorderFeed::controllerKeepsModesApartAndHoldOut()
 {
     QTemporaryDir recordings;
-    MainWid c;
+    Settings cSettings;
+    MainWid c(cSettings);
     ohmix::Recorder *rec = c.graph()->recorder();
     rec->setRecordingsFolder(recordings.path());
     rec->setTiming({10, 60, 360}, true); // a sample a second: every reading stays fresh for a period

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,78 @@ private:
         QSettings store;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             store.setValue(it.key(), it.value());
+    }
+
+
+    // A value of the key's type that is not its default; the custom colours' count asks
+    // for all of them, so that each colour key is read.
+    static QVariant otherValue(const Settings::KeyRow &row, int salt)
+    {
+        if (row.key == QLatin1String("Custom colors/count"))
+            return Settings::MaxCustomColors;
+        switch (row.defaultValue.userType()) {
+        case QMetaType::Bool:
+            return !row.defaultValue.toBool();
+        case QMetaType::Int:
+            return row.defaultValue.toInt() + 3 + salt;
+        case QMetaType::QString:
+            return row.defaultValue.toString() + QStringLiteral("x%1").arg(salt);
+        case QMetaType::QColor:
+            return QColor(salt % 256, 7, 200 - salt % 100);
+        }
+        qFatal("key %s has a type the test does not know", qPrintable(row.key));
+        return QVariant();
+    }
+    // A stored value as its key's type, so that an INI file's text compares with a number.
+    static QVariant asType(const QVariant &value, const QVariant &like)
+    {
+        QVariant converted = value;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        converted.convert(QMetaType(like.userType()));
+#else
+        converted.convert(like.userType());
+#endif
+        return converted;
+    }
+    // Reads every struct from the store that holds `stored`, writes them all into an empty
+    // store and gives back what that one holds for every key of the table.
+    QVariantMap throughTheStructs(const QVariantMap &stored)
+    {
+        writeStore(stored);
+        ProgramSettings program;
+        SessionSettings session;
+        PrinterSettings printer;
+        RecentFiles recent;
+        FormatStamp stamp;
+        QVector<QColor> colors;
+        {
+            Settings settings;
+            program = settings.all();
+            session = settings.session();
+            printer = settings.printer();
+            recent = settings.recent();
+            stamp = settings.stamp();
+            colors = settings.customColors();
+        }
+        QTemporaryDir second;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, second.path());
+        {
+            Settings settings;
+            settings.setAreas(program, ProgramSettings::all());
+            settings.setSession(session);
+            settings.setPrinter(printer);
+            settings.setRecent(recent);
+            settings.setStamp(stamp); // after setAreas, which stamps this program's format
+            settings.setCustomColors(colors);
+            settings.flush();
+        }
+        QVariantMap written;
+        QSettings store;
+        for (const Settings::KeyRow &row : Settings::keyTable())
+            if (store.contains(row.key))
+                written.insert(row.key, asType(store.value(row.key), row.defaultValue));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+        return written;
     }
 
 private slots:
@@ -366,6 +439,78 @@ private slots:
         QVERIFY(!settings.getColor(QStringLiteral("Damaged/model-2"), Qt::green).isValid());
         QCOMPARE(settings.getColor(QStringLiteral("C/brush"), Qt::green), QColor(40, 50, 60));
         QVERIFY(!settings.getColor(QStringLiteral("Damaged/brush"), Qt::green).isValid());
+    }
+
+    // Two rows of one key would fill two members from one value and write one of them back.
+    void everyKeyHasOneRow()
+    {
+        QSet<QString> keys;
+        for (const Settings::KeyRow &row : Settings::keyTable()) {
+            QVERIFY2(!keys.contains(row.key), qPrintable(row.key));
+            keys.insert(row.key);
+        }
+    }
+
+    // Every key of the table, stored with a value other than its default, comes back out of
+    // the structs as it went in: each key is read into a member and written from the same one.
+    void everyKeyReadsBackAsWritten()
+    {
+        QVariantMap stored;
+        int salt = 0;
+        for (const Settings::KeyRow &row : Settings::keyTable())
+            stored.insert(row.key, otherValue(row, ++salt));
+        const QVariantMap written = throughTheStructs(stored);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            QVERIFY2(written.contains(it.key()), qPrintable(it.key()));
+            QCOMPARE(written.value(it.key()), it.value());
+        }
+    }
+
+    // A key the file lacks reads as the table's default, whatever the other keys hold.
+    void missingKeyReadsItsDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("defaultValue");
+        for (const Settings::KeyRow &row : Settings::keyTable())
+            QTest::newRow(qPrintable(row.key)) << row.key << row.defaultValue;
+    }
+
+    void missingKeyReadsItsDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, defaultValue);
+        QVariantMap stored;
+        int salt = 0;
+        for (const Settings::KeyRow &row : Settings::keyTable())
+            if (row.key != key)
+                stored.insert(row.key, otherValue(row, ++salt));
+        const QVariantMap written = throughTheStructs(stored);
+        QVERIFY2(written.contains(key), qPrintable(key));
+        QCOMPARE(written.value(key), defaultValue);
+    }
+
+    // The structs' read defaults are what an empty file gives.
+    void emptyFileGivesTheStructDefaults()
+    {
+        Settings settings;
+        const ProgramSettings program = settings.all();
+        QVERIFY(!ProgramSettings().changedIn(program));
+        QCOMPARE(settings.session(), SessionSettings());
+        QCOMPARE(settings.printer(), PrinterSettings());
+        QVERIFY(settings.recent().lastPath.isEmpty());
+        QVERIFY(settings.customColors().isEmpty());
+        QCOMPARE(settings.stamp().revision, 0);
+    }
+
+    // A custom-colour count larger than the colour dialog's reads only the dialog's colours.
+    void damagedCustomColorCountIsBounded()
+    {
+        writeStore({{QStringLiteral("Custom colors/count"), 1000000}, {QStringLiteral("Custom colors/color_2"), QColor(Qt::red)}});
+        Settings settings;
+        const QVector<QColor> colors = settings.customColors();
+        QCOMPARE(colors.size(), int(Settings::MaxCustomColors));
+        QCOMPARE(colors.at(2), QColor(Qt::red));
+        QCOMPARE(colors.at(3), QColor(Qt::white));
     }
 
     void queuedColoursAndStringsRoundTrip()

@@ -2,6 +2,7 @@
 // The program's translations: where they are looked up, that the German one is complete and
 // current, and that the main window speaks German under a German locale.
 #include "app/mainwin.h"
+#include "core/settings/settings.h"
 #include "app/translations.h"
 #include "core/meter/readevent.h"
 
@@ -263,7 +264,8 @@ void TestTranslations::mainWindowSpeaksGermanUnderAGermanLocale()
     QVERIFY(QApplication::installTranslator(&program));
 
     {
-        MainWin window;
+        Settings windowSettings;
+        MainWin window(windowSettings);
         const QMenu *file = window.findChild<QMenu *>(QStringLiteral("menu_File"));
         QVERIFY(file);
         QCOMPARE(file->title(), QStringLiteral("&Datei"));

@@ -13,18 +13,7 @@
 
 #include "ui_UIConfigDlg.h"
 
-#include <QColorDialog>
-#include <QDir>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QScrollBar>
-
-#include <algorithm>
-
-namespace {
-QString customColorKey(int n) { return QStringLiteral("Custom colors/color_%1").arg(n); }
-} // namespace
 
 ConfigItem::ConfigItem(int id, const QPixmap &pixmap, const QString &label, QListWidget *list)
     : QListWidgetItem(QIcon(pixmap), label, list)
@@ -32,18 +21,15 @@ ConfigItem::ConfigItem(int id, const QPixmap &pixmap, const QString &label, QLis
 {
 }
 
-ConfigDlg::ConfigDlg(QWidget *parent, NoticeHook showNotices)
+ConfigDlg::ConfigDlg(Settings &settings, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::UIConfigDlg)
+    , m_settings(settings)
 {
     qRegisterMetaType<SettingsAreas>();
     qRegisterMetaType<ProgramSettings>();
     ohmix::initResources();
     ui->setupUi(this);
-
-    m_settings = new Settings(this, QDir::homePath() + QLatin1String("/.ohmixrc"));
-    if (showNotices)
-        showNotices(*m_settings);
 
     m_recorder = new RecorderPrefs(ui->ui_stack);
     m_scale = new ScalePrefs(ui->ui_stack);
@@ -55,25 +41,25 @@ ConfigDlg::ConfigDlg(QWidget *parent, NoticeHook showNotices)
     PrefWidget *const pages[PageCount] = {m_recorder, m_scale, m_dmm, m_gui, m_graph, m_integration, m_execute};
     for (int id = 0; id < PageCount; ++id) {
         PrefWidget *p = pages[id];
+        m_pages[id] = p;
         p->setId(id);
         new ConfigItem(id, p->pixmap() ? *p->pixmap() : QPixmap(), p->label(), ui->ui_list);
-        p->setConfig(m_settings);
+        p->setConfig(&m_settings);
         ui->ui_stack->insertWidget(id, p);
+        p->defaultsSLOT();
     }
 
     // Wide enough for the longest title, so no entry is cut off.
     ui->ui_list->setMinimumWidth(ui->ui_list->sizeHintForColumn(0) + 2 * ui->ui_list->frameWidth() +
                                  ui->ui_list->verticalScrollBar()->sizeHint().width());
 
-    loadCustomColors();
     // The pages bring stored values into their ranges (a damaged configuration), so the
     // settings in force are what they show.
-    showValues(m_settings->all());
     m_current = pageValues();
 
     // A stored page id that matches no page shows the meter page, so the id that the
     // next apply stores is a valid one again.
-    setPage(m_settings->getInt(QStringLiteral("Config/LastItem"), MeterPage));
+    setPage(m_settings.session().lastPage);
     if (!ui->ui_list->currentItem())
         setPage(MeterPage);
 
@@ -94,17 +80,6 @@ void ConfigDlg::showPage(int id)
     ui->ui_helpPixmap->setPixmap(p->pixmap() ? *p->pixmap() : QPixmap());
 }
 
-void ConfigDlg::showValues(const ProgramSettings &s)
-{
-    m_recorder->setValues(s.recorder);
-    m_scale->setValues(s.scale);
-    m_dmm->setValues(s.port);
-    m_gui->setValues(s.gui, s.display);
-    m_graph->setValues(s.graph);
-    m_integration->setValues(s.integration);
-    m_execute->setValues(s.external);
-}
-
 ProgramSettings ConfigDlg::pageValues() const
 {
     ProgramSettings s;
@@ -117,12 +92,6 @@ ProgramSettings ConfigDlg::pageValues() const
     s.integration = m_integration->values();
     s.external = m_execute->values();
     return s;
-}
-
-void ConfigDlg::storeCurrent(SettingsAreas areas)
-{
-    m_settings->setAreas(m_current, areas);
-    m_settings->flush();
 }
 
 void ConfigDlg::on_ui_list_currentItemChanged(QListWidgetItem *current, QListWidgetItem *)
@@ -143,6 +112,12 @@ void ConfigDlg::setPage(int id)
     }
 }
 
+int ConfigDlg::shownPage() const
+{
+    const auto *item = dynamic_cast<const ConfigItem *>(ui->ui_list->currentItem());
+    return item ? item->id() : MeterPage;
+}
+
 void ConfigDlg::on_ui_factoryDefaults_clicked()
 {
     if (auto *p = qobject_cast<PrefWidget *>(ui->ui_stack->currentWidget()))
@@ -160,29 +135,15 @@ void ConfigDlg::on_ui_buttonBox_clicked(QAbstractButton *button)
 
 void ConfigDlg::on_ui_buttonBox_accepted()
 {
-    const int colors = QColorDialog::customCount();
-    m_settings->set(QStringLiteral("Custom colors/count"), colors);
-    for (int n = 0; n < colors; ++n)
-        m_settings->set(customColorKey(n), QColorDialog::customColor(n));
-
-    if (m_geometry) {
-        const QRect rect = m_geometry();
-        if (rect.isValid())
-            m_settings->setWindowRect(rect);
-    }
-
-    // Without a printer yet there is no setup to store; the stored one stays.
-    if (m_printer)
-        storePrinter(m_printer);
-
-    if (auto *item = dynamic_cast<ConfigItem *>(ui->ui_list->currentItem()))
-        m_settings->set(QStringLiteral("Config/LastItem"), item->id());
+    // Every page hands its values back, so that the file holds the whole configuration.
+    m_settings.stampVersion();
+    for (PrefWidget *p : m_pages)
+        p->applySLOT();
+    m_settings.flush();
 
     const ProgramSettings next = pageValues();
     const SettingsAreas areas = m_current.changedIn(next);
     m_current = next;
-    // Every key, so that the file holds the whole configuration.
-    storeCurrent(ProgramSettings::all());
     emit accepted();
     if (areas)
         emit changed(m_current, areas);
@@ -195,156 +156,77 @@ void ConfigDlg::on_ui_buttonBox_rejected() { reject(); }
 
 void ConfigDlg::reject()
 {
-    m_settings->discardPending();
-    loadCustomColors();
-    showValues(m_current);
+    m_settings.discardPending();
+    for (PrefWidget *p : m_pages)
+        p->defaultsSLOT();
     QDialog::reject();
 }
 
-void ConfigDlg::loadCustomColors()
+void ConfigDlg::takeWindowSize(const ScaleSettings &inForce)
 {
-    const int colors = std::min(m_settings->getInt(QStringLiteral("Custom colors/count"), 0),
-                                QColorDialog::customCount());
-    for (int n = 0; n < colors; ++n)
-        QColorDialog::setCustomColor(n, m_settings->getColor(customColorKey(n), Qt::white));
-}
-
-QRect ConfigDlg::winRect() const { return m_settings->windowRect(); }
-
-void ConfigDlg::storeWindowRect(const QRect &rect)
-{
-    m_settings->setWindowRect(rect);
-    m_settings->flush();
-}
-
-void ConfigDlg::setGeometrySource(std::function<QRect()> source) { m_geometry = std::move(source); }
-
-void ConfigDlg::setPrinter(QPrinter *printer)
-{
-    m_printer = printer;
-    if (!printer)
-        return;
-    // Values outside the enumerations (a damaged configuration) leave that part of
-    // the printer's setup as it is.
-    if (const std::optional<QPageSize::PageSizeId> size = m_settings->printerPageSize())
-        printer->setPageSize(QPageSize(*size));
-    const int orientation = m_settings->getInt(QStringLiteral("Printer/page-orientation"), QPageLayout::Portrait);
-    if (orientation == QPageLayout::Portrait || orientation == QPageLayout::Landscape)
-        printer->setPageOrientation(QPageLayout::Orientation(orientation));
-    const int color = m_settings->getInt(QStringLiteral("Printer/color"), QPrinter::Color);
-    if (color == QPrinter::GrayScale || color == QPrinter::Color)
-        printer->setColorMode(QPrinter::ColorMode(color));
-    printer->setPrinterName(m_settings->getString(QStringLiteral("Printer/name"), QStringLiteral("lp")));
-    printer->setOutputFileName(m_settings->getString(QStringLiteral("Printer/filename"), QString()));
-    printer->setOutputFormat(m_settings->getBool(QStringLiteral("Printer/print-file"), false) ? QPrinter::PdfFormat
-                                                                                                : QPrinter::NativeFormat);
-}
-
-void ConfigDlg::storePrinter(QPrinter *printer)
-{
-    m_printer = printer;
-    const QPageLayout layout = printer->pageLayout();
-    m_settings->setPrinterPageSize(layout.pageSize().id());
-    m_settings->set(QStringLiteral("Printer/page-orientation"), int(layout.orientation()));
-    m_settings->set(QStringLiteral("Printer/color"), int(printer->colorMode()));
-    m_settings->set(QStringLiteral("Printer/name"), printer->printerName());
-    m_settings->set(QStringLiteral("Printer/filename"), printer->outputFileName());
-    m_settings->set(QStringLiteral("Printer/print-file"), printer->outputFormat() == QPrinter::PdfFormat);
-    m_settings->flush();
-}
-
-int ConfigDlg::tipId() const { return m_settings->getInt(QStringLiteral("Ohmix/tip-id"), 0); }
-
-void ConfigDlg::setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help)
-{
-    GuiSettings gui = m_current.gui;
-    gui.showDisplay = display;
-    gui.dmmToolbar = dmm;
-    gui.graphToolbar = graph;
-    gui.fileToolbar = file;
-    gui.helpToolbar = help;
-    if (gui == m_current.gui)
-        return;
-    m_current.gui = gui;
-    m_gui->setToolbarVisibility(display, dmm, graph, file, help);
-    storeCurrent(SettingsArea::Gui);
-}
-
-void ConfigDlg::setSampleTimeSLOT(int sampleTime)
-{
-    m_current.recorder = RecorderPrefs::withSampleTime(m_current.recorder, sampleTime);
-    RecorderSettings shown = m_recorder->values();
-    shown.rate = m_current.recorder.rate;
-    shown.rateUnit = m_current.recorder.rateUnit;
-    m_recorder->setValues(shown);
-    storeCurrent(SettingsArea::Recorder);
-}
-
-void ConfigDlg::setGraphSizeSLOT(int size, int length)
-{
-    m_current.scale = ScalePrefs::withGraphSize(m_current.scale, size, length);
+    m_current.scale.size = inForce.size;
+    m_current.scale.sizeUnit = inForce.sizeUnit;
     ScaleSettings shown = m_scale->values();
-    shown.size = m_current.scale.size;
-    shown.sizeUnit = m_current.scale.sizeUnit;
-    shown.length = m_current.scale.length;
-    shown.lengthUnit = m_current.scale.lengthUnit;
+    shown.size = inForce.size;
+    shown.sizeUnit = inForce.sizeUnit;
     m_scale->setValues(shown);
-    storeCurrent(SettingsArea::Scale);
 }
 
-void ConfigDlg::setShowTipsSLOT(bool show)
+void ConfigDlg::takeGui(const GuiSettings &inForce)
 {
-    m_current.gui.showTip = show;
-    m_gui->setShowTip(show);
-    storeCurrent(SettingsArea::Gui);
+    m_current.gui.showDisplay = inForce.showDisplay;
+    m_current.gui.dmmToolbar = inForce.dmmToolbar;
+    m_current.gui.graphToolbar = inForce.graphToolbar;
+    m_current.gui.fileToolbar = inForce.fileToolbar;
+    m_current.gui.helpToolbar = inForce.helpToolbar;
+    m_current.gui.showTip = inForce.showTip;
+    m_gui->setToolbarVisibility(inForce.showDisplay, inForce.dmmToolbar, inForce.graphToolbar, inForce.fileToolbar,
+                                inForce.helpToolbar);
+    m_gui->setShowTip(inForce.showTip);
 }
 
-void ConfigDlg::setCurrentTipSLOT(int tip)
-{
-    m_settings->set(QStringLiteral("Ohmix/tip-id"), tip);
-    m_settings->flush();
-}
-
-void ConfigDlg::zoomInSLOT(double fac) { zoomTo(ScalePrefs::zoomedIn(m_current.scale, fac)); }
-
-void ConfigDlg::zoomOutSLOT(double fac) { zoomTo(ScalePrefs::zoomedOut(m_current.scale, fac)); }
-
-void ConfigDlg::zoomTo(const ScaleSettings &next)
-{
-    // The window size is in force at once; the page keeps any other edit not yet applied.
-    m_current.scale = next;
-    ScaleSettings shown = m_scale->values();
-    shown.size = next.size;
-    shown.sizeUnit = next.sizeUnit;
-    m_scale->setValues(shown);
-    storeCurrent(SettingsArea::Scale);
-    emit zoomed();
-}
-
-void ConfigDlg::thresholdChangedSLOT(Threshold which, double value)
+SettingsArea ConfigDlg::withThreshold(ProgramSettings &s, Threshold which, double value)
 {
     // The line is the threshold of the edge in force, which the recorder has just moved:
-    // that edge's key and field take the value, whatever edge the page shows unapplied.
+    // that edge takes the value, whatever edge a page shows unapplied.
     const QString text = engnumber::toString(value);
     switch (which) {
     case Threshold::StartTrigger: {
-        const bool raising = m_current.recorder.startMode == RecorderSettings::RaisingThreshold;
+        const bool raising = s.recorder.startMode == RecorderSettings::RaisingThreshold;
+        (raising ? s.recorder.raisingThreshold : s.recorder.fallingThreshold) = text;
+        return SettingsArea::Recorder;
+    }
+    case Threshold::External:
+        (s.external.raising ? s.external.raisingThreshold : s.external.fallingThreshold) = text;
+        return SettingsArea::External;
+    case Threshold::Integration:
+        s.integration.threshold = text;
+        break;
+    }
+    return SettingsArea::Integration;
+}
+
+void ConfigDlg::takeThreshold(Threshold which, const ProgramSettings &inForce)
+{
+    // The edge in force's field takes the value; the page's other edits stay.
+    switch (which) {
+    case Threshold::StartTrigger: {
+        const bool raising = inForce.recorder.startMode == RecorderSettings::RaisingThreshold;
+        const QString &text = raising ? inForce.recorder.raisingThreshold : inForce.recorder.fallingThreshold;
         (raising ? m_current.recorder.raisingThreshold : m_current.recorder.fallingThreshold) = text;
-        m_recorder->setThreshold(raising, value);
-        storeCurrent(SettingsArea::Recorder);
+        m_recorder->setThreshold(raising, engnumber::toDouble(text));
         break;
     }
     case Threshold::External: {
-        const bool raising = m_current.external.raising;
+        const bool raising = inForce.external.raising;
+        const QString &text = raising ? inForce.external.raisingThreshold : inForce.external.fallingThreshold;
         (raising ? m_current.external.raisingThreshold : m_current.external.fallingThreshold) = text;
-        m_execute->setThreshold(raising, value);
-        storeCurrent(SettingsArea::External);
+        m_execute->setThreshold(raising, engnumber::toDouble(text));
         break;
     }
     case Threshold::Integration:
-        m_current.integration.threshold = text;
-        m_integration->setThreshold(value);
-        storeCurrent(SettingsArea::Integration);
+        m_current.integration.threshold = inForce.integration.threshold;
+        m_integration->setThreshold(engnumber::toDouble(inForce.integration.threshold));
         break;
     }
 }

@@ -5,13 +5,9 @@
 
 #include <QDialog>
 #include <QListWidgetItem>
-#include <QRect>
 #include <QString>
 
-#include <functional>
-
 class QAbstractButton;
-class QPrinter;
 class Settings;
 class PrefWidget;
 class RecorderPrefs;
@@ -37,47 +33,50 @@ private:
     int m_id;
 };
 
-// The preferences dialog. It owns the configuration store and the settings in force
-// (current()), read from the store at construction. Its seven pages edit copies: OK
-// and Apply take the pages' values, store them, and emit changed() with the areas that
-// differ from before; Cancel, Escape and the close button show the settings in force
-// again and store nothing. The program's own changes (the recorder's zoom, an import,
-// a dragged threshold, the tip dialog, the toolbars, the window geometry, the printer)
-// change their part of the settings in force and store it at once, without an apply.
+// The preferences dialog. It edits a copy of the settings in force (current()) on its
+// seven pages; the configuration store is lent to it by the program and outlives it. Each
+// page is driven only through its base's three slots: defaultsSLOT shows the values in force
+// (the store holds them: every change in force is stored at once), factoryDefaultsSLOT the
+// factory values, applySLOT hands the page's values back into the store. OK and Apply apply
+// every page, write the store and emit changed() with the areas that differ from the copy;
+// Cancel, Escape and the close button drop what was not applied and show the values in force
+// again. The program's own changes (a zoom step, a dragged threshold, the tip dialog, the
+// toolbars) are made and stored by the program, which hands them to the dialog's copy with
+// the take functions.
 class ConfigDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Runs the start-up notices of the configuration store (first run, upgrade,
-    // conversion) once the store is read; the default shows none.
-    using NoticeHook = std::function<void(Settings &)>;
-
     // The pages, by list row and stack index.
     enum PageId { RecorderPage = 0, ScalePage, MeterPage, GuiPage, GraphPage, IntegrationPage, ExecutePage, PageCount };
     // The thresholds a line dragged in the recorder sets.
     enum class Threshold { StartTrigger, External, Integration };
 
-    explicit ConfigDlg(QWidget *parent = nullptr, NoticeHook showNotices = NoticeHook());
+    // Shows the store's values and its last page (a page id that matches none: the meter page).
+    explicit ConfigDlg(Settings &settings, QWidget *parent = nullptr);
     ~ConfigDlg() override;
 
-    // The settings in force: what the last OK or Apply took, with the program's own
-    // changes since.
+    // The dialog's copy of the settings in force: what the pages showed at construction
+    // (they bring damaged values into their ranges), then what the last OK or Apply took,
+    // with the program's own changes handed over since.
     const ProgramSettings &current() const { return m_current; }
 
     void setPage(int id);
-    // The stored window rectangle (frame position, window size).
-    QRect winRect() const;
-    // Stores the window rectangle now.
-    void storeWindowRect(const QRect &rect);
-    // Where OK and Apply take the window's rectangle from; without one they store none.
-    void setGeometrySource(std::function<QRect()> source);
-    void setPrinter(QPrinter *printer);
-    // Stores the printer's setup now.
-    void storePrinter(QPrinter *printer);
-    int tipId() const;
-    // The window's toolbars as the user left them; stored at once.
-    void setToolbarVisibility(bool display, bool dmm, bool graph, bool file, bool help);
+    // The page shown now.
+    int shownPage() const;
+
+    // The program's own changes of the settings in force, which it has stored: the copy takes
+    // them and the page shows them, keeping every other edit not yet applied. A zoom step's
+    // window size; a dragged threshold (of the edge in force); the toolbars and the tips box.
+    void takeWindowSize(const ScaleSettings &inForce);
+    void takeThreshold(Threshold which, const ProgramSettings &inForce);
+    void takeGui(const GuiSettings &inForce);
+
+    // The settings in force after a threshold dragged to value: the threshold of the edge in
+    // force (the start mode's, the external command's edge) in engineering notation. Gives the
+    // area that changed.
+    static SettingsArea withThreshold(ProgramSettings &s, Threshold which, double value);
 
 signals:
     // OK or Apply has stored the pages. (The dialog never calls QDialog::accept, so the
@@ -85,32 +84,16 @@ signals:
     void accepted();
     // OK or Apply took values that differ from the settings in force in these areas.
     void changed(const ProgramSettings &settings, SettingsAreas areas);
-    // A zoom step has changed the window size in force.
-    void zoomed();
 
 public slots:
-    // The apply path: store the custom colours, the window rectangle, the shown page and
-    // every page's values in one flush, emit accepted() and, for what differs, changed();
-    // hides the dialog when reached through OK.
+    // The apply path: every page's applySLOT, one flush, then accepted() and, for what
+    // differs, changed(); hides the dialog when reached through OK.
     void on_ui_buttonBox_accepted();
     // The cancel path, as reject().
     void on_ui_buttonBox_rejected();
-    // Cancel, Escape and the close button: drop queued values, show the settings in
-    // force on every page, hide.
+    // Cancel, Escape and the close button: drop queued values, every page's defaultsSLOT,
+    // hide.
     void reject() override;
-    // The sampling period (seconds) and the window size and length (seconds) of a file
-    // the recorder has imported.
-    void setSampleTimeSLOT(int sampleTime);
-    void setGraphSizeSLOT(int size, int length);
-    // The tip dialog's "show tips" box.
-    void setShowTipsSLOT(bool show);
-    void setCurrentTipSLOT(int tip);
-    void zoomInSLOT(double fac);
-    void zoomOutSLOT(double fac);
-    // A threshold line dragged in the recorder: the threshold of the edge in force (the
-    // start mode's, the external command's edge) in engineering notation, in force and
-    // stored at once, and shown in that edge's field; the page's other edits stay.
-    void thresholdChangedSLOT(Threshold which, double value);
 
 protected slots:
     void on_ui_list_currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
@@ -120,18 +103,11 @@ protected slots:
 private:
     PrefWidget *page(int id) const;
     void showPage(int id);
-    // A zoom step's window size, in force and stored at once, shown on the scale page.
-    void zoomTo(const ScaleSettings &next);
-    // Every page shows s.
-    void showValues(const ProgramSettings &s);
     // What the pages hold now.
     ProgramSettings pageValues() const;
-    // Stores the areas of the settings in force now.
-    void storeCurrent(SettingsAreas areas);
-    void loadCustomColors();
 
     Ui::UIConfigDlg *ui;
-    Settings *m_settings = nullptr;
+    Settings &m_settings;
     RecorderPrefs *m_recorder = nullptr;
     ScalePrefs *m_scale = nullptr;
     DmmPrefs *m_dmm = nullptr;
@@ -139,8 +115,7 @@ private:
     GraphPrefs *m_graph = nullptr;
     IntegrationPrefs *m_integration = nullptr;
     ExecutePrefs *m_execute = nullptr;
+    PrefWidget *m_pages[PageCount] = {};
     ProgramSettings m_current;
-    std::function<QRect()> m_geometry;
-    QPrinter *m_printer = nullptr; // not owned
     bool m_okPressed = false;
 };

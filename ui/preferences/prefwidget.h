@@ -8,10 +8,10 @@
 class Settings;
 
 // Base of every preference page. A page edits a copy of its value struct
-// (config/settingsvalues.h): setValues() shows one, values() hands back what the widgets
-// hold now. The preferences dialog creates a page, gives it its number, and drives it
-// through those; a page never talks to the dialog. The three slots below work on a
-// configuration store given with setConfig() (the page tests and the fuzzers use them).
+// (core/settings/settingsvalues.h): setValues() shows one, values() hands back what the
+// widgets hold now. The preferences dialog creates a page, gives it its number and the
+// configuration store (setConfig), and drives it only through the three slots below, as
+// the page tests and the settings fuzz target do; a page never talks to the dialog.
 class PrefWidget : public QWidget
 {
     Q_OBJECT
@@ -31,11 +31,15 @@ public:
     void setId(int id) { m_id = id; }
 
 public slots:
-    // Show the store's values, read defaults for missing keys; writes nothing.
+    // Show the values in force: the store's (every change in force is stored at once),
+    // read defaults for missing keys; writes nothing. The dialog's construction and its
+    // Cancel.
     virtual void defaultsSLOT() = 0;
-    // Show the page's factory values; neither reads nor writes the store.
+    // Show the page's factory values; neither reads nor writes the store. The dialog's
+    // Factory defaults button, for the page shown.
     virtual void factoryDefaultsSLOT() = 0;
-    // Queue the page's values in the store (set only; flush() writes them).
+    // Hand the page's values back: queued in the store (set only; flush() writes them).
+    // The dialog's OK and Apply, for every page.
     virtual void applySLOT() = 0;
 
 protected:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/recording/printdlg.h"
 
+#include "core/settings/settings.h"
 #include "ui/resources/resources.h"
 #include "ui_UIPrintDlg.h"
 
@@ -10,6 +11,32 @@
 #include <QWhatsThis>
 
 namespace ohmix {
+
+void applyPrinterSettings(const PrinterSettings &stored, QPrinter &printer)
+{
+    if (const std::optional<QPageSize::PageSizeId> size = Settings::pageSizeOfStoredNumber(stored.pageSize))
+        printer.setPageSize(QPageSize(*size));
+    if (stored.orientation == QPageLayout::Portrait || stored.orientation == QPageLayout::Landscape)
+        printer.setPageOrientation(QPageLayout::Orientation(stored.orientation));
+    if (stored.colorMode == QPrinter::GrayScale || stored.colorMode == QPrinter::Color)
+        printer.setColorMode(QPrinter::ColorMode(stored.colorMode));
+    printer.setPrinterName(stored.name);
+    printer.setOutputFileName(stored.fileName);
+    printer.setOutputFormat(stored.printToFile ? QPrinter::PdfFormat : QPrinter::NativeFormat);
+}
+
+PrinterSettings printerSettings(const QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    PrinterSettings s;
+    s.pageSize = Settings::storedPageSizeNumber(layout.pageSize().id());
+    s.orientation = int(layout.orientation());
+    s.colorMode = int(printer.colorMode());
+    s.name = printer.printerName();
+    s.fileName = printer.outputFileName();
+    s.printToFile = printer.outputFormat() == QPrinter::PdfFormat;
+    return s;
+}
 
 PrintDlg::PrintDlg(QWidget *parent)
     : QDialog(parent), ui(new Ui::UIPrintDlg)

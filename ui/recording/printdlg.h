@@ -7,12 +7,19 @@
 
 class QPrintDialog;
 class QPrinter;
+struct PrinterSettings;
 
 namespace Ui {
 class UIPrintDlg;
 }
 
 namespace ohmix {
+
+// The stored printer setup onto a printer; a stored number outside its enumeration (a
+// damaged configuration) leaves that part of the printer's setup as it is.
+void applyPrinterSettings(const PrinterSettings &stored, QPrinter &printer);
+// The printer's setup as stored.
+PrinterSettings printerSettings(const QPrinter &printer);
 
 // Collects a title and a comment for the printout of the recorder graph and
 // describes the selected printer. Created once and reused: title and comment

@@ -25,9 +25,6 @@ namespace ohmix {
 
 namespace {
 
-// Where both file dialogs start: the last exported or imported file.
-const QString LastPathKey = QStringLiteral("Ohmix/LastUsesPath");
-
 QPixmap programIcon()
 {
     initResources();
@@ -47,13 +44,13 @@ QWidget *RecordingActions::dialogWindow() const { return m_dialogs ? m_dialogs->
 
 QString RecordingActions::lastPath() const
 {
-    return m_settings ? m_settings->getString(LastPathKey, QString()) : QString();
+    return m_settings ? m_settings->recent().lastPath : QString();
 }
 
 void RecordingActions::rememberPath(const QString &path)
 {
     if (m_settings)
-        m_settings->set(LastPathKey, QFileInfo(path).absoluteFilePath());
+        m_settings->setRecent(RecentFiles{QFileInfo(path).absoluteFilePath()});
 }
 
 // ---------------------------------------------------------------------------------------------

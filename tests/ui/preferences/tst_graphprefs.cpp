@@ -200,12 +200,15 @@ private slots:
         QCOMPARE(m_page->bgColor(), QColor(255, 255, 255));
         QCOMPARE(m_page->pointMode(), 4); // the drawing style is read as usual
 
+        // A colour stored later in the same run (an apply) is in force: a Cancel shows it;
+        // the others, not written yet, still show their defaults.
         m_config->set(QStringLiteral("Graph/data"), QColor(Qt::red));
         m_config->flush();
         scramble();
         m_page->defaultsSLOT();
         for (const ColorOption &option : colorOptions)
-            QCOMPARE((m_page.get()->*option.query)(), QColor(option.defaultColor));
+            QCOMPARE((m_page.get()->*option.query)(),
+                     qstrcmp(option.key, "Graph/data") == 0 ? QColor(Qt::red) : QColor(option.defaultColor));
     }
 };
 

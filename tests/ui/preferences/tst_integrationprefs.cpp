@@ -236,12 +236,14 @@ private slots:
         QCOMPARE(m_page->intColor(), darkBlue);
         QCOMPARE(m_page->intScale(), 5.0);
 
+        // A colour stored later in the same run (an apply) is in force: a Cancel shows it;
+        // the other, not written yet, still shows its default.
         m_config->set(QStringLiteral("Graph/integration-threshold"), QColor(Qt::red));
         m_config->flush();
         scramble();
         m_page->defaultsSLOT();
         QCOMPARE(m_page->intColor(), darkBlue);
-        QCOMPARE(m_page->intThresholdColor(), darkBlue);
+        QCOMPARE(m_page->intThresholdColor(), QColor(Qt::red));
     }
 
     void junkColourShowsDarkBlue()
