@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes reading the configuration: the input is the text of the configuration file
 // (Ohmix/Ohmix.conf). Every stored key is read with each typed getter, then every
-// preference page shows the stored values and applies them. The applied values must be
-// valid, and showing and applying them a second time must store the same values again.
+// preference page shows the stored values and applies them through the slots the
+// preferences dialog drives, and the structs the window stores at its close are read and
+// written back. The applied values must be valid, and doing it all a second time must store
+// the same values again.
 
 #include "app/welcome.h"
+#include "core/meter/readevent.h"
 #include "core/settings/settings.h"
 #include "ui/preferences/executeprefs.h"
 #include "ui/preferences/graphprefs.h"
@@ -87,29 +90,27 @@ bool sameStored(const QVariantMap &a, const QVariantMap &b)
     return same;
 }
 
-int storedInt(const QVariantMap &values, const char *key)
+// The line and protocol settings that the meter page applied are ones the meter can use.
+void checkMeterSettings(const PortSettings &port)
 {
-    return values.value(QString::fromLatin1(key)).toInt();
+    check(port.baudIndex >= 0 && port.baudIndex <= 6, "applied baud index outside 0..6");
+    check(port.bits >= 5 && port.bits <= 8, "applied data bits outside 5..8");
+    check(port.stopBits == 1 || port.stopBits == 2, "applied stop bits neither 1 nor 2");
+    check(port.parity == 0 || port.parity == 2 || port.parity == 3, "applied parity code not 0, 2 or 3");
+    check(port.displayIndex >= 0 && port.displayIndex <= 9, "applied display index outside 0..9");
+    check(port.dataFormat >= 0 && port.dataFormat < ReadEvent::FormatCount, "applied data format names no protocol");
+    check(port.numValues >= 1 && port.numValues <= 4, "applied number of values outside 1..4");
 }
 
-// The line and protocol settings that the meter page applied are ones the meter can use.
-void checkMeterSettings(const QVariantMap &values)
+// What the window stores beside the pages when it closes: every struct of the table as read.
+void storeTheRest(Settings &config)
 {
-    const int baud = storedInt(values, "Port settings/baud");
-    check(baud >= 0 && baud <= 6, "applied baud index outside 0..6");
-    const int bits = storedInt(values, "Port settings/bits");
-    check(bits >= 5 && bits <= 8, "applied data bits outside 5..8");
-    const int stopBits = storedInt(values, "Port settings/stop-bits");
-    check(stopBits == 1 || stopBits == 2, "applied stop bits neither 1 nor 2");
-    const int parity = storedInt(values, "Port settings/parity");
-    check(parity == 0 || parity == 2 || parity == 3, "applied parity code not 0, 2 or 3");
-    const int display = storedInt(values, "DMM/display");
-    check(display >= 0 && display <= 9, "applied display index outside 0..9");
-    const int format = storedInt(values, "DMM/data-format");
-    check(format >= 0 && format <= 10, "applied data format outside 0..10");
-    const int numValues = storedInt(values, "DMM/number-of-values");
-    check(numValues >= 1 && numValues <= 4, "applied number of values outside 1..4");
+    config.setSession(config.session());
+    config.setPrinter(config.printer());
+    config.setRecent(config.recent());
+    config.setCustomColors(config.customColors());
 }
+
 // What the recorder and scale pages offer the recorder: a sampling period of at least one
 // tick, spans whose ticks fit an int, and finite scale limits.
 void checkRecorderSettings(const Pages &pages)
@@ -205,15 +206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         welcome::notices(config);
 
         pages->showAndApply(&config);
+        storeTheRest(config);
         config.flush();
+        check(config.customColors().size() <= Settings::MaxCustomColors, "more custom colours than the dialog has");
     }
     const QVariantMap first = storedValues();
-    checkMeterSettings(first);
+    checkMeterSettings(Settings().port());
     checkRecorderSettings(*pages);
 
     {
         Settings config;
         pages->showAndApply(&config);
+        storeTheRest(config);
         config.flush();
     }
     check(sameStored(first, storedValues()), "showing and applying the applied values changed them");
