@@ -183,7 +183,14 @@ QString DmmPrefs::deviceListText() const { return metermodels::confirmedModelsTe
 
 void DmmPrefs::setValues(const PortSettings &v)
 {
-    setPortText(v.device);
+    if (v.device.isEmpty()) {
+        // No device stored: the first port listed, as a new page shows, so that a Cancel
+        // on a fresh configuration drops a device typed since.
+        ui->port->setCurrentIndex(ui->port->count() > 0 ? 0 : -1);
+        ui->port->setEditText(ui->port->count() > 0 ? ui->port->itemText(0) : QString());
+    } else {
+        setPortText(v.device);
+    }
     const PortSettings read;
     // A stored index that names no item (a damaged or hand-edited file) shows the read
     // default, so the page never offers a setting the meter cannot use.

@@ -273,6 +273,9 @@ private slots:
         dlg->setPage(ConfigDlg::MeterPage);
         auto *bits = w<QComboBox>(dlg.get(), "bitsCombo");
         bits->setCurrentIndex(0); // 5 data bits
+        auto *port = w<QComboBox>(dlg.get(), "port");
+        const QString shownPort = port->currentText();
+        port->setEditText(QStringLiteral("/dev/typed-but-cancelled"));
         w<QSpinBox>(dlg.get(), "sampleEvery")->setValue(21);
         if (how == 0)
             QTest::keyClick(dlg.get(), Qt::Key_Escape);
@@ -282,6 +285,7 @@ private slots:
             click(*dlg, QDialogButtonBox::Cancel);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(bits->currentIndex(), 2);
+        QCOMPARE(port->currentText(), shownPort);
         QCOMPARE(w<QSpinBox>(dlg.get(), "sampleEvery")->value(), 1);
 
         Settings &store = *m_stores.back();
