@@ -29,6 +29,7 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
@@ -99,10 +100,16 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     connect(m_actions, &ohmix::RecordingActions::error, this, &MainWid::error);
     ohmix::applyPrinterSettings(m_settings.printer(), m_printer);
 
-    connect(m_dmm, &DMM::reading, this, &MainWid::valueSLOT);
+    // The road of a reading: the meter hands each one to the display, to the recorder's feed
+    // (which tells the recorder of a new measurement at once) and to the min/max memory, in
+    // this order; a meter that falls silent or is lost is a gap for each of them.
+    m_feed.setMeasurementHandler([this](const QString &unit, const QString &mode) {
+        m_graph->recorder()->setMeasurement(unit, mode);
+    });
+    for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
+        m_dmm->readings().addSink(sink);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
     connect(m_dmm, &DMM::connectionLost, this, &MainWid::connectionLostSLOT);
-    connect(m_dmm, &DMM::noData, this, &MainWid::noDataSLOT);
     connect(m_graph, &DMMGraph::info, this, &MainWid::info);
     connect(m_graph, &DMMGraph::error, this, &MainWid::error);
     connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
@@ -168,7 +175,19 @@ MainWid::MainWid(Settings &store, QWidget *parent)
         showTipsSLOT();
 }
 
-MainWid::~MainWid() = default;
+MainWid::~MainWid()
+{
+    // The meter is a child and outlives the members: it must not hand a reading to a sink gone.
+    for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
+        m_dmm->readings().removeSink(sink);
+}
+
+void MainWid::setDisplay(DisplayWid *display)
+{
+    m_display = display;
+    m_displaySink.setDisplay(display);
+    m_minMaxSink.setDisplay(display);
+}
 
 void MainWid::setConsoleLogging(bool on) { m_dmm->setConsoleLogging(on); }
 
@@ -261,39 +280,11 @@ void MainWid::setCurrentTipSLOT(int tip)
     storeSession();
 }
 
-void MainWid::valueSLOT(const Reading &reading)
-{
-    if (m_display)
-        m_display->showReading(reading);
-    if (reading.id != 0)
-        return;
+void MainWid::resetSLOT() { m_minMaxSink.reset(); }
 
-    // Another quantity, unit or mode: the recorder takes the new measurement, and the memory
-    // starts afresh by itself.
-    if (!m_haveMain || !reading.sameScale(m_main))
-        m_graph->recorder()->setMeasurement(RecorderFeed::recordedUnit(reading), RecorderFeed::recordedMode(reading));
-    m_main = reading;
-    m_haveMain = true;
-    m_feed.take(reading);
-    if (m_minMax.update(reading) && m_display)
-        m_display->showMinMax(m_minMax);
-}
-
-void MainWid::resetSLOT()
-{
-    m_minMax.reset();
-    if (m_display)
-        m_display->showMinMax(m_minMax);
-}
-
-void MainWid::blankReadings()
-{
-    m_feed.clear();
-    if (m_display)
-        m_display->clearReadings();
-}
-
-void MainWid::noDataSLOT() { blankReadings(); }
+// The controller ends or begins the connection itself here: a close on purpose marks no gap
+// of its own (a reopen for new port settings goes on where it stopped).
+void MainWid::blankReadings() { m_dmm->readings().publishGap(ReadingGap::Ended); }
 
 void MainWid::meterGone()
 {
@@ -326,7 +317,7 @@ void MainWid::connectSLOT(bool on)
     if (on) {
         // A new connection starts with an empty memory and takes the unit of its first reading.
         resetSLOT();
-        m_haveMain = false;
+        m_feed.newConnection();
         if (!m_dmm->open()) {
             // The status bar shows why; nothing is connected and the recorder keeps its data.
             meterGone();
@@ -345,11 +336,10 @@ void MainWid::connectSLOT(bool on)
 void MainWid::connectionLostSLOT()
 {
     // The meter has closed the port and shown why. While it tries to open the device again
-    // the connection and a running recording go on: the ticks without readings are the gap.
-    if (m_dmm->isReconnecting()) {
-        blankReadings();
+    // the connection and a running recording go on: the ticks without readings are the gap,
+    // and the sinks have heard of it from the meter.
+    if (m_dmm->isReconnecting())
         return;
-    }
     meterGone();
 }
 

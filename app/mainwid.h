@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/displaysinks.h"
 #include "app/recorderfeed.h"
 #include "ui/preferences/configdlg.h"
 #include "core/settings/settingsvalues.h"
-#include "core/meter/minmax.h"
 #include "core/meter/reading.h"
 #include "core/recording/journal.h"
 
@@ -31,10 +31,10 @@ class PrintDlg;
 class RecordingActions;
 }
 
-// The controller in the middle of the main window: passes every reading of the meter to
-// the display (with the min/max memory of the main value), feeds the main value to the
-// recorder every 100 ms (or tells it that there is none), opens and closes the meter,
-// blanks the display while no meter speaks, pushes the settings of the preferences
+// The controller in the middle of the main window: plugs the display, the min/max memory of
+// the main value and the recorder's feed into the meter as sinks of its readings, feeds the
+// main value to the recorder every 100 ms (or tells it that there is none), opens and closes
+// the meter, blanks the display while no meter speaks, pushes the settings of the preferences
 // dialog that changed into meter, display, recorder and window, launches the external
 // command on the recorder's threshold, and guards the way out against unsaved data.
 class MainWid : public QFrame
@@ -46,7 +46,7 @@ public:
     explicit MainWid(Settings &settings, QWidget *parent = nullptr);
     ~MainWid() override;
 
-    void setDisplay(DisplayWid *display) { m_display = display; }
+    void setDisplay(DisplayWid *display);
     void setConsoleLogging(bool on);
 
     // The stored window rectangle and the settings in force.
@@ -83,9 +83,9 @@ public:
     ConfigDlg *configDlg() const { return m_configDlg; }
     TipDlg *tipDlg() const { return m_tipDlg; }
     QProcess *process() const { return m_process; }
-    const MinMax &minMax() const { return m_minMax; }
+    const MinMax &minMax() const { return m_minMaxSink.memory(); }
     // The latest main reading (value index 0); a default reading before the first one.
-    const Reading &mainReading() const { return m_main; }
+    const Reading &mainReading() const { return m_feed.latest(); }
     const RecorderFeed &recorderFeed() const { return m_feed; }
     bool isConnected() const { return m_connected; }
     // Launches of the external command skipped because it was still running.
@@ -107,7 +107,6 @@ signals:
     void connectionLost();
 
 public slots:
-    void valueSLOT(const Reading &reading);
     void resetSLOT();
     void connectSLOT(bool on);
     void quitSLOT();
@@ -147,7 +146,6 @@ private slots:
     // The application's event loop has ended: after a close agreed to, the journal goes.
     void programEndsSLOT();
     void connectionLostSLOT();
-    void noDataSLOT();
     void processErrorSLOT(QProcess::ProcessError processError);
     void launchedSLOT();
 
@@ -169,8 +167,8 @@ private:
     QString askSaveName(const QString &suggested);
     // Writes a journal's recording to a file the user names; true when it was written.
     bool saveLeftover(const ohmix::Journal::Contents &left);
-    // No meter speaks: the display and the recorder's feed lose their reading; the min/max
-    // memory stays until Reset or the next connect.
+    // No meter speaks: a gap for every sink of the meter, so the display and the recorder's
+    // feed lose their reading; the min/max memory stays until Reset or the next connect.
     void blankReadings();
     // The connection ended without the user (lost, or the port would not open again).
     void meterGone();
@@ -189,10 +187,10 @@ private:
     DMMGraph *m_graph = nullptr;
     ohmix::RecordingActions *m_actions = nullptr;
     DMM *m_dmm = nullptr;
-    MinMax m_minMax;
-    Reading m_main;          // the latest main reading
-    bool m_haveMain = false; // m_main holds a reading of this connection
+    // The meter's sinks, plugged in at construction in this order and taken out at destruction.
+    DisplaySink m_displaySink;
     RecorderFeed m_feed;
+    MinMaxSink m_minMaxSink;
     Settings &m_settings;
     ProgramSettings m_current;  // the settings in force
     SessionSettings m_session;  // window rectangle, last preferences page, tip

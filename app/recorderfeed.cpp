@@ -5,6 +5,12 @@
 
 void RecorderFeed::take(const Reading &reading)
 {
+    if (reading.id != 0)
+        return;
+    // Another quantity, unit or mode: the recorder takes the new measurement.
+    if ((!m_measured || !reading.sameScale(m_latest)) && m_measurement)
+        m_measurement(recordedUnit(reading), recordedMode(reading));
+    m_measured = true;
     m_latest = reading;
     m_has = true;
 }

@@ -6,15 +6,20 @@
 // reading older than the period, or none at all is no value, and the recorder is told so
 // instead of being handed an old or invented number. A reading the meter holds (HOLD) is no
 // new measurement either: the recorder is told that the meter holds.
+// The feed is a sink of the meter: it takes the main readings (value index 0) and drops the
+// others, and it loses its reading at every gap. A main reading of another measurement than
+// the last one (or the first of a connection) is told to the recorder at once.
 
 #include "core/meter/reading.h"
+#include "core/meter/readingsink.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
-class RecorderFeed
+class RecorderFeed : public ReadingSink
 {
 public:
     // What one sampling tick hands the recorder.
@@ -29,10 +34,22 @@ public:
         bool relative = false; // with Value: a difference to the meter's reference (REL)
     };
 
-    // The latest main reading; stamped with the monotonic clock of steadyNowNs().
-    void take(const Reading &reading);
-    // No reading until the next one (disconnected, the meter fell silent).
+    // The latest main reading; stamped with the monotonic clock of steadyNowNs(). Readings of
+    // other value indexes are not the recorder's.
+    void take(const Reading &reading) override;
+    // No reading until the next one (disconnected, the meter fell silent, the device lost).
+    void gap(ReadingGap) override { clear(); }
     void clear() { m_has = false; }
+
+    // Hears the measurement, as recordedUnit() and recordedMode(), of each main reading of
+    // another scale (Reading::sameScale) than the one before, and of the first one after
+    // newConnection().
+    using MeasurementHandler = std::function<void(const QString &unit, const QString &mode)>;
+    void setMeasurementHandler(MeasurementHandler handler) { m_measurement = std::move(handler); }
+    // A connection begins: its first main reading tells its measurement whatever came before.
+    void newConnection() { m_measured = false; }
+    // The latest main reading taken (a default reading before the first); it stays through gaps.
+    const Reading &latest() const { return m_latest; }
 
     // The tick at nowNs when no reading older than maxAgeNs may be used.
     Tick tickAt(qint64 nowNs, qint64 maxAgeNs) const;
@@ -50,5 +67,7 @@ public:
 
 private:
     Reading m_latest;
-    bool m_has = false;
+    bool m_has = false;      // m_latest is the reading in force
+    bool m_measured = false; // m_latest's measurement has been told in this connection
+    MeasurementHandler m_measurement;
 };

@@ -580,7 +580,7 @@ private slots:
         QVERIFY(tips->currentTipIndex() >= 0 && tips->currentTipIndex() < TipDlg::tips().size());
 
         // The recorder works with what it was given.
-        c->valueSLOT(dcVolts(2.0));
+        c->dmm()->readings().publish(dcVolts(2.0));
         c->graph()->startSLOT();
         for (int i = 0; i < 25; ++i)
             c->graph()->addValue(2.0);

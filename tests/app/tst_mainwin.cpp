@@ -292,9 +292,9 @@ void TestMainWin::scaleChangeStartsNewMemoryAndUnit()
     Settings winSettings;
     MainWin win(winSettings);
     MainWid *c = win.controller();
-    c->valueSLOT(first);
+    c->dmm()->readings().publish(first);
     QCOMPARE(c->graph()->sampleUnit(), units::shownSymbol(first.unit));
-    c->valueSLOT(second);
+    c->dmm()->readings().publish(second);
     QTEST(c->minMax().minimum().value, "minimum");
     QTEST(c->minMax().maximum().value, "maximum");
     QTEST(c->graph()->sampleUnit(), "unit");
@@ -348,17 +348,17 @@ void TestMainWin::overloadIsNoNumber()
     Settings winSettings;
     MainWin win(winSettings);
     MainWid *c = win.controller();
-    c->valueSLOT(dcVolts(2.0));
-    c->valueSLOT(dcVolts(1.0));
+    c->dmm()->readings().publish(dcVolts(2.0));
+    c->dmm()->readings().publish(dcVolts(1.0));
     QVERIFY(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
-    c->valueSLOT(overload(BaseUnit::Volt, QStringLiteral("DC"), QStringLiteral("V")));
+    c->dmm()->readings().publish(overload(BaseUnit::Volt, QStringLiteral("DC"), QStringLiteral("V")));
     QCOMPARE(win.display()->value(0), QStringLiteral("  0L"));
     QCOMPARE(c->minMax().minimum().value, 1.0);
     QCOMPARE(c->minMax().maximum().value, 2.0);
     QCOMPARE(win.display()->minValue(), dcVolts(1.0).display);
     QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
     // The next number is recorded again.
-    c->valueSLOT(dcVolts(1.5));
+    c->dmm()->readings().publish(dcVolts(1.5));
     QCOMPARE(c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000), std::optional<double>(1.5));
 }
 
@@ -711,20 +711,20 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
         return int(QMessageBox::No);
     });
     QSignalSpy status(c, &MainWid::error);
-    c->valueSLOT(dcVolts(0.0));
+    c->dmm()->readings().publish(dcVolts(0.0));
     c->startSLOT();
     QTRY_COMPARE(c->graph()->sampleCount(), 1); // the recorder has seen the 0
     // The controller's 100 ms feed carries the value across the threshold.
-    c->valueSLOT(dcVolts(2.0));
+    c->dmm()->readings().publish(dcVolts(2.0));
     QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2, 10000);
     QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Launched %1").arg(script));
     QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("%1 terminated with exit code 3.").arg(script));
 
     // Down and up again within the same recording: nothing more is launched.
-    c->valueSLOT(dcVolts(0.0));
+    c->dmm()->readings().publish(dcVolts(0.0));
     const int ticks = c->graph()->sampleCount();
     QTRY_VERIFY(c->graph()->sampleCount() > ticks);
-    c->valueSLOT(dcVolts(2.0));
+    c->dmm()->readings().publish(dcVolts(2.0));
     const int later = c->graph()->sampleCount();
     QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > later, 5000);
     QCOMPARE(status.count(), 2);

@@ -4,6 +4,7 @@
 #include "app/mainwid.h"
 #include "core/settings/settings.h"
 #include "app/recorderfeed.h"
+#include "core/meter/dmm.h"
 #include "core/recording/datafile.h"
 #include "ui/plot/dmmgraph.h"
 #include "core/recording/recorder.h"
@@ -81,6 +82,8 @@ private slots:
     void tickOfTheLatestReading_data();
     void tickOfTheLatestReading();
     void clearedUntilTheNextReading();
+    void measurementToldOnEachChange_data();
+    void measurementToldOnEachChange();
     void recordedUnitAndMode_data();
     void recordedUnitAndMode();
     void controllerKeepsModesApartAndHoldOut();
@@ -160,6 +163,59 @@ void TestRecorderFeed::clearedUntilTheNextReading()
     QCOMPARE(feed.valueAt(r.steadyNs, Period), std::optional<double>(5.0));
 }
 
+// The feed as a sink of the meter: what the recorder is told of the measurement. Each event is
+// a reading ("V DC", "mV DC" for the same scale with another prefix, "V AC", and "A DC #1" for
+// a reading of value index 1), "gap" or "new connection"; `told` lists the measurements told.
+void TestRecorderFeed::measurementToldOnEachChange_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("latestMode");
+    QTest::newRow("the first main reading") << QStringList{"V DC"} << QStringList{"V DC"} << "DC";
+    QTest::newRow("the same scale with another prefix")
+        << QStringList{"V DC", "mV DC", "V DC"} << QStringList{"V DC"} << "DC";
+    QTest::newRow("another mode") << QStringList{"V DC", "V AC", "V DC"} << QStringList{"V DC", "V AC", "V DC"}
+                                  << "DC";
+    QTest::newRow("another value index is not the recorder's")
+        << QStringList{"V AC", "A DC #1"} << QStringList{"V AC"} << "AC";
+    QTest::newRow("a gap keeps the measurement told") << QStringList{"V DC", "gap", "V DC"} << QStringList{"V DC"}
+                                                      << "DC";
+    QTest::newRow("a new connection tells it again")
+        << QStringList{"V DC", "new connection", "V DC"} << QStringList{"V DC", "V DC"} << "DC";
+}
+
+void TestRecorderFeed::measurementToldOnEachChange()
+{
+    QFETCH(QStringList, events);
+    RecorderFeed feed;
+    QStringList told;
+    feed.setMeasurementHandler([&told](const QString &unit, const QString &mode) { told << unit + ' ' + mode; });
+    ReadingSource source;
+    source.addSink(&feed);
+    for (const QString &event : events) {
+        if (event == QLatin1String("gap")) {
+            source.publishGap(ReadingGap::Silent);
+            continue;
+        }
+        if (event == QLatin1String("new connection")) {
+            feed.newConnection();
+            continue;
+        }
+        const QStringList words = event.split(QLatin1Char(' '));
+        const BaseUnit unit = words.at(0).endsWith(QLatin1Char('V')) ? BaseUnit::Volt : BaseUnit::Ampere;
+        Reading r = reading(1.0, unit, words.at(1), 0, words.at(0));
+        if (words.size() > 2)
+            r.id = words.at(2).mid(1).toInt();
+        source.publish(r);
+    }
+    QTEST(told, "told");
+    QTEST(feed.latest().mode, "latestMode");
+    // A gap leaves no value for the next tick; a reading afterwards gives one again.
+    QVERIFY(feed.valueAt(feed.latest().steadyNs, Period).has_value());
+    source.publishGap(ReadingGap::Ended);
+    QVERIFY(!feed.valueAt(feed.latest().steadyNs, Period).has_value());
+}
+
 void TestRecorderFeed::recordedUnitAndMode_data()
 {
     QTest::addColumn<Reading>("reading");
@@ -186,7 +242,7 @@ void TestRecorderFeed::recordedUnitAndMode()
     QTEST(RecorderFeed::recordedMode(reading), "mode");
 }
 
-// One meter session through the controller's reading slot and sampling tick: a held period
+// One meter session through the meter's readings and the controller's sampling tick: a held period
 // is a gap, a relative reading marks the recording, turning the knob to AC saves the DC
 // recording with its unfinished period and records on, and a unit text of the meter's own
 // is a unit.
@@ -198,24 +254,24 @@ void TestRecorderFeed::controllerKeepsModesApartAndHoldOut()
     ohmix::Recorder *rec = c.graph()->recorder();
     rec->setRecordingsFolder(recordings.path());
     rec->setTiming({10, 60, 360}, true); // a sample a second: every reading stays fresh for a period
-    c.valueSLOT(reading(2.0, BaseUnit::Volt, QStringLiteral("DC")));
+    c.dmm()->readings().publish(reading(2.0, BaseUnit::Volt, QStringLiteral("DC")));
     c.graph()->startSLOT();
     samplingTick(c);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("2"));
 
-    c.valueSLOT(reading(2.0, BaseUnit::Volt, QStringLiteral("DC"), Reading::Hold));
+    c.dmm()->readings().publish(reading(2.0, BaseUnit::Volt, QStringLiteral("DC"), Reading::Hold));
     samplingTick(c, 10);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("2 gap"));
     QVERIFY(rec->meterHolds());
     QVERIFY(!rec->holdsRelativeReadings());
 
-    c.valueSLOT(reading(0.5, BaseUnit::Volt, QStringLiteral("DC"), Reading::Relative));
+    c.dmm()->readings().publish(reading(0.5, BaseUnit::Volt, QStringLiteral("DC"), Reading::Relative));
     samplingTick(c, 3); // the period is not over
     QVERIFY(!rec->meterHolds());
     QVERIFY(rec->holdsRelativeReadings());
 
     QSignalSpy error(rec, &ohmix::Recorder::error);
-    c.valueSLOT(reading(5.0, BaseUnit::Volt, QStringLiteral("AC")));
+    c.dmm()->readings().publish(reading(5.0, BaseUnit::Volt, QStringLiteral("AC")));
     QCOMPARE(error.count(), 1);
     QCOMPARE(rec->count(), 0);
     QCOMPARE(rec->mode(), QStringLiteral("AC"));
@@ -230,7 +286,7 @@ void TestRecorderFeed::controllerKeepsModesApartAndHoldOut()
     samplingTick(c);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("5"));
 
-    c.valueSLOT(reading(152.0, BaseUnit::None, QString(), 0, QStringLiteral("hFE")));
+    c.dmm()->readings().publish(reading(152.0, BaseUnit::None, QString(), 0, QStringLiteral("hFE")));
     QCOMPARE(rec->unit(), QStringLiteral("hFE"));
     samplingTick(c);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("152"));
