@@ -55,7 +55,9 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     m_hLayout->setSpacing(5);
     m_hLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_graph = new DMMGraph(this);
+    // The recorder first: the view and the recording's actions are lent it.
+    m_recorder = new ohmix::Recorder(this);
+    m_graph = new DMMGraph(*m_recorder, this);
     m_graph->setObjectName(QStringLiteral("ui_graph"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setHeightForWidth(m_graph->sizePolicy().hasHeightForWidth());
@@ -94,7 +96,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     // Export, import, printing and the questions about unsaved samples; a printout shows
     // the view's picture.
     m_actions = new ohmix::RecordingActions(
-        *m_graph->recorder(), this,
+        *m_recorder, this,
         [this](QPainter &p, const QSize &size, bool colour, bool print) { m_graph->drawGraph(p, size, colour, print); },
         this);
     connect(m_actions, &ohmix::RecordingActions::error, this, &MainWid::error);
@@ -104,15 +106,16 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     // (which tells the recorder of a new measurement at once) and to the min/max memory, in
     // this order; a meter that falls silent or is lost is a gap for each of them.
     m_feed.setMeasurementHandler([this](const QString &unit, const QString &mode) {
-        m_graph->recorder()->setMeasurement(unit, mode);
+        m_recorder->setMeasurement(unit, mode);
     });
     for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
         m_dmm->readings().addSink(sink);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
     connect(m_dmm, &DMM::connectionLost, this, &MainWid::connectionLostSLOT);
-    connect(m_graph, &DMMGraph::info, this, &MainWid::info);
-    connect(m_graph, &DMMGraph::error, this, &MainWid::error);
-    connect(m_graph, &DMMGraph::running, this, &MainWid::runningSLOT);
+    connect(m_recorder, &ohmix::Recorder::info, this, &MainWid::info);
+    connect(m_recorder, &ohmix::Recorder::error, this, &MainWid::error);
+    connect(m_recorder, &ohmix::Recorder::running, this, &MainWid::runningSLOT);
+    connect(m_recorder, &ohmix::Recorder::beep, this, [] { QApplication::beep(); });
     connect(m_configDlg, &ConfigDlg::changed, this, [this](const ProgramSettings &s, SettingsAreas areas) {
         m_current = s;
         applySettings(m_current, areas);
@@ -124,7 +127,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
         for (int n = 0; n < std::min(int(stored.size()), QColorDialog::customCount()); ++n)
             QColorDialog::setCustomColor(n, stored.at(n));
     });
-    connect(m_graph, &DMMGraph::externalTriggered, this, &MainWid::startExternalSLOT);
+    connect(m_recorder, &ohmix::Recorder::externalTriggered, this, &MainWid::startExternalSLOT);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
     connect(m_process, &QProcess::errorOccurred, this, &MainWid::processErrorSLOT);
@@ -134,18 +137,22 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     connect(m_graph, &DMMGraph::importData, m_actions, &ohmix::RecordingActions::importDataSLOT);
     connect(m_graph, &DMMGraph::startRecording, m_actions, &ohmix::RecordingActions::confirmStartSLOT);
     connect(m_graph, &DMMGraph::clearRecording, m_actions, &ohmix::RecordingActions::confirmClearSLOT);
+    connect(m_graph, &DMMGraph::stopRecording, m_recorder, &ohmix::Recorder::stop);
     connect(m_graph, &DMMGraph::connectDMM, this, &MainWid::connectDMM);
     connect(m_graph, &DMMGraph::zoomOut, this, &MainWid::zoomOutSLOT);
     connect(m_graph, &DMMGraph::zoomIn, this, &MainWid::zoomInSLOT);
     connect(m_graph, &DMMGraph::thresholdChanged, this, [this](DMMGraph::CursorMode mode, double value) {
         switch (mode) {
         case DMMGraph::TriggerCursor:
+            m_recorder->setTriggerThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::StartTrigger, value);
             break;
         case DMMGraph::ExternalCursor:
+            m_recorder->setExternalThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::External, value);
             break;
         case DMMGraph::IntegrationCursor:
+            m_recorder->setIntegrationThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::Integration, value);
             break;
         default:
@@ -160,15 +167,15 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     // The recording goes into a journal of this instance, named after the profile; what the
     // journal has to say goes to the status bar.
     const QString profile = Settings::profile();
-    connect(m_graph->recorder(), &ohmix::Recorder::journalNotice, this, &MainWid::error);
-    m_graph->recorder()->openJournal(ohmix::Journal::defaultFolder(),
+    connect(m_recorder, &ohmix::Recorder::journalNotice, this, &MainWid::error);
+    m_recorder->openJournal(ohmix::Journal::defaultFolder(),
                                      profile.isEmpty() ? QCoreApplication::applicationName() : profile);
 
     // A quit agreed to retires the journal when the event loop has ended.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);
 
     // The sampling tick runs only while the recorder uses it.
-    connect(m_graph, &DMMGraph::running, this, &MainWid::updateSamplingTicks);
+    connect(m_recorder, &ohmix::Recorder::running, this, &MainWid::updateSamplingTicks);
     updateSamplingTicks();
 
     if (settings().gui.showTip)
@@ -180,6 +187,8 @@ MainWid::~MainWid()
     // The meter is a child and outlives the members: it must not hand a reading to a sink gone.
     for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
         m_dmm->readings().removeSink(sink);
+    // The view draws the recorder, a child made before it: it goes first.
+    delete m_graph;
 }
 
 void MainWid::setDisplay(DisplayWid *display)
@@ -290,8 +299,8 @@ void MainWid::meterGone()
 {
     // The recorded data stay, but no new values come, so the recording ends here.
     m_connected = false;
-    m_graph->stopSLOT();
-    m_graph->connectSLOT(false);
+    m_recorder->stop();
+    m_recorder->setConnected(false);
     blankReadings();
     emit connectionLost();
 }
@@ -324,13 +333,13 @@ void MainWid::connectSLOT(bool on)
             return;
         }
         m_connected = true;
-        m_graph->clearSLOT();
+        m_recorder->clear();
     } else {
         m_connected = false;
         m_dmm->close();
-        m_graph->stopSLOT();
+        m_recorder->stop();
     }
-    m_graph->connectSLOT(on);
+    m_recorder->setConnected(on);
 }
 
 void MainWid::connectionLostSLOT()
@@ -361,7 +370,7 @@ void MainWid::clearSLOT() { m_actions->confirmClearSLOT(); }
 
 void MainWid::startSLOT() { m_actions->confirmStartSLOT(); }
 
-void MainWid::stopSLOT() { m_graph->stopSLOT(); }
+void MainWid::stopSLOT() { m_recorder->stop(); }
 
 void MainWid::printSLOT()
 {
@@ -412,7 +421,7 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
     if (portArea) {
         const PortSettings &port = s.port;
         m_dmm->setName(port.device);
-        m_graph->recorder()->setSource(port.model, port.device);
+        m_recorder->setSource(port.model, port.device);
         m_dmm->setSpeed(metermodels::baudRateForIndex(port.baudIndex));
         m_dmm->setFormat(static_cast<ReadEvent::DataFormat>(port.dataFormat));
         m_dmm->setPortSettings(port.bits, port.stopBits, port.parity, port.externalSetup, port.rts, port.cts,
@@ -451,15 +460,15 @@ void MainWid::applyRecorder(const RecorderSettings &recorder, const ScaleSetting
     // samples asks first, so the alert setting goes in before them.
     m_actions->setAlertUnsaved(alertUnsaved);
     m_actions->setTiming({recorder.sampleRateTenths(), scale.windowSeconds(), scale.lengthSeconds()});
-    m_graph->setStartTime(recorder.startTime());
-    m_graph->setStartMode(recorder.startMode);
+    m_recorder->setStartTime(recorder.startTime());
+    m_recorder->setStartMode(recorder.startMode);
     updateSamplingTicks();
-    m_graph->setSampleDuration(recorder.sampleTimeTenths());
+    m_recorder->setSampleDuration(recorder.sampleTimeTenths());
     // Before the thresholds, whose change lays the view out anew with all three lines.
-    m_graph->recorder()->setIntegrationThreshold(integration.thresholdValue());
-    m_graph->setThresholds(recorder.falling(), recorder.raising());
-    m_graph->setScale(scale.automatic, scale.includeZero, scale.minimumValue(), scale.maximumValue());
-    m_graph->setExternal(external.enabled, !external.raising, external.threshold());
+    m_recorder->setIntegrationThreshold(integration.thresholdValue());
+    m_recorder->setThresholds(recorder.falling(), recorder.raising());
+    m_recorder->setScale({scale.automatic, scale.includeZero, scale.minimumValue(), scale.maximumValue()});
+    m_recorder->setExternal(external.enabled, !external.raising, external.threshold());
     m_graph->setStyle(plotStyle(graph, integration));
 
     // What starts the recorder.
@@ -578,7 +587,7 @@ bool MainWid::closeWin()
 {
     // The question comes first: a quit cancelled leaves the meter connected, a recording
     // running and its journal on disk, as if Quit had never been pressed.
-    if (m_graph->unsavedData() && settings().gui.alertUnsavedData) {
+    if (m_recorder->unsaved() && settings().gui.alertUnsavedData) {
         switch (m_actions->askUnsaved(tr("<font size=+2><b>Unsaved data</b></font><p>You still have unsaved measured "
                                          "data in memory. If you quit now it will be lost.<p>Do you want to export "
                                          "your unsaved data first?"),
@@ -586,8 +595,8 @@ bool MainWid::closeWin()
         case QMessageBox::Yes:
             // The program ends with this recording: it is finished, so that the file holds
             // every sample. A file not written keeps the program (and the samples) here.
-            if (m_graph->isRunning())
-                m_graph->stopSLOT();
+            if (m_recorder->isRunning())
+                m_recorder->stop();
             if (!m_actions->exportDataSLOT())
                 return false;
             break;
@@ -612,12 +621,14 @@ void MainWid::programEndsSLOT()
     // A clean end: nothing is offered back at the next start. An end that nobody agreed
     // to (no close asked, or a close refused) keeps the journal for the next start.
     if (m_mayRetireJournal)
-        m_graph->recorder()->retireJournal();
+        m_recorder->retireJournal();
 }
 
 void MainWid::updateSamplingTicks()
 {
-    const bool needed = m_graph->needsSamplingTicks();
+    // The ticks are of use while recording, and while a start by time of day or threshold
+    // waits for them. Stopped with a manual start, a tick only forgets the reading before it.
+    const bool needed = m_recorder->isRunning() || m_recorder->startMode() != ohmix::Recorder::ManualStart;
     if (needed == (m_timerId != 0))
         return;
     if (needed) {
@@ -627,24 +638,24 @@ void MainWid::updateSamplingTicks()
     killTimer(m_timerId);
     m_timerId = 0;
     // No crossing is measured from a reading taken before the pause to one after it.
-    m_graph->addNoValue();
+    m_recorder->addNoValue();
 }
 
 void MainWid::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_timerId) {
         // Never a value older than one sampling period, and never one for a tick without a number.
-        const qint64 periodNs = qint64(m_graph->sampleRateTicks()) * SamplingTickMs * 1000000;
+        const qint64 periodNs = qint64(m_recorder->periodTicks()) * SamplingTickMs * 1000000;
         const RecorderFeed::Tick tick = m_feed.tickAt(RecorderFeed::steadyNowNs(), periodNs);
         switch (tick.kind) {
         case RecorderFeed::Tick::Kind::Value:
-            m_graph->recorder()->addValue(tick.value, tick.relative);
+            m_recorder->addValue(tick.value, tick.relative);
             break;
         case RecorderFeed::Tick::Kind::Held:
-            m_graph->recorder()->addHeldValue();
+            m_recorder->addHeldValue();
             break;
         case RecorderFeed::Tick::Kind::None:
-            m_graph->addNoValue();
+            m_recorder->addNoValue();
             break;
         }
     } else

@@ -21,6 +21,9 @@ class Settings;
 class DisplayWid;
 class DMM;
 class DMMGraph;
+namespace ohmix {
+class Recorder;
+}
 class QHBoxLayout;
 class QMessageBox;
 class QVBoxLayout;
@@ -77,6 +80,8 @@ public:
 
     // Read access for the window and for tests.
     DMM *dmm() const { return m_dmm; }
+    // The recorder the controller feeds and drives; the view draws it.
+    ohmix::Recorder *recorder() const { return m_recorder; }
     DMMGraph *graph() const { return m_graph; }
     // Export, import, printing and every question about the recording (with their asker).
     ohmix::RecordingActions *actions() const { return m_actions; }
@@ -184,6 +189,7 @@ private:
 
     QVBoxLayout *m_vLayout = nullptr;
     QHBoxLayout *m_hLayout = nullptr;
+    ohmix::Recorder *m_recorder = nullptr;
     DMMGraph *m_graph = nullptr;
     ohmix::RecordingActions *m_actions = nullptr;
     DMM *m_dmm = nullptr;

@@ -87,7 +87,7 @@ QString MainWid::askSaveName(const QString &suggested)
 
 void MainWid::offerRestore()
 {
-    ohmix::Recorder *rec = m_graph->recorder();
+    ohmix::Recorder *rec = m_recorder;
     ohmix::Journal *own = rec->journal();
     if (!own) {
         emit error(tr("No journal can be kept in %1: a crash would lose the recording.")
@@ -208,7 +208,7 @@ bool MainWid::saveLeftover(const ohmix::Journal::Contents &left)
 {
     // Proposed where the recorder saves by itself, named after the recording's start.
     const QString suggested
-        = QDir(m_graph->recorder()->recordingsFolder())
+        = QDir(m_recorder->recordingsFolder())
               .filePath(left.header.start.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QLatin1String(".dat"));
     const QString path = askSaveName(suggested);
     if (path.isEmpty())

@@ -83,7 +83,7 @@ MainWin::MainWin(Settings &settings, QWidget *parent)
 
     // The actions follow the recording and the connection
     connect(m_controller, &MainWid::running, this, &MainWin::runningSLOT);
-    connect(m_controller->graph(), &DMMGraph::stateChanged, this, &MainWin::updateActions);
+    connect(m_controller->recorder(), &ohmix::Recorder::stateChanged, this, &MainWin::updateActions);
     updateActions();
 
     // 6: status fields and the rest of the controller's signals
@@ -105,7 +105,7 @@ MainWin::MainWin(Settings &settings, QWidget *parent)
     m_protection->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_protection->setLineWidth(1);
     statusbar->addPermanentWidget(m_protection);
-    const ohmix::Recorder *rec = m_controller->graph()->recorder();
+    const ohmix::Recorder *rec = m_controller->recorder();
     connect(rec, &ohmix::Recorder::protectionChanged, this, &MainWin::protectionSLOT);
     protectionSLOT(rec->protectionProblem());
     // What the journal said while the controller was being built, before anybody listened.
@@ -159,7 +159,7 @@ void MainWin::updateActions()
 {
     // The recorder owns the connection and recording state; its rule is the pop-up's too.
     using Action = ohmix::Recorder::Action;
-    const ohmix::Recorder *rec = m_controller->graph()->recorder();
+    const ohmix::Recorder *rec = m_controller->recorder();
     action_Start->setEnabled(rec->actionEnabled(Action::Start));
     action_Stop->setEnabled(rec->actionEnabled(Action::Stop));
     action_Clear->setEnabled(rec->actionEnabled(Action::Clear));

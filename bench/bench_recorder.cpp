@@ -2,6 +2,7 @@
 // Recorder costs that must not grow with the length of a recording: storing into a full store,
 // repainting a full window, and the memory per sample.
 #include "ui/plot/dmmgraph.h"
+#include "core/recording/recorder.h"
 #include "core/recording/samplestore.h"
 
 #include <benchmark/benchmark.h>
@@ -17,10 +18,9 @@ namespace {
 
 // A recorder whose store holds exactly `capacity` samples and whose plot spans `window`.
 // With a period of 10 ticks the capacity is length + 1 and the window the size in seconds.
-void sizeStore(DMMGraph &g, int window, int capacity)
+void sizeStore(ohmix::Recorder &rec, int window, int capacity)
 {
-    g.setSampleRate(10);
-    g.setGraphSize(window, capacity - 1);
+    rec.setTiming({10, window, capacity - 1}, true);
 }
 
 QVector<double> wave(int n)
@@ -50,19 +50,19 @@ void BM_RecorderAppendFull(benchmark::State &state)
 {
     const int capacity = int(state.range(0));
     const long before = residentKiB();
-    DMMGraph g;
-    sizeStore(g, 60, capacity);
-    g.setSampleRate(1); // a sample on every tick
-    g.startSLOT();
-    g.replaceSamples(wave(capacity));
+    ohmix::Recorder rec;
+    sizeStore(rec, 60, capacity);
+    rec.setTiming({1, 60, capacity - 1}, true); // a sample on every tick
+    rec.start();
+    rec.replaceSamples(wave(capacity));
     const long after = residentKiB();
-    if (g.sampleCount() != capacity) {
+    if (rec.count() != capacity) {
         state.SkipWithError("store not full");
         return;
     }
     double v = 5.0;
     for (auto _ : state) {
-        g.addValue(v);
+        rec.addValue(v);
         v = v > 7 ? 3 : v + 0.01;
     }
     state.counters["bytes_per_sample"] = double(after - before) * 1024 / capacity;
@@ -74,10 +74,11 @@ BENCHMARK(BM_RecorderAppendFull)->Arg(1000)->Arg(10000000);
 // room for the next sample.
 void BM_RecorderRepaint(benchmark::State &state)
 {
-    const int window = int(qMin<qint64>(state.range(0), DMMGraph::kMaxCapacity - 1));
-    DMMGraph g;
+    const int window = int(qMin<qint64>(state.range(0), ohmix::Recorder::kMaxCapacity - 1));
+    ohmix::Recorder rec;
+    DMMGraph g(rec);
     g.resize(1600, 616);
-    sizeStore(g, window, window + 1);
+    sizeStore(rec, window, window + 1);
     PlotStyle style; // both curves as solid lines
     style.integral.lineMode = 1;
     style.integral.pointMode = 0;
@@ -85,9 +86,9 @@ void BM_RecorderRepaint(benchmark::State &state)
     style.integralScale = 0.0001;
     style.integralOffset = 0;
     g.setStyle(style);
-    g.startSLOT();
-    g.replaceSamples(wave(window));
-    g.setScale(true, true, 0, 0);
+    rec.start();
+    rec.replaceSamples(wave(window));
+    rec.setScale({true, true, 0, 0});
     QImage img(1600, 600, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&img);
@@ -102,10 +103,11 @@ BENCHMARK(BM_RecorderRepaint)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benc
 // the window has moved by one sample.
 void BM_RecorderRepaintSliding(benchmark::State &state)
 {
-    const int window = int(qMin<qint64>(state.range(0), DMMGraph::kMaxCapacity));
-    DMMGraph g;
+    const int window = int(qMin<qint64>(state.range(0), ohmix::Recorder::kMaxCapacity));
+    ohmix::Recorder rec;
+    DMMGraph g(rec);
     g.resize(1600, 616);
-    sizeStore(g, window, window);
+    sizeStore(rec, window, window);
     PlotStyle style; // both curves as solid lines
     style.integral.lineMode = 1;
     style.integral.pointMode = 0;
@@ -113,10 +115,10 @@ void BM_RecorderRepaintSliding(benchmark::State &state)
     style.integralScale = 0.0001;
     style.integralOffset = 0;
     g.setStyle(style);
-    g.startSLOT();
-    g.replaceSamples(wave(window));
-    g.setScale(true, true, 0, 0);
-    if (g.sampleCount() != window || g.sampleCapacity() != window) {
+    rec.start();
+    rec.replaceSamples(wave(window));
+    rec.setScale({true, true, 0, 0});
+    if (rec.count() != window || rec.capacity() != window) {
         state.SkipWithError("store not full");
         return;
     }
@@ -124,7 +126,7 @@ void BM_RecorderRepaintSliding(benchmark::State &state)
     double v = 5.0;
     for (auto _ : state) {
         for (int tick = 0; tick < 10; ++tick)
-            g.addValue(v);
+            rec.addValue(v);
         v = v > 7 ? 3 : v + 0.01;
         QPainter p(&img);
         g.drawGraph(p, img.size(), true, false);

@@ -10,7 +10,7 @@
 #include "app/mainwid.h"
 #include "core/settings/settings.h"
 #include "app/mainwin.h"
-#include "ui/plot/dmmgraph.h"
+#include "core/recording/recorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,14 +84,14 @@ int main(int argc, char **argv)
         return 1;
     }
     if (recording) {
-        DMMGraph *graph = controller->graph();
+        ohmix::Recorder *recorder = controller->recorder();
         controller->startSLOT();
-        if (held > graph->sampleCapacity()) {
-            std::fprintf(stderr, "window_cpu: the store holds only %d samples\n", graph->sampleCapacity());
+        if (held > recorder->capacity()) {
+            std::fprintf(stderr, "window_cpu: the store holds only %d samples\n", recorder->capacity());
             return 1;
         }
-        graph->replaceSamples(wave(held));
-        if (!graph->isRunning() || graph->sampleCount() != held) {
+        recorder->replaceSamples(wave(held));
+        if (!recorder->isRunning() || recorder->count() != held) {
             std::fputs("window_cpu: the recorder did not start with the samples held\n", stderr);
             return 1;
         }

@@ -51,7 +51,7 @@ int recordChild(int argc, char **argv)
     MainWin window(windowSettings);
     window.controller()->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     window.show();
-    Recorder *rec = window.controller()->graph()->recorder();
+    Recorder *rec = window.controller()->recorder();
     QObject::connect(rec, &Recorder::sampleAdded, [&] {
         std::printf("%d %.17g %lld %s\n", rec->count(), rec->value(rec->count() - 1),
                     static_cast<long long>(rec->startDateTime().toMSecsSinceEpoch()),
@@ -249,7 +249,7 @@ void TestCrashRestore::killedRecordingIsOfferedBack()
                  .hasMatch(),
              qPrintable(m_question));
 
-    const Recorder *rec = w->controller()->graph()->recorder();
+    const Recorder *rec = w->controller()->recorder();
     QCOMPARE(rec->count(), n);
     for (int i = 0; i < n && i < m_childLines.size(); ++i)
         QCOMPARE(rec->value(i), m_childLines.at(i).value);
@@ -266,11 +266,11 @@ void TestCrashRestore::killedRecordingIsOfferedBack()
     // The restored samples are journaled again, and stay so through a close agreed to
     // until the program has ended.
     Journal::Contents again;
-    QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
+    QVERIFY2(w->controller()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
     QCOMPARE(again.values.size(), n);
     w->controller()->actions()->setAsker([](QMessageBox &) { return int(QMessageBox::No); });
     QVERIFY(w->controller()->closeWin());
-    QVERIFY2(w->controller()->graph()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
+    QVERIFY2(w->controller()->recorder()->journal()->leftover(&again, &reason), qPrintable(reason));
     QCOMPARE(again.values.size(), n);
 }
 
@@ -302,7 +302,7 @@ void TestCrashRestore::restoreWaitsForADeliberateAnswer()
     Settings wSettings;
     MainWin w(wSettings);
     w.show();
-    const Recorder *rec = w.controller()->graph()->recorder();
+    const Recorder *rec = w.controller()->recorder();
     int questions = 0;
     bool restoredBefore = true;
     bool journalBefore = false;
@@ -343,7 +343,7 @@ void TestCrashRestore::discardForgetsTheJournal()
 {
     std::unique_ptr<MainWin> w = restart(m_killedJournal, QMessageBox::Discard);
     QVERIFY(!m_question.isEmpty());
-    QCOMPARE(w->controller()->graph()->recorder()->count(), 0);
+    QCOMPARE(w->controller()->recorder()->count(), 0);
     QVERIFY(!QFile::exists(QDir(stateFolder()).filePath(QStringLiteral("Ohmix.journal"))));
     // Nothing is asked at the start after that.
     w.reset();
@@ -486,7 +486,7 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
 
     Settings wSettings;
     MainWin w(wSettings);
-    QCOMPARE(w.controller()->graph()->recorder()->journal()->path(), ownPath);
+    QCOMPARE(w.controller()->recorder()->journal()->path(), ownPath);
     QStringList questions;
     Answers left = answers;
     w.controller()->actions()->setAsker([&](QMessageBox &box) {
@@ -515,7 +515,7 @@ void TestCrashRestore::everyWindowsJournalIsOffered()
         QVERIFY2(questions.at(i).startsWith(start) && questions.at(i).endsWith(end), qPrintable(questions.at(i)));
     }
 
-    const Recorder *rec = w.controller()->graph()->recorder();
+    const Recorder *rec = w.controller()->recorder();
     QCOMPARE(rec->count(), restored.size());
     for (int i = 0; i < restored.size(); ++i)
         QCOMPARE(rec->value(i), restored.at(i));

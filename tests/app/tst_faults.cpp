@@ -128,17 +128,17 @@ private slots:
         win.action("action_Connect")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(first), 10000);
         win.action("action_Start")->trigger();
-        QVERIFY(c->graph()->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+        QVERIFY(c->recorder()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 3, 15000);
 
         sim.stop(); // the cable is pulled in the middle of the recording
         QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
         QVERIFY(win.messageField()->text().contains(first));
         QVERIFY(!c->dmm()->isOpen());
-        QVERIFY(!c->graph()->isRunning());
-        const int samples = c->graph()->sampleCount();
+        QVERIFY(!c->recorder()->isRunning());
+        const int samples = c->recorder()->count();
         QVERIFY(samples >= 3);
-        QVERIFY(c->graph()->unsavedData());
+        QVERIFY(c->recorder()->unsaved());
 
         // The next five seconds of the event loop cost next to no processor time: nothing
         // polls the vanished device. (A busy loop would use all five seconds.)
@@ -149,7 +149,7 @@ private slots:
         const double used = processCpuSeconds() - cpuBefore;
         qInfo("CPU time in %lld ms after the loss: %.3f s", wall.elapsed(), used);
         QVERIFY2(used < 0.1 * wall.elapsed() / 1000.0, qPrintable(QStringLiteral("%1 s of CPU").arg(used)));
-        QCOMPARE(c->graph()->sampleCount(), samples);
+        QCOMPARE(c->recorder()->count(), samples);
         QVERIFY(!win.action("action_Connect")->isChecked());
 
         // The recording is still there and goes out whole.
@@ -157,7 +157,7 @@ private slots:
         const QString file = m_dir->filePath(QStringLiteral("rescued.txt"));
         QVERIFY(c->actions()->exportToFile(file));
         QCOMPARE(lineCount(file), samples);
-        QVERIFY(!c->graph()->unsavedData());
+        QVERIFY(!c->recorder()->unsaved());
 
         // Another meter on another port: chosen in the preferences, then connected.
         const QString second = link(QStringLiteral("other-meter"));
@@ -194,7 +194,7 @@ private slots:
         win.action("action_Connect")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
         win.action("action_Start")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 3, 15000);
 
         // The outage as this test sees it, from before its start to past its end: what the
         // program reports of it lies within, however fast the machine is.
@@ -206,9 +206,9 @@ private slots:
         QVERIFY(c->dmm()->isReconnecting());
         QVERIFY(win.action("action_Connect")->isChecked());
         QVERIFY(c->isConnected());
-        QVERIFY(c->graph()->isRunning());
+        QVERIFY(c->recorder()->isRunning());
         QVERIFY(win.display()->value(0).isEmpty());
-        const int remainingBefore = c->graph()->recorder()->remainingTicks();
+        const int remainingBefore = c->recorder()->remainingTicks();
 
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer outage;
@@ -222,8 +222,8 @@ private slots:
         qInfo("CPU time in %lld ms of outage: %.3f s", outage.elapsed(), used);
         QVERIFY2(used < 0.01 * outage.elapsed() / 1000.0, qPrintable(QStringLiteral("%1 s of CPU").arg(used)));
         // Wall-clock time, not only time with a meter, counts against the sampling time.
-        QVERIFY2(remainingBefore - c->graph()->recorder()->remainingTicks() >= 45,
-                 qPrintable(QString::number(remainingBefore - c->graph()->recorder()->remainingTicks())));
+        QVERIFY2(remainingBefore - c->recorder()->remainingTicks() >= 45,
+                 qPrintable(QString::number(remainingBefore - c->recorder()->remainingTicks())));
 
         QVERIFY(sim.start(meter, {"--protocol", "VC820", "--value", "2.5", "--rate", "10"}));
         const QRegularExpression reconnected(
@@ -236,19 +236,19 @@ private slots:
         QVERIFY(!c->dmm()->isReconnecting());
         QTRY_VERIFY_WITH_TIMEOUT(!win.display()->value(0).isEmpty(), 10000);
         const qint64 untilValueMs = sinceStop.elapsed();
-        const int afterReturn = c->graph()->sampleCount();
-        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= afterReturn + 3, 15000);
-        QVERIFY(c->graph()->isRunning());
+        const int afterReturn = c->recorder()->count();
+        QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= afterReturn + 3, 15000);
+        QVERIFY(c->recorder()->isRunning());
         // The readings that follow leave the outage in the status line.
         QVERIFY(reconnected.match(win.messageField()->text()).hasMatch());
         win.action("action_Stop")->trigger();
 
         // Values, one run of gaps as long as the outage, values again.
-        const int count = c->graph()->sampleCount();
+        const int count = c->recorder()->count();
         int firstGap = -1;
         int gaps = 0;
         for (int i = 0; i < count; ++i) {
-            if (!ohmix::isGap(c->graph()->sampleValue(i)))
+            if (!ohmix::isGap(c->recorder()->value(i)))
                 continue;
             if (firstGap < 0)
                 firstGap = i;
@@ -259,13 +259,13 @@ private slots:
         QVERIFY(firstGap + gaps <= count - 3);
         // The gaps lie between the stop and the first value after the return, which the
         // next sampling tick takes.
-        const double periodSeconds = c->graph()->recorder()->periodTicks() / 10.0;
+        const double periodSeconds = c->recorder()->periodTicks() / 10.0;
         const double gapSeconds = gaps * periodSeconds;
         QVERIFY2(gapSeconds >= 4 && gapSeconds <= untilValueMs / 1000.0 + 2 * periodSeconds,
                  qPrintable(QStringLiteral("%1 s of gaps, %2 ms until a value").arg(gapSeconds).arg(untilValueMs)));
         for (int i = 0; i < count; ++i)
-            if (!ohmix::isGap(c->graph()->sampleValue(i)))
-                QCOMPARE(c->graph()->sampleValue(i), 2.5);
+            if (!ohmix::isGap(c->recorder()->value(i)))
+                QCOMPARE(c->recorder()->value(i), 2.5);
         QVERIFY(boxes.isEmpty());
     }
 
@@ -290,7 +290,7 @@ private slots:
         win.action("action_Connect")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
         win.action("action_Start")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 2, 15000);
         sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(c->dmm()->isReconnecting(), 10000);
         if (byConnect) {
@@ -307,8 +307,8 @@ private slots:
         QVERIFY(!c->dmm()->isReconnecting());
         QVERIFY(!win.action("action_Connect")->isChecked());
         QVERIFY(!c->isConnected());
-        QVERIFY(!c->graph()->isRunning());
-        QVERIFY(c->graph()->sampleCount() >= 2);
+        QVERIFY(!c->recorder()->isRunning());
+        QVERIFY(c->recorder()->count() >= 2);
     }
 
     // A command that writes without end: its output goes nowhere, so memory stays flat, and
@@ -322,9 +322,9 @@ private slots:
         Settings winSettings;
         MainWin win(winSettings);
         MainWid *c = win.controller();
-        c->graph()->startSLOT();
+        c->recorder()->start();
         const qint64 before = residentBytes();
-        emit c->graph()->externalTriggered();
+        emit c->recorder()->externalTriggered();
         QTRY_VERIFY_WITH_TIMEOUT(c->process()->state() == QProcess::Running, 10000);
         const qint64 pid = c->process()->processId();
         for (int fd = 0; fd <= 2; ++fd)
@@ -334,7 +334,7 @@ private slots:
         const qint64 grown = residentBytes() - before;
         qInfo("memory grew by %lld kB", grown / 1024);
         QVERIFY2(grown < 30 * 1024 * 1024, qPrintable(QString::number(grown)));
-        QVERIFY(c->graph()->isRunning());
+        QVERIFY(c->recorder()->isRunning());
         c->process()->kill();
         QVERIFY(c->process()->waitForFinished(10000));
     }
@@ -369,17 +369,17 @@ private slots:
         QStringList boxes;
         collectBoxes(c, &boxes);
         QSignalSpy status(c, &MainWid::error);
-        c->graph()->startSLOT();
+        c->recorder()->start();
         const int triggers = 4;
         for (int t = 0; t < triggers; ++t) {
-            emit c->graph()->externalTriggered();
+            emit c->recorder()->externalTriggered();
             if (t == 0 && slow)
                 QTRY_COMPARE_WITH_TIMEOUT(c->process()->state(), QProcess::Running, 10000);
-            const int samples = c->graph()->sampleCount();
-            QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > samples, 5000);
+            const int samples = c->recorder()->count();
+            QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() > samples, 5000);
         }
         QVERIFY(boxes.isEmpty());
-        QVERIFY(c->graph()->isRunning());
+        QVERIFY(c->recorder()->isRunning());
         QStringList texts;
         for (const QList<QVariant> &args : status)
             texts << args.at(0).toString();
@@ -434,7 +434,7 @@ private slots:
             win.action("action_Connect")->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(meter), 10000);
             win.action("action_Start")->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 2, 15000);
             QVERIFY(!win.display()->value(0).isEmpty());
             DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
             QVERIFY(page);
@@ -447,7 +447,7 @@ private slots:
                 page->findChild<QCheckBox *>(QStringLiteral("ui_externalSetup"))->setChecked(false);
             }
             c->configDlg()->on_ui_buttonBox_accepted();
-            samples = c->graph()->sampleCount();
+            samples = c->recorder()->count();
         }
         QCOMPARE(win.messageField()->text(), text.arg(device));
         QVERIFY(!win.action("action_Connect")->isChecked());
@@ -455,9 +455,9 @@ private slots:
         QVERIFY(!c->isConnected());
         QVERIFY(!c->dmm()->isOpen());
         QVERIFY(!c->dmm()->watchingForData());
-        QVERIFY(!c->graph()->isRunning());
-        QCOMPARE(c->graph()->sampleCount(), samples);
-        QCOMPARE(c->graph()->unsavedData(), samples > 0);
+        QVERIFY(!c->recorder()->isRunning());
+        QCOMPARE(c->recorder()->count(), samples);
+        QCOMPARE(c->recorder()->unsaved(), samples > 0);
         QVERIFY(win.display()->value(0).isEmpty());
         QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
         // Another press tries again (agreeing to clear the recording) and, since nothing
@@ -466,7 +466,7 @@ private slots:
         win.action("action_Connect")->trigger();
         QVERIFY(!win.action("action_Connect")->isChecked());
         QVERIFY(!win.action("action_Start")->isEnabled());
-        QCOMPARE(c->graph()->sampleCount(), samples);
+        QCOMPARE(c->recorder()->count(), samples);
     }
 
     // A meter that falls silent with the port open (auto power-off, cable pulled at the
@@ -496,14 +496,14 @@ private slots:
         QVERIFY(!c->recorderFeed().valueAt(RecorderFeed::steadyNowNs(), 1000000000).has_value());
         // Still connected and recording (gaps, not values); the memory stays readable.
         QVERIFY(win.action("action_Connect")->isChecked());
-        QVERIFY(c->graph()->isRunning());
+        QVERIFY(c->recorder()->isRunning());
         QCOMPARE(win.display()->minValue(), c->minMax().minimum().display);
         QVERIFY(!win.display()->minValue().isEmpty());
         // The silence is recorded as what it is: the periods that end after it are gaps.
-        const int silentFrom = c->graph()->sampleCount() + 1;
-        QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= silentFrom + 2, 10000);
-        for (int i = silentFrom; i < c->graph()->sampleCount(); ++i)
-            QVERIFY2(ohmix::isGap(c->graph()->sampleValue(i)), qPrintable(QString::number(c->graph()->sampleValue(i))));
+        const int silentFrom = c->recorder()->count() + 1;
+        QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= silentFrom + 2, 10000);
+        for (int i = silentFrom; i < c->recorder()->count(); ++i)
+            QVERIFY2(ohmix::isGap(c->recorder()->value(i)), qPrintable(QString::number(c->recorder()->value(i))));
 
         QVERIFY(pty.write(frame));
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), connected, 5000);
@@ -571,7 +571,7 @@ private slots:
         QCOMPARE(s.port.dataFormat, int(ReadEvent::Metex14Polling));
         QVERIFY(dlg->findChild<QListWidget *>()->currentItem() != nullptr);
         QVERIFY(s.recorder.sampleRateTenths() >= 1);
-        QVERIFY(c->graph()->sampleRateTicks() >= 1);
+        QVERIFY(c->recorder()->periodTicks() >= 1);
         QVERIFY(s.scale.lengthSeconds() >= 1 && s.scale.lengthSeconds() <= timeunit::MaxSeconds);
         QVERIFY(s.display.background.isValid());
         QVERIFY(s.graph.data.isValid());
@@ -581,11 +581,11 @@ private slots:
 
         // The recorder works with what it was given.
         c->dmm()->readings().publish(dcVolts(2.0));
-        c->graph()->startSLOT();
+        c->recorder()->start();
         for (int i = 0; i < 25; ++i)
-            c->graph()->addValue(2.0);
-        c->graph()->stopSLOT();
-        QVERIFY(c->graph()->sampleCount() >= 1);
+            c->recorder()->addValue(2.0);
+        c->recorder()->stop();
+        QVERIFY(c->recorder()->count() >= 1);
 
         // The next apply stores valid values.
         dlg->on_ui_buttonBox_accepted();

@@ -141,10 +141,10 @@ private:
     // A stopped recording of `ticks` sampling ticks of `value`, never exported.
     static void record(MainWid *c, int ticks, double value = 1.0)
     {
-        c->graph()->startSLOT();
+        c->recorder()->start();
         for (int t = 0; t < ticks; ++t)
-            c->graph()->addValue(value);
-        c->graph()->stopSLOT();
+            c->recorder()->addValue(value);
+        c->recorder()->stop();
     }
     QString link() const { return m_dir->filePath(QStringLiteral("meter")); }
     // The journals of this test go into a state folder of its own (the journal's folder is
@@ -199,25 +199,25 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     QVERIFY(c->minMax().maximum().value <= 3.0 + 1e-9 && c->minMax().minimum().value >= -3.0 - 1e-9);
 
     win.action("action_Start")->trigger();
-    QVERIFY(c->graph()->isRunning());
+    QVERIFY(c->recorder()->isRunning());
     QVERIFY(win.action("action_Stop")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 3, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 3, 15000);
     win.action("action_Stop")->trigger();
-    QVERIFY(!c->graph()->isRunning());
-    QVERIFY(c->graph()->unsavedData());
+    QVERIFY(!c->recorder()->isRunning());
+    QVERIFY(c->recorder()->unsaved());
 
     const QString file = m_dir->filePath(QStringLiteral("export.txt"));
     QVERIFY(c->actions()->exportToFile(file));
     QFile exported(file);
     QVERIFY(exported.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(exported.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), c->graph()->sampleCount());
+    QCOMPARE(lines.size(), c->recorder()->count());
     const QRegularExpression row(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}\\t\\d\\d:\\d\\d:\\d\\d\\t-?\\d+\\.\\d{6}\\tV$"));
     for (int i = 0; i < lines.size(); ++i) {
         QVERIFY2(row.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
-        QCOMPARE(lines.at(i).section('\t', 2, 2).toDouble(), qRound(c->graph()->sampleValue(i) * 1e6) / 1e6);
+        QCOMPARE(lines.at(i).section('\t', 2, 2).toDouble(), qRound(c->recorder()->value(i) * 1e6) / 1e6);
     }
-    QVERIFY(!c->graph()->unsavedData());
+    QVERIFY(!c->recorder()->unsaved());
 
     // Accepting the preferences while connected reopens the port only for a setting of
     // the connection: a graph colour or nothing changed keeps the meter talking.
@@ -243,13 +243,13 @@ void TestMainWin::liveReadingsAreShownRecordedAndExported()
     QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
 
     // The meter goes away: Connect is unchecked, the reason stays visible, the data stay.
-    const int samples = c->graph()->sampleCount();
+    const int samples = c->recorder()->count();
     sim.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!win.action("action_Connect")->isChecked(), 10000);
     QCOMPARE(win.messageField()->text(), QStringLiteral("Connection to %1 lost.").arg(link()));
     QVERIFY(!c->isConnected());
     QVERIFY(!c->dmm()->isOpen());
-    QCOMPARE(c->graph()->sampleCount(), samples);
+    QCOMPARE(c->recorder()->count(), samples);
     QVERIFY(!win.action("action_Start")->isEnabled());
     QVERIFY(win.action("action_Export")->isEnabled());
 }
@@ -293,11 +293,11 @@ void TestMainWin::scaleChangeStartsNewMemoryAndUnit()
     MainWin win(winSettings);
     MainWid *c = win.controller();
     c->dmm()->readings().publish(first);
-    QCOMPARE(c->graph()->sampleUnit(), units::shownSymbol(first.unit));
+    QCOMPARE(c->recorder()->unit(), units::shownSymbol(first.unit));
     c->dmm()->readings().publish(second);
     QTEST(c->minMax().minimum().value, "minimum");
     QTEST(c->minMax().maximum().value, "maximum");
-    QTEST(c->graph()->sampleUnit(), "unit");
+    QTEST(c->recorder()->unit(), "unit");
     // The display shows the memory's own texts and units.
     QCOMPARE(win.display()->minValue(), c->minMax().minimum().display);
     QCOMPARE(win.display()->maxValue(), c->minMax().maximum().display);
@@ -327,9 +327,9 @@ void TestMainWin::recordingsCarryTheirUnit()
     win.action("action_Connect")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(link()), 10000);
     win.action("action_Start")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() >= 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 2, 15000);
     win.action("action_Stop")->trigger();
-    QCOMPARE(c->graph()->sampleUnit(), unit);
+    QCOMPARE(c->recorder()->unit(), unit);
 
     const QString file = m_dir->filePath(QStringLiteral("export.txt"));
     QVERIFY(c->actions()->exportToFile(file));
@@ -456,17 +456,17 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     c->actions()->setAsker([&](QMessageBox &box) {
         titles << box.windowTitle();
         connectedWhenAsked = c->isConnected() && c->dmm()->isOpen();
-        runningWhenAsked = c->graph()->isRunning();
+        runningWhenAsked = c->recorder()->isRunning();
         return answer;
     });
     win.action("action_Connect")->trigger();
     QVERIFY(c->isConnected());
-    c->graph()->startSLOT();
+    c->recorder()->start();
     if (record)
-        c->graph()->addValue(1.0);
-    QVERIFY(c->graph()->isRunning());
-    QCOMPARE(c->graph()->unsavedData(), record);
-    const QString journal = c->graph()->recorder()->journal()->path();
+        c->recorder()->addValue(1.0);
+    QVERIFY(c->recorder()->isRunning());
+    QCOMPARE(c->recorder()->unsaved(), record);
+    const QString journal = c->recorder()->journal()->path();
     QCOMPARE(QFile::exists(journal), record);
 
     QSignalSpy status(c, &MainWid::error);
@@ -481,8 +481,8 @@ void TestMainWin::closeWinAsksOnlyForUnsavedData()
     QCOMPARE(win.action("action_Connect")->isChecked(), !mayQuit);
     QCOMPARE(c->isConnected(), !mayQuit);
     QCOMPARE(status.contains({QStringLiteral("Not connected")}), mayQuit);
-    QCOMPARE(c->graph()->isRunning(), !mayQuit);
-    QCOMPARE(c->graph()->unsavedData(), record);
+    QCOMPARE(c->recorder()->isRunning(), !mayQuit);
+    QCOMPARE(c->recorder()->unsaved(), record);
     // The journal stays until the program has ended (and always after a cancel).
     QCOMPARE(QFile::exists(journal), record);
     if (mayQuit)
@@ -522,10 +522,10 @@ void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
     });
     win.action("action_Connect")->trigger();
     QVERIFY(c->isConnected());
-    c->graph()->startSLOT();
-    c->graph()->addValue(1.0);
-    const int samples = c->graph()->sampleCount();
-    journal = c->graph()->recorder()->journal()->path();
+    c->recorder()->start();
+    c->recorder()->addValue(1.0);
+    const int samples = c->recorder()->count();
+    journal = c->recorder()->journal()->path();
     QVERIFY(QFile::exists(journal));
 
     bool windowClosedWhileLooping = false;
@@ -553,8 +553,8 @@ void TestMainWin::quitAsksOnceAndRetiresTheJournalAtTheEnd()
     // Retired once the program has ended after a quit; kept with the recording otherwise.
     QCOMPARE(QFile::exists(journal), !ends);
     QCOMPARE(c->isConnected(), !ends);
-    QCOMPARE(c->graph()->isRunning(), !ends);
-    QCOMPARE(c->graph()->sampleCount(), samples);
+    QCOMPARE(c->recorder()->isRunning(), !ends);
+    QCOMPARE(c->recorder()->count(), samples);
 }
 
 void TestMainWin::draggedLineKeepsItsEdgeThroughARestart_data()
@@ -591,7 +591,7 @@ void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
                                      : (raising ? "External/falling-threshold" : "External/raising-threshold");
     const QString otherText = QSettings().value(otherKey).toString();
     const auto inForce = [trigger](const MainWin &win) {
-        const ohmix::Recorder *rec = win.controller()->graph()->recorder();
+        const ohmix::Recorder *rec = win.controller()->recorder();
         return trigger ? rec->triggerThreshold() : rec->externalThreshold();
     };
 
@@ -671,11 +671,11 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
         return answer;
     });
     // A recording that was never exported, as after a lost meter.
-    c->graph()->startSLOT();
-    c->graph()->addValue(1.0);
-    c->graph()->addValue(2.0);
-    c->graph()->stopSLOT();
-    QVERIFY(c->graph()->unsavedData());
+    c->recorder()->start();
+    c->recorder()->addValue(1.0);
+    c->recorder()->addValue(2.0);
+    c->recorder()->stop();
+    QVERIFY(c->recorder()->unsaved());
 
     win.action("action_Connect")->trigger();
     QCOMPARE(titles, asked ? QStringList{QStringLiteral("Ohmix: Unsaved data")} : QStringList());
@@ -683,8 +683,8 @@ void TestMainWin::connectingAsksBeforeClearingUnsavedData()
     QCOMPARE(c->isConnected(), connected);
     QCOMPARE(win.action("action_Start")->isEnabled(), connected);
     // Connecting clears the recorder; declining keeps every sample, still unsaved.
-    QCOMPARE(c->graph()->sampleCount() > 0, !connected);
-    QCOMPARE(c->graph()->unsavedData(), !connected);
+    QCOMPARE(c->recorder()->count() > 0, !connected);
+    QCOMPARE(c->recorder()->unsaved(), !connected);
 }
 
 void TestMainWin::externalCommandLaunchesOncePerRecording()
@@ -713,7 +713,7 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
     QSignalSpy status(c, &MainWid::error);
     c->dmm()->readings().publish(dcVolts(0.0));
     c->startSLOT();
-    QTRY_COMPARE(c->graph()->sampleCount(), 1); // the recorder has seen the 0
+    QTRY_COMPARE(c->recorder()->count(), 1); // the recorder has seen the 0
     // The controller's 100 ms feed carries the value across the threshold.
     c->dmm()->readings().publish(dcVolts(2.0));
     QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2, 10000);
@@ -722,17 +722,17 @@ void TestMainWin::externalCommandLaunchesOncePerRecording()
 
     // Down and up again within the same recording: nothing more is launched.
     c->dmm()->readings().publish(dcVolts(0.0));
-    const int ticks = c->graph()->sampleCount();
-    QTRY_VERIFY(c->graph()->sampleCount() > ticks);
+    const int ticks = c->recorder()->count();
+    QTRY_VERIFY(c->recorder()->count() > ticks);
     c->dmm()->readings().publish(dcVolts(2.0));
-    const int later = c->graph()->sampleCount();
-    QTRY_VERIFY_WITH_TIMEOUT(c->graph()->sampleCount() > later, 5000);
+    const int later = c->recorder()->count();
+    QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() > later, 5000);
     QCOMPARE(status.count(), 2);
     QVERIFY(boxes.isEmpty());
     QFile launched(out);
     QVERIFY(launched.open(QIODevice::ReadOnly));
     QCOMPARE(launched.readAll(), QByteArray("launched\n"));
-    QVERIFY(c->graph()->isRunning());
+    QVERIFY(c->recorder()->isRunning());
 }
 
 void TestMainWin::externalCommandIsNoShellLine()
@@ -751,9 +751,9 @@ void TestMainWin::externalCommandIsNoShellLine()
         boxes << box.text();
         return int(QMessageBox::Yes);
     });
-    c->graph()->startSLOT();
-    c->graph()->addValue(0.0);
-    c->graph()->addValue(2.0);
+    c->recorder()->start();
+    c->recorder()->addValue(0.0);
+    c->recorder()->addValue(2.0);
     QTRY_VERIFY_WITH_TIMEOUT(win.messageField()->text().startsWith(QStringLiteral("Couldn't launch %1: ").arg(command)),
                              10000);
     QVERIFY(boxes.isEmpty());
@@ -790,7 +790,7 @@ void TestMainWin::actionStatesFollowConnectionAndRecorder()
     start->trigger();
     win.action("action_Connect")->trigger();
     QCOMPARE(states(), QStringLiteral("00111")); // disconnected after recording
-    QVERIFY(!c->graph()->isRunning());
+    QVERIFY(!c->recorder()->isRunning());
 }
 
 void TestMainWin::firstApplySizesTheGraphWithTheConfiguredPeriod()
@@ -799,9 +799,9 @@ void TestMainWin::firstApplySizesTheGraphWithTheConfiguredPeriod()
     Settings winSettings;
     MainWin win(winSettings);
     // One sample a second: 120 samples across the plot, room for an hour plus one.
-    QCOMPARE(win.controller()->graph()->sampleRateTicks(), 10);
-    QCOMPARE(win.controller()->graph()->windowSamples(), 120);
-    QCOMPARE(win.controller()->graph()->sampleCapacity(), 3601);
+    QCOMPARE(win.controller()->recorder()->periodTicks(), 10);
+    QCOMPARE(win.controller()->recorder()->windowSamples(), 120);
+    QCOMPARE(win.controller()->recorder()->capacity(), 3601);
 }
 
 void TestMainWin::geometryRestore_data()
@@ -886,22 +886,22 @@ void TestMainWin::importLeavesTheSettingsAlone()
     MainWid *c = win.controller();
     QSignalSpy applied(c->configDlg(), &ConfigDlg::changed);
     QVERIFY(c->actions()->importFromFile(path));
-    QCOMPARE(c->graph()->sampleCount(), rows); // every row
-    QCOMPARE(c->graph()->sampleValue(rows - 1), double(1 + (rows - 1) % 3));
+    QCOMPARE(c->recorder()->count(), rows); // every row
+    QCOMPARE(c->recorder()->value(rows - 1), double(1 + (rows - 1) % 3));
     QCOMPARE(applied.count(), 0);
     QCOMPARE(configFileText().contains(QLatin1String("length=1200")), true);
     QSettings stored;
     QCOMPARE(stored.value(QStringLiteral("Sample/rate")).toInt(), 1);
     QCOMPARE(stored.value(QStringLiteral("Window/length")).toInt(), 1200);
     // Automatic around the data, although the user's scale is -1 .. 1, also after an apply.
-    QVERIFY(c->graph()->rangeMaximum() >= 3);
+    QVERIFY(c->recorder()->maximum() >= 3);
     c->configDlg()->on_ui_buttonBox_accepted();
-    QVERIFY(c->graph()->rangeMaximum() >= 3);
+    QVERIFY(c->recorder()->maximum() >= 3);
     // The next recording is the user's: one sample a second for 1200 s.
-    c->graph()->startSLOT();
-    QCOMPARE(c->graph()->sampleRateTicks(), 10);
-    QCOMPARE(c->graph()->sampleCapacity(), 1201);
-    QCOMPARE(c->graph()->rangeMaximum(), 1.0);
+    c->recorder()->start();
+    QCOMPARE(c->recorder()->periodTicks(), 10);
+    QCOMPARE(c->recorder()->capacity(), 1201);
+    QCOMPARE(c->recorder()->maximum(), 1.0);
 }
 
 void TestMainWin::newPeriodAsksBeforeClearing_data()
@@ -925,15 +925,15 @@ void TestMainWin::newPeriodAsksBeforeClearing()
         return answer;
     });
     record(c, 331); // 34 s at one sample a second
-    QCOMPARE(c->graph()->sampleCount(), 34);
-    const QDateTime start = c->graph()->sampleStartDateTime();
+    QCOMPARE(c->recorder()->count(), 34);
+    const QDateTime start = c->recorder()->startDateTime();
     c->configDlg()->findChild<QSpinBox *>(QStringLiteral("sampleEvery"))->setValue(5);
     c->configDlg()->on_ui_buttonBox_accepted();
     QCOMPARE(asked, QStringList{QStringLiteral("Apply and clear")});
-    QCOMPARE(c->graph()->sampleCount(), cleared ? 0 : 34);
-    QCOMPARE(c->graph()->sampleRateTicks(), cleared ? 50 : 10);
+    QCOMPARE(c->recorder()->count(), cleared ? 0 : 34);
+    QCOMPARE(c->recorder()->periodTicks(), cleared ? 50 : 10);
     if (!cleared) {
-        QCOMPARE(c->graph()->sampleStartDateTime(), start);
+        QCOMPARE(c->recorder()->startDateTime(), start);
         const QString file = m_dir->filePath(QStringLiteral("kept.txt"));
         QVERIFY(c->actions()->exportToFile(file));
         ohmix::DataFileContents back;
@@ -972,16 +972,16 @@ void TestMainWin::startAndClearAsk()
         return answer;
     });
     record(c, 21);
-    QCOMPARE(c->graph()->sampleCount(), 3);
+    QCOMPARE(c->recorder()->count(), 3);
     if (start)
         c->startSLOT();
     else
         c->clearSLOT();
     QCOMPARE(asked, QStringList{goOn});
     const bool done = answer == QMessageBox::No;
-    QCOMPARE(c->graph()->sampleCount(), done ? 0 : 3);
-    QCOMPARE(c->graph()->unsavedData(), !done);
-    QCOMPARE(c->graph()->isRunning(), start && done);
+    QCOMPARE(c->recorder()->count(), done ? 0 : 3);
+    QCOMPARE(c->recorder()->unsaved(), !done);
+    QCOMPARE(c->recorder()->isRunning(), start && done);
     // The status tells the truth at once.
     QVERIFY2(win.infoField()->text().startsWith(done ? QLatin1String("0/3601 ") : QLatin1String("3/3601 ")),
              qPrintable(win.infoField()->text()));
@@ -1007,7 +1007,7 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
         asked << box.text();
         return int(QMessageBox::Cancel);
     });
-    DMMGraph *g = c->graph();
+    ohmix::Recorder *g = c->recorder();
     g->setUnit(QStringLiteral("V"));
     g->addValue(0.0);
     g->addValue(2.0); // the trigger starts the first recording
@@ -1015,12 +1015,12 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     for (int t = 0; t < 20; ++t)
         g->addValue(3.0);
     QVector<double> first;
-    for (int i = 0; i < g->sampleCount(); ++i)
-        first << g->sampleValue(i);
+    for (int i = 0; i < g->count(); ++i)
+        first << g->value(i);
     QCOMPARE(first, (QVector<double>{2, 3, 3}));
-    const QDateTime firstStart = g->sampleStartDateTime();
+    const QDateTime firstStart = g->startDateTime();
     if (byTrigger) {
-        g->stopSLOT();
+        g->stop();
         g->addValue(0.0);
         g->addValue(2.0);
     } else {
@@ -1028,8 +1028,8 @@ void TestMainWin::automaticStartsAndUnitChangesSaveTheRecording()
     }
     QVERIFY(asked.isEmpty());
     QVERIFY(g->isRunning());
-    QCOMPARE(g->sampleCount(), byTrigger ? 1 : 0);
-    QCOMPARE(g->sampleUnit(), byTrigger ? QStringLiteral("V") : QStringLiteral("A"));
+    QCOMPARE(g->count(), byTrigger ? 1 : 0);
+    QCOMPARE(g->unit(), byTrigger ? QStringLiteral("V") : QStringLiteral("A"));
 
     const QString saved = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Ohmix/recordings/")
         + firstStart.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QStringLiteral(".dat");
@@ -1153,9 +1153,9 @@ void TestMainWin::samplingTicksRunWhileTheRecorderUsesThem()
     MainWin win(winSettings);
     MainWid *c = win.controller();
     QCOMPARE(samplingTicks(c), armed);
-    c->graph()->startSLOT();
+    c->recorder()->start();
     QVERIFY(samplingTicks(c));
-    c->graph()->stopSLOT();
+    c->recorder()->stop();
     QCOMPARE(samplingTicks(c), armed);
 
     // A new start mode from the preferences takes the ticks along.
@@ -1178,15 +1178,15 @@ void TestMainWin::unprotectedRecordingIsSaidUntilARetryWrites()
     Settings winSettings;
     MainWin win(winSettings);
     MainWid *c = win.controller();
-    ohmix::Recorder *rec = c->graph()->recorder();
+    ohmix::Recorder *rec = c->recorder();
     c->offerRestore();
     const QString said = QStringLiteral("Not protected against a crash: %1").arg(notDirectory);
     QCOMPARE(win.protectionField()->text(), said);
     QVERIFY(win.protectionField()->isVisibleTo(&win));
 
     record(c, 5, 2.5);
-    c->graph()->startSLOT(); // an unsaved recording goes on
-    c->graph()->addValue(3.5);
+    c->recorder()->start(); // an unsaved recording goes on
+    c->recorder()->addValue(3.5);
     rec->retryJournal();
     emit c->error(QStringLiteral("a later message"));
     QCOMPARE(win.protectionField()->text(), said);
@@ -1202,7 +1202,7 @@ void TestMainWin::unprotectedRecordingIsSaidUntilARetryWrites()
     QCOMPARE(held.values.size(), rec->count());
     for (int i = 0; i < rec->count(); ++i)
         QCOMPARE(held.values.at(i), rec->value(i));
-    c->graph()->stopSLOT();
+    c->recorder()->stop();
 }
 
 void TestMainWin::journalNoticesReachTheStatusBar_data()
@@ -1240,7 +1240,7 @@ void TestMainWin::journalNoticesReachTheStatusBar()
     QCOMPARE(asked, QStringList());
     QCOMPARE(win.messageField()->text(), text);
     QVERIFY(!win.protectionField()->isVisibleTo(&win));
-    QCOMPARE(win.controller()->graph()->recorder()->journal()->path(),
+    QCOMPARE(win.controller()->recorder()->journal()->path(),
              fifo ? QDir(folder).filePath(QStringLiteral("Ohmix-2.journal")) : journal);
 }
 

@@ -251,11 +251,11 @@ void TestRecorderFeed::controllerKeepsModesApartAndHoldOut()
     QTemporaryDir recordings;
     Settings cSettings;
     MainWid c(cSettings);
-    ohmix::Recorder *rec = c.graph()->recorder();
+    ohmix::Recorder *rec = c.recorder();
     rec->setRecordingsFolder(recordings.path());
     rec->setTiming({10, 60, 360}, true); // a sample a second: every reading stays fresh for a period
     c.dmm()->readings().publish(reading(2.0, BaseUnit::Volt, QStringLiteral("DC")));
-    c.graph()->startSLOT();
+    c.recorder()->start();
     samplingTick(c);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("2"));
 
@@ -290,7 +290,7 @@ void TestRecorderFeed::controllerKeepsModesApartAndHoldOut()
     QCOMPARE(rec->unit(), QStringLiteral("hFE"));
     samplingTick(c);
     QCOMPARE(shown(samples(*rec)), QStringLiteral("152"));
-    c.graph()->stopSLOT();
+    c.recorder()->stop();
     rec->markSaved(); // nothing is asked at the end
 }
 

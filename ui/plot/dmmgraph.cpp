@@ -43,8 +43,8 @@ Qt::PenStyle penStyle(int mode)
 
 } // namespace
 
-DMMGraph::DMMGraph(QWidget *parent)
-    : QWidget(parent), rec(new Recorder(this))
+DMMGraph::DMMGraph(const Recorder &recorder, QWidget *parent)
+    : QWidget(parent), rec(&recorder), wasConnected(recorder.isConnected())
 {
     qRegisterMetaType<DMMGraph::CursorMode>("DMMGraph::CursorMode");
 
@@ -71,12 +71,12 @@ DMMGraph::DMMGraph(QWidget *parent)
     menu = new QMenu(this);
     connect(menu, &QMenu::triggered, this, &DMMGraph::popupSLOT);
 
-    connect(rec, &Recorder::info, this, &DMMGraph::info);
-    connect(rec, &Recorder::error, this, &DMMGraph::error);
-    connect(rec, &Recorder::running, this, &DMMGraph::running);
-    connect(rec, &Recorder::stateChanged, this, &DMMGraph::stateChanged);
-    connect(rec, &Recorder::externalTriggered, this, &DMMGraph::externalTriggered);
-    connect(rec, &Recorder::beep, this, [] { QApplication::beep(); });
+    // A new connection shows the newest samples again.
+    connect(rec, &Recorder::stateChanged, this, [this] {
+        if (rec->isConnected() && !wasConnected)
+            restartView();
+        wasConnected = rec->isConnected();
+    });
     connect(rec, &Recorder::sampleAdded, this, [this] {
         followSamples();
         // A sample beyond the right edge of a view scrolled back changes nothing on screen,
@@ -126,49 +126,7 @@ void DMMGraph::restartView()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Slots
-
-void DMMGraph::clearSLOT() { rec->clear(); }
-
-void DMMGraph::startSLOT() { rec->start(); }
-
-void DMMGraph::stopSLOT() { rec->stop(); }
-
-void DMMGraph::connectSLOT(bool on)
-{
-    rec->setConnected(on);
-    if (on)
-        restartView();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Setters
-
-void DMMGraph::setTiming(const Recorder::Timing &timing)
-{
-    rec->setTiming(timing, true);
-}
-
-void DMMGraph::setGraphSize(int size, int length)
-{
-    Recorder::Timing t = rec->timing();
-    t.windowSeconds = size;
-    t.lengthSeconds = length;
-    setTiming(t);
-}
-
-void DMMGraph::setSampleRate(int ticks)
-{
-    // A period of 0 (or less) would never store a sample and divides by zero: one tick instead.
-    Recorder::Timing t = rec->timing();
-    t.periodTicks = qMax(ticks, 1);
-    setTiming(t);
-}
-
-void DMMGraph::setScale(bool autoScaleOn, bool includeZeroOn, double min, double max)
-{
-    rec->setScale({autoScaleOn, includeZeroOn, min, max});
-}
 
 void DMMGraph::setStyle(const PlotStyle &newStyle)
 {
@@ -796,17 +754,14 @@ void DMMGraph::mouseMoveEvent(QMouseEvent *event)
         switch (cursorMode) {
         case TriggerCursor:
             plotLayout.triggerY = y;
-            rec->setTriggerThreshold(v);
             emit thresholdChanged(TriggerCursor, v);
             break;
         case ExternalCursor:
             plotLayout.externalY = y;
-            rec->setExternalThreshold(v);
             emit thresholdChanged(ExternalCursor, v);
             break;
         case IntegrationCursor:
             plotLayout.integrationY = y;
-            rec->setIntegrationThreshold(v);
             emit thresholdChanged(IntegrationCursor, v);
             break;
         case NoCursor:
@@ -851,7 +806,7 @@ void DMMGraph::popupSLOT(QAction *action)
     switch (action->property("ID").toInt()) {
     case 1: emit connectDMM(true); break;
     case 2: emit connectDMM(false); break;
-    case 3: stopSLOT(); break;
+    case 3: emit stopRecording(); break;
     case 4: emit startRecording(); break;
     case 5: emit clearRecording(); break;
     case 6: emit configure(); break;

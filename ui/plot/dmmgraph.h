@@ -47,8 +47,6 @@ public:
     };
     Q_ENUM(CursorMode)
 
-    static constexpr int kMaxCapacity = ohmix::Recorder::kMaxCapacity;
-
     // Plot area and scales for one picture size: the widget's own, or a printed page's.
     struct Layout {
         QRect plot;            // left, top, right, bottom of the plot area
@@ -65,63 +63,13 @@ public:
         int integrationY = 0;
     };
 
-    explicit DMMGraph(QWidget *parent = nullptr);
+    // Draws `recorder`, which its owner lends for the view's lifetime and drives; the view
+    // only reads it and follows its signals.
+    explicit DMMGraph(const ohmix::Recorder &recorder, QWidget *parent = nullptr);
     ~DMMGraph() override;
 
-    // The recorder this view draws: samples, sampling, triggers, range and state.
-    ohmix::Recorder *recorder() const { return rec; }
-
-    // --- Sampling (called by the controller on every 100 ms tick) ---
-    void addValue(double value) { rec->addValue(value); }
-    void addNoValue() { rec->addNoValue(); }
-
-    // --- Settings pushed by the controller ---
-    // The meter's unit: a change while recording saves unexported samples and clears.
-    void setUnit(const QString &unit) { rec->setUnit(unit); }
-    // The user's sampling period (ticks), window and length (seconds), taken at once: the
-    // question before unsaved samples go is RecordingActions::setTiming's.
-    void setTiming(const ohmix::Recorder::Timing &timing);
-    void setGraphSize(int size, int length);
-    void setSampleRate(int ticks);
-    void setStartTime(const QTime &time) { rec->setStartTime(time); }
-    void setStartMode(int mode) { rec->setStartMode(mode); }
-    void setSampleDuration(int ticks) { rec->setSampleDuration(ticks); }
-    void setThresholds(double falling, double raising) { rec->setThresholds(falling, raising); }
-    void setScale(bool autoScale, bool includeZero, double minimum, double maximum);
-    void setExternal(bool enabled, bool falling, double threshold) { rec->setExternal(enabled, falling, threshold); }
     // How everything is drawn; a style like the one in force changes nothing.
     void setStyle(const PlotStyle &style);
-    bool unsavedData() const { return rec->unsaved(); }
-
-    // --- The sample store, for export, import and printing ---
-    int sampleCount() const { return rec->count(); }        // valid samples, index 0 the oldest
-    int sampleCapacity() const { return rec->capacity(); }
-    // Base units, 0 <= i < count; a period without any reading is a gap (ohmix::isGap).
-    double sampleValue(int i) const { return rec->value(i); }
-    // The integral stays as it was over a gap; before the first value it is a gap as well.
-    double sampleIntegral(int i) const { return rec->integral(i); }
-    // Wall-clock time of sample 0; sample i was taken i sampling periods later.
-    QDateTime sampleStartDateTime() const { return rec->startDateTime(); }
-    void setSampleStartDateTime(const QDateTime &start) { rec->setStartDateTime(start); }
-    int sampleRateTicks() const { return rec->periodTicks(); }  // the recording's period, >= 1 tick
-    QString sampleUnit() const { return rec->unit(); }           // without SI prefix
-    int windowSamples() const { return rec->windowSamples(); }  // samples across the plot
-    // Replaces the samples by `values` (as many as the capacity holds) with a zero integral.
-    void replaceSamples(const QVector<double> &values) { rec->replaceSamples(values); }
-    // The samples have been written to a file (or came from one).
-    void markSaved() { rec->markSaved(); }
-
-    // --- State queries ---
-    bool isRunning() const { return rec->isRunning(); }
-    // Whether the 100 ms sampling ticks are of any use: while recording, and while a start
-    // by time of day or threshold waits for them. Stopped with a manual start, a tick only
-    // forgets the reading before it.
-    bool needsSamplingTicks() const { return rec->isRunning() || rec->startMode() != ohmix::Recorder::ManualStart; }
-    double rangeMinimum() const { return rec->minimum(); }
-    double rangeMaximum() const { return rec->maximum(); }
-    QString labelPrefix() const { return rec->labelPrefix(); }
-    double labelPrefixFactor() const { return rec->labelPrefixFactor(); }
-    int remainingTicks() const { return rec->remainingTicks(); }
     const Layout &currentLayout() const { return plotLayout; }
     CursorMode currentCursorMode() const { return cursorMode; }
     // Whether the view shows the newest samples as they come.
@@ -134,19 +82,7 @@ public:
     // Plot area and scales for a picture of `size` drawn with the font metrics `fm`.
     Layout computeLayout(const QSize &size, const QFontMetrics &fm) const;
 
-public slots:
-    // Without a question: for paths that have asked already (Connect) or need none.
-    void clearSLOT();
-    void startSLOT();
-    void stopSLOT();
-    void connectSLOT(bool on);
 signals:
-    void info(const QString &text);
-    void error(const QString &text);
-    void running(bool on);
-    // Connected or running changed: the action states follow Recorder::actionEnabled.
-    void stateChanged();
-    void externalTriggered();
     void zoomIn(double factor);
     void zoomOut(double factor);
     void thresholdChanged(DMMGraph::CursorMode mode, double value);
@@ -157,6 +93,7 @@ signals:
     // The pop-up's Start and Clear: the recording's actions ask about unsaved samples first.
     void startRecording();
     void clearRecording();
+    void stopRecording();
 
 protected slots:
     void popupSLOT(QAction *action);
@@ -233,7 +170,8 @@ private:
     void showReadout(int x, int y);
     int thresholdY(const Layout &l, double threshold) const;
 
-    ohmix::Recorder *rec = nullptr;
+    const ohmix::Recorder *rec;
+    bool wasConnected; // the recorder's connection when its state last changed
 
     // Drawing state
     PlotStyle style;

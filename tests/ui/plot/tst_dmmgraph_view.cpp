@@ -33,9 +33,15 @@ const QColor kStart(255, 0, 255);
 const QColor kExternal(0, 200, 0);
 const QColor kIntThreshold(0, 128, 128);
 
+// The recorder a view draws, made before the view.
+struct RecorderFirst {
+    Recorder recorder;
+};
+
 // A recorder with a fixed 0 .. 10 scale in a 700 x 450 widget.
-struct Graph : DMMGraph {
+struct Graph : RecorderFirst, DMMGraph {
     Graph()
+        : DMMGraph(recorder)
     {
         resize(700, 450);
         style.value.colour = kData;
@@ -44,7 +50,21 @@ struct Graph : DMMGraph {
         style.externalTrigger = kExternal;
         style.integrationThreshold = kIntThreshold;
         setStyle(style);
-        setScale(false, false, 0, 10);
+        recorder.setScale({false, false, 0, 10});
+    }
+    // The user's window and length in seconds (ten samples a second unless sampleEvery).
+    void sizeWindow(int windowSeconds, int lengthSeconds)
+    {
+        Recorder::Timing t = recorder.timing();
+        t.windowSeconds = windowSeconds;
+        t.lengthSeconds = lengthSeconds;
+        recorder.setTiming(t, true);
+    }
+    void sampleEvery(int ticks)
+    {
+        Recorder::Timing t = recorder.timing();
+        t.periodTicks = ticks;
+        recorder.setTiming(t, true);
     }
     // The style the view draws with; the helpers below change it and hand it over.
     PlotStyle style;
@@ -65,7 +85,7 @@ struct Graph : DMMGraph {
     // The integral drawn or not, its scale and offset, and the recorder's reset threshold.
     void integration(bool show, double scale, double threshold, double offset)
     {
-        recorder()->setIntegrationThreshold(threshold);
+        recorder.setIntegrationThreshold(threshold);
         style.showIntegral = show;
         style.integralScale = scale;
         style.integralOffset = offset;
@@ -84,12 +104,12 @@ struct Graph : DMMGraph {
     int yOf(double v) const
     {
         const Layout &l = currentLayout();
-        return valueToY(v, rangeMaximum(), l.plot.top(), l.unitsPerPixel);
+        return valueToY(v, recorder.maximum(), l.plot.top(), l.unitsPerPixel);
     }
     double valueAtRow(int y) const
     {
         const Layout &l = currentLayout();
-        return yToValue(y, rangeMaximum(), l.plot.top(), l.unitsPerPixel);
+        return yToValue(y, recorder.maximum(), l.plot.top(), l.unitsPerPixel);
     }
     int xOf(int k) const
     {
@@ -164,10 +184,10 @@ private slots:
         Graph g;
         g.integration(true, 2.0, 0.0, 1.0);
         g.drawModes(0, 0, 0, 6); // no data curve; the integral as squares of radius 3
-        g.setGraphSize(6, 600);     // 60 samples across the plot: 10 px apart
-        g.startSLOT();
+        g.sizeWindow(6, 600);     // 60 samples across the plot: 10 px apart
+        g.recorder.start();
         for (double v : {0.5, 1.0, 0.5})
-            g.addValue(v); // integrals 0.5, 1.5 and 2
+            g.recorder.addValue(v); // integrals 0.5, 1.5 and 2
         DMMGraph::Layout l;
         const QImage img = render(g, g.size(), true, &l);
         saveArtefact(img, QStringLiteral("recorder-integral.png"));
@@ -204,7 +224,7 @@ private slots:
         QFETCH(int, samples);
         QFETCH(int, lineWidth);
         Graph g;
-        g.setGraphSize(windowSeconds, 6000);
+        g.sizeWindow(windowSeconds, 6000);
         QVector<double> v;
         double x = 5;
         quint32 seed = 12345;
@@ -213,7 +233,7 @@ private slots:
             x += (int((seed >> 8) % 2001) - 1000) / 2000.0;
             v << qBound(0.5, x, 9.5) + (i % 97 == 0 ? 3 : 0);
         }
-        g.replaceSamples(v);
+        g.recorder.replaceSamples(v);
         g.lineWidths(lineWidth, 1);
         g.drawModes(1, 0, 0, 0);
         DMMGraph::Layout l;
@@ -273,20 +293,20 @@ private slots:
         QFETCH(int, pointMode);
         QFETCH(bool, print);
         Graph g;
-        g.setGraphSize(windowSeconds, 6000);
+        g.sizeWindow(windowSeconds, 6000);
         g.lineWidths(lineWidth, 1);
         g.drawModes(1, pointMode, 0, 0);
-        g.startSLOT();
+        g.recorder.start();
         // A zigzag between 2 and 8, the gap, and the zigzag again: a line drawn across the
         // gap would light pixels in its columns at any height.
-        auto zigzag = [&](int k) { g.addValue(k % 2 ? 8.0 : 2.0); };
+        auto zigzag = [&](int k) { g.recorder.addValue(k % 2 ? 8.0 : 2.0); };
         for (int k = 0; k < before; ++k)
             zigzag(k);
         for (int k = 0; k < gap; ++k)
-            g.addNoValue();
+            g.recorder.addNoValue();
         for (int k = 0; k < before; ++k)
             zigzag(k);
-        QCOMPARE(g.sampleCount(), 2 * before + gap);
+        QCOMPARE(g.recorder.count(), 2 * before + gap);
 
         DMMGraph::Layout l;
         const QImage img = render(g, g.size(), print, &l);
@@ -318,7 +338,7 @@ private slots:
     {
         QFETCH(bool, atTheEnd);
         Graph g;
-        g.setGraphSize(600, 6000); // about 10 samples per column
+        g.sizeWindow(600, 6000); // about 10 samples per column
         g.lineWidths(1, 1);
         DMMGraph::Layout l;
         render(g, g.size(), true, &l);
@@ -328,13 +348,13 @@ private slots:
         while (x(last + 1) == x(last))
             ++last;
         const int gapFrom = atTheEnd ? last - 2 : last + 1;
-        g.startSLOT();
+        g.recorder.start();
         for (int k = 0; k < gapFrom; ++k)
-            g.addValue(2.0);
+            g.recorder.addValue(2.0);
         for (int k = 0; k < 3; ++k)
-            g.addNoValue();
+            g.recorder.addNoValue();
         for (int k = 0; k < 50; ++k)
-            g.addValue(8.0);
+            g.recorder.addValue(8.0);
 
         const QImage img = render(g, g.size(), true, &l);
         auto y = [&](double v) { return valueToY(v, 10, l.plot.top(), l.unitsPerPixel); };
@@ -349,12 +369,12 @@ private slots:
     void aValueBetweenGapsIsADot()
     {
         Graph g;
-        g.setGraphSize(6, 600);
+        g.sizeWindow(6, 600);
         g.lineWidths(3, 1);
-        g.startSLOT();
-        g.addNoValue();
-        g.addValue(5.0);
-        g.addNoValue();
+        g.recorder.start();
+        g.recorder.addNoValue();
+        g.recorder.addValue(5.0);
+        g.recorder.addNoValue();
         DMMGraph::Layout l;
         const QImage img = render(g, g.size(), true, &l);
         const int x = sampleToX(1, 0, l.plot.left(), l.samplesPerPixel);
@@ -368,19 +388,19 @@ private slots:
     {
         // A recording with every line and curve, for a look at the rendered graph.
         Graph g;
-        g.setUnit(QStringLiteral("mV"));
-        g.setScale(true, false, 0, 0);
-        g.setStartMode(2);
-        g.setThresholds(0.0, 0.0021);
-        g.setExternal(true, false, 0.0027);
+        g.recorder.setUnit(QStringLiteral("mV"));
+        g.recorder.setScale({true, false, 0, 0});
+        g.recorder.setStartMode(2);
+        g.recorder.setThresholds(0.0, 0.0021);
+        g.recorder.setExternal(true, false, 0.0027);
         g.integration(true, 0.01, 0.0015, 0.0);
         g.drawModes(1, 1, 1, 0);
-        g.startSLOT();
+        g.recorder.start();
         for (int i = 0; i < 450; ++i)
-            g.addValue(0.002 + 0.0008 * std::sin(i / 40.0));
+            g.recorder.addValue(0.002 + 0.0008 * std::sin(i / 40.0));
         const QImage img = g.grab().toImage();
         saveArtefact(img, QStringLiteral("recorder-graph.png"));
-        QCOMPARE(g.labelPrefix(), QStringLiteral("m"));
+        QCOMPARE(g.recorder.labelPrefix(), QStringLiteral("m"));
         // The start-trigger line runs across the plot in its colour.
         const DMMGraph::Layout &l = g.currentLayout();
         QCOMPARE(img.pixelColor(l.plot.left() + 3, l.triggerY), kStart);
@@ -390,9 +410,9 @@ private slots:
     void greyPrintoutUsesGreyLines()
     {
         Graph g;
-        g.setStartMode(3);
-        g.setThresholds(5.0, 0.0);
-        g.setExternal(true, false, 7.0);
+        g.recorder.setStartMode(3);
+        g.recorder.setThresholds(5.0, 0.0);
+        g.recorder.setExternal(true, false, 7.0);
         QImage img(g.size(), QImage::Format_RGB32);
         DMMGraph::Layout l;
         {
@@ -406,7 +426,8 @@ private slots:
 
     void emptyRangeDrawsOnlyTheBackground()
     {
-        DMMGraph g; // automatic range, nothing recorded
+        Recorder recorder; // automatic range, nothing recorded
+        DMMGraph g(recorder);
         g.resize(400, 300);
         const QImage img = render(g, g.size(), false);
         QCOMPARE(img.pixelColor(0, 0), QColor(Qt::black));
@@ -435,9 +456,9 @@ private slots:
         QFETCH(int, shape);
         Graph g;
         const int r = g.yOf(5.0);
-        g.setStartMode(2);
-        g.setThresholds(0.0, g.valueAtRow(r));
-        g.setExternal(true, false, g.valueAtRow(r + 2));
+        g.recorder.setStartMode(2);
+        g.recorder.setThresholds(0.0, g.valueAtRow(r));
+        g.recorder.setExternal(true, false, g.valueAtRow(r + 2));
         g.integration(true, 1, g.valueAtRow(r + 4), 0);
         QCOMPARE(g.currentLayout().triggerY, r);
         QCOMPARE(g.currentLayout().externalY, r + 2);
@@ -468,10 +489,10 @@ private slots:
         QFETCH(bool, integration);
         QFETCH(int, mode);
         Graph g;
-        g.setScale(false, false, -5, 5);
-        g.setStartMode(startMode);
-        g.setThresholds(0.0, 0.0);
-        g.setExternal(external, false, 0.0);
+        g.recorder.setScale({false, false, -5, 5});
+        g.recorder.setStartMode(startMode);
+        g.recorder.setThresholds(0.0, 0.0);
+        g.recorder.setExternal(external, false, 0.0);
         g.integration(integration, 1, 0.0, 0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int zero = g.yOf(0.0);
@@ -513,11 +534,11 @@ private slots:
     void viewFollowsTheRecording()
     {
         Graph g;
-        g.setGraphSize(6, 600); // 60 samples across the plot
+        g.sizeWindow(6, 600); // 60 samples across the plot
         QScrollBar *bar = g.findChild<QScrollBar *>();
-        g.startSLOT();
+        g.recorder.start();
         for (int k = 0; k < 100; ++k)
-            g.addValue(5.0);
+            g.recorder.addValue(5.0);
         QCOMPARE(bar->maximum(), 40);
         QCOMPARE(bar->value(), 40);
         QVERIFY(g.followsRecording());
@@ -525,32 +546,32 @@ private slots:
         QVERIFY(!g.followsRecording());
         const int looked = bar->value();
         for (int k = 0; k < 10; ++k)
-            g.addValue(5.0);
+            g.recorder.addValue(5.0);
         QCOMPARE(bar->value(), looked);
         bar->triggerAction(QAbstractSlider::SliderToMaximum); // the end of the bar
         QVERIFY(g.followsRecording());
         QCOMPARE(bar->value(), 50);
-        g.addValue(5.0);
+        g.recorder.addValue(5.0);
         QCOMPARE(bar->value(), 51);
 
         bar->setValue(3);
         QVERIFY(!g.followsRecording());
-        g.clearSLOT();
+        g.recorder.clear();
         QVERIFY(g.followsRecording());
         QCOMPARE(bar->value(), 0);
         bar->setValue(0);
         for (int k = 0; k < 70; ++k)
-            g.addValue(5.0);
+            g.recorder.addValue(5.0);
         QCOMPARE(bar->value(), 10);
         bar->setValue(2);
-        g.startSLOT();
+        g.recorder.start();
         QVERIFY(g.followsRecording());
         QCOMPARE(bar->value(), 0);
         for (int k = 0; k < 70; ++k)
-            g.addValue(5.0);
+            g.recorder.addValue(5.0);
         bar->setValue(1); // looked back, then Connect: the new recording is in view
         QVERIFY(!g.followsRecording());
-        g.connectSLOT(true);
+        g.recorder.setConnected(true);
         QVERIFY(g.followsRecording());
         QCOMPARE(bar->value(), bar->maximum());
     }
@@ -567,8 +588,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QVector<double>, crossing);
         Graph g;
-        g.setStartMode(mode);
-        g.setThresholds(3.0, 3.0);
+        g.recorder.setStartMode(mode);
+        g.recorder.setThresholds(3.0, 3.0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int from = g.currentLayout().triggerY;
         g.hover(300, from + 1);
@@ -579,10 +600,12 @@ private slots:
         QCOMPARE(changed.at(0).at(0).value<DMMGraph::CursorMode>(), DMMGraph::TriggerCursor);
         QCOMPARE(changed.at(0).at(1).toDouble(), g.valueAtRow(g.yOf(7.0)));
         QCOMPARE(g.currentLayout().triggerY, g.yOf(7.0));
-        // The moved threshold is the one the start mode uses.
+        // The controller hands the dragged value to the recorder, which moves the threshold
+        // of its start mode.
+        g.recorder.setTriggerThreshold(changed.at(0).at(1).toDouble());
         for (double v : crossing)
-            g.addValue(v);
-        QVERIFY(g.isRunning());
+            g.recorder.addValue(v);
+        QVERIFY(g.recorder.isRunning());
     }
 
     void draggingTheOtherLines_data()
@@ -595,7 +618,7 @@ private slots:
     {
         QFETCH(int, which);
         Graph g;
-        g.setExternal(true, false, 2.0);
+        g.recorder.setExternal(true, false, 2.0);
         g.integration(true, 1, 8.0, 0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int from = which == DMMGraph::ExternalCursor ? g.yOf(2.0) : g.yOf(8.0);
@@ -614,25 +637,25 @@ private slots:
     void crosshairReadout()
     {
         Graph g;
-        g.setUnit(QStringLiteral("V"));
-        g.setSampleRate(10);
-        g.startSLOT();
+        g.recorder.setUnit(QStringLiteral("V"));
+        g.sampleEvery(10);
+        g.recorder.start();
         for (int t = 0; t < 31; ++t)
-            g.addValue(0.0025); // samples 0 .. 3 (every second)
-        QCOMPARE(g.sampleCount(), 4);
+            g.recorder.addValue(0.0025); // samples 0 .. 3 (every second)
+        QCOMPARE(g.recorder.count(), 4);
         QLabel *readout = g.findChild<QLabel *>();
         QVERIFY(readout);
 
         g.press(g.xOf(2), 100);
         QVERIFY(readout->isVisible());
-        const QString time2 = g.sampleStartDateTime().addSecs(2).time().toString(Qt::TextDate);
+        const QString time2 = g.recorder.startDateTime().addSecs(2).time().toString(Qt::TextDate);
         QCOMPARE(readout->text(), time2 + QStringLiteral("\n2.5 mV"));
         g.release(g.xOf(2), 100);
         QVERIFY(!readout->isVisible());
 
         // Right of the last sample: the time line only.
         g.press(g.xOf(10), 100);
-        const QString time10 = g.sampleStartDateTime().addSecs(10).time().toString(Qt::TextDate);
+        const QString time10 = g.recorder.startDateTime().addSecs(10).time().toString(Qt::TextDate);
         QCOMPARE(readout->text(), time10);
         g.drag(g.xOf(3), 120); // follows the pointer
         QVERIFY(readout->text().endsWith(QLatin1String("2.5 mV")));
@@ -642,19 +665,19 @@ private slots:
     void readoutAtAGapShowsOnlyTheTime()
     {
         Graph g;
-        g.setUnit(QStringLiteral("V"));
-        g.setSampleRate(10);
-        g.startSLOT();
-        g.addValue(0.0025); // sample 0
+        g.recorder.setUnit(QStringLiteral("V"));
+        g.sampleEvery(10);
+        g.recorder.start();
+        g.recorder.addValue(0.0025); // sample 0
         for (int t = 0; t < 10; ++t)
-            g.addNoValue(); // sample 1: a gap
+            g.recorder.addNoValue(); // sample 1: a gap
         for (int t = 0; t < 10; ++t)
-            g.addValue(0.0025); // sample 2
+            g.recorder.addValue(0.0025); // sample 2
         QLabel *readout = g.findChild<QLabel *>();
         QVERIFY(readout);
         g.press(g.xOf(1), 100);
         QVERIFY(readout->isVisible());
-        QCOMPARE(readout->text(), g.sampleStartDateTime().addSecs(1).time().toString(Qt::TextDate));
+        QCOMPARE(readout->text(), g.recorder.startDateTime().addSecs(1).time().toString(Qt::TextDate));
         g.drag(g.xOf(2), 100);
         QVERIFY(readout->text().endsWith(QLatin1String("\n2.5 mV")));
         g.release(g.xOf(2), 100);
@@ -662,7 +685,8 @@ private slots:
 
     void leftButtonNeedsARange()
     {
-        DMMGraph g; // automatic range, nothing recorded yet
+        Recorder recorder; // automatic range, nothing recorded yet
+        DMMGraph g(recorder);
         g.resize(700, 450);
         QLabel *readout = g.findChild<QLabel *>();
         QMouseEvent press(QEvent::MouseButtonPress, QPoint(300, 100), g.mapToGlobal(QPoint(300, 100)),
@@ -674,8 +698,8 @@ private slots:
     void middleButtonPans()
     {
         Graph g;
-        g.setGraphSize(60, 600); // 600 samples wide, 6001 long
-        g.replaceSamples(QVector<double>(6000, 5.0));
+        g.sizeWindow(60, 600); // 600 samples wide, 6001 long
+        g.recorder.replaceSamples(QVector<double>(6000, 5.0));
         QScrollBar *bar = g.findChild<QScrollBar *>();
         QCOMPARE(bar->maximum(), 6000 - 600);
         bar->setValue(1000);
@@ -738,9 +762,9 @@ private slots:
         QFETCH(bool, running);
         QFETCH(QStringList, entries);
         Graph g;
-        g.connectSLOT(connected);
+        g.recorder.setConnected(connected);
         if (running)
-            g.startSLOT();
+            g.recorder.start();
         g.press(300, 100, Qt::RightButton);
         QMenu *menu = g.findChild<QMenu *>();
         QStringList got;
@@ -775,7 +799,7 @@ private slots:
         QMenu *menu = g.findChild<QMenu *>();
         QStringList fired;
         connect(&g, &DMMGraph::connectDMM, [&](bool on) { fired << QStringLiteral("connectDMM:%1").arg(on ? "true" : "false"); });
-        connect(&g, &DMMGraph::running, [&](bool on) { fired << QStringLiteral("running:%1").arg(on ? "true" : "false"); });
+        connect(&g.recorder, &Recorder::running, [&](bool on) { fired << QStringLiteral("running:%1").arg(on ? "true" : "false"); });
         connect(&g, &DMMGraph::configure, [&] { fired << QStringLiteral("configure"); });
         connect(&g, &DMMGraph::exportData, [&] { fired << QStringLiteral("exportData"); });
         connect(&g, &DMMGraph::importData, [&] { fired << QStringLiteral("importData"); });
@@ -784,7 +808,7 @@ private slots:
         // Rebuild with the entry we want (connected chooses between 1 and 2, and Start needs a
         // meter: without one its entry is disabled).
         if (id == 2 || id == 4) {
-            g.connectSLOT(true);
+            g.recorder.setConnected(true);
             g.press(300, 100, Qt::RightButton);
         }
         QAction *entry = nullptr;
@@ -795,15 +819,16 @@ private slots:
         entry->trigger();
         menu->hide();
         QCOMPARE(fired, QStringList{signal});
-        QCOMPARE(g.isRunning(), runningAfter);
+        QCOMPARE(g.recorder.isRunning(), runningAfter);
     }
 
     void popupStopAndClear()
     {
         Graph g;
         QSignalSpy clear(&g, &DMMGraph::clearRecording);
-        g.startSLOT();
-        g.addValue(1);
+        QSignalSpy stop(&g, &DMMGraph::stopRecording);
+        g.recorder.start();
+        g.recorder.addValue(1);
         g.press(300, 100, Qt::RightButton);
         QMenu *menu = g.findChild<QMenu *>();
         auto entry = [&](int id) {
@@ -814,10 +839,11 @@ private slots:
         };
         entry(5)->trigger(); // clear: the recording's actions ask about the unsaved sample first
         QCOMPARE(clear.size(), 1);
-        QCOMPARE(g.sampleCount(), 1);
-        QVERIFY(g.isRunning());
-        entry(3)->trigger(); // stop
-        QVERIFY(!g.isRunning());
+        QCOMPARE(g.recorder.count(), 1);
+        QVERIFY(g.recorder.isRunning());
+        entry(3)->trigger(); // stop: the controller stops the recorder
+        QCOMPARE(stop.size(), 1);
+        QCOMPARE(clear.size(), 1);
         menu->hide();
     }
 
@@ -854,8 +880,8 @@ private slots:
         QFETCH(bool, inPart);
         QFETCH(QString, unit);
         Graph g;
-        g.setUnit(unit);
-        g.setGraphSize(windowSeconds, windowSeconds);
+        g.recorder.setUnit(unit);
+        g.sizeWindow(windowSeconds, windowSeconds);
         g.lineWidths(lineWidth, qMax(integralWidth, 1));
         g.integration(integralWidth > 0, 0.002, 0.0, 1.0);
         g.drawModes(1, 0, integralWidth > 0 ? 1 : 0, 0);
@@ -863,9 +889,9 @@ private slots:
         QVector<double> values(held);
         for (int i = 0; i < held; ++i)
             values[i] = gaps && i % 9 == 4 ? kGap : wave(i);
-        g.startSLOT();
-        g.replaceSamples(values);
-        QCOMPARE(g.sampleCount(), held);
+        g.recorder.start();
+        g.recorder.replaceSamples(values);
+        QCOMPARE(g.recorder.count(), held);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         const QSize size(g.width(), g.height() - 16);
@@ -878,9 +904,9 @@ private slots:
         for (int step = 0; step < 40; ++step) {
             watch.reset();
             if (gaps && step % 4 == 1)
-                g.addNoValue();
+                g.recorder.addNoValue();
             else
-                g.addValue(wave(held + step));
+                g.recorder.addValue(wave(held + step));
             g.repaintTick();
             const QImage shown = onScreen(g, size);
             if (watch.paints > 0 && watch.painted.boundingRect().width() < plot.width())
@@ -900,9 +926,9 @@ private slots:
     void aSampleThatChangesNoPixelRepaintsNothing()
     {
         Graph g;
-        g.setGraphSize(300, 300); // 3000 samples across the plot: several a column
-        g.startSLOT();
-        g.replaceSamples(QVector<double>(100, 5.0));
+        g.sizeWindow(300, 300); // 3000 samples across the plot: several a column
+        g.recorder.start();
+        g.recorder.replaceSamples(QVector<double>(100, 5.0));
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         const QSize size(g.width(), g.height() - 16);
@@ -911,13 +937,13 @@ private slots:
         QCOMPARE(g.xOf(100), column); // the next sample is on the newest one's column
         PaintWatch watch;
         g.installEventFilter(&watch);
-        g.addValue(5.0);
+        g.recorder.addValue(5.0);
         g.repaintTick();
         QImage shown = onScreen(g, size);
         QCOMPARE(watch.paints, 0);
         QCOMPARE(shown, whole(g, size));
         watch.reset();
-        g.addValue(9.0); // the same column, higher
+        g.recorder.addValue(9.0); // the same column, higher
         g.repaintTick();
         shown = onScreen(g, size);
         QCOMPARE(watch.paints, 1);
@@ -989,7 +1015,7 @@ private slots:
     void repaintTimerRepaintsOnlyAfterAChange()
     {
         Graph g;
-        g.setSampleRate(3);
+        g.sampleEvery(3);
         int paints = 0;
         struct Counter : QObject {
             int *n;
@@ -1007,8 +1033,8 @@ private slots:
         QVERIFY(bar);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
-        g.startSLOT();
-        g.addValue(1); // stores a sample
+        g.recorder.start();
+        g.recorder.addValue(1); // stores a sample
         g.repaintTick();
         g.installEventFilter(&counter);
         QTRY_VERIFY(paints >= 1);
@@ -1019,12 +1045,12 @@ private slots:
         g.repaintTick(); // nothing new
         QCoreApplication::processEvents();
         QCOMPARE(paints, 0);
-        g.addValue(2); // within the period: nothing stored
-        g.addValue(3);
+        g.recorder.addValue(2); // within the period: nothing stored
+        g.recorder.addValue(3);
         g.repaintTick();
         QCoreApplication::processEvents();
         QCOMPARE(paints, 0);
-        g.addValue(4); // stores the mean
+        g.recorder.addValue(4); // stores the mean
         g.repaintTick();
         QTRY_COMPARE(paints, 1);
         g.repaintTick();
@@ -1041,24 +1067,24 @@ private slots:
     void repaintTimerRunsOnlyForVisibleChanges()
     {
         Graph g;
-        g.setGraphSize(6, 12); // 60 samples across the plot, 121 held
+        g.sizeWindow(6, 12); // 60 samples across the plot, 121 held
         QScrollBar *bar = g.findChild<QScrollBar *>();
         auto pending = [&] { return !QAbstractEventDispatcher::instance()->registeredTimers(&g).isEmpty(); };
-        g.startSLOT();
+        g.recorder.start();
         for (int k = 0; k < 100; ++k)
-            g.addValue(5.0);
+            g.recorder.addValue(5.0);
         QVERIFY(pending());
         QTRY_VERIFY(!pending()); // fired once, and nothing is left running
         bar->setValue(0); // looked back: the view changed
         QVERIFY(pending());
         QTRY_VERIFY(!pending());
-        g.addValue(6.0); // sample 100, far right of samples 0 .. 59
+        g.recorder.addValue(6.0); // sample 100, far right of samples 0 .. 59
         QVERIFY(!pending());
         for (int k = 0; k < 20; ++k)
-            g.addValue(6.0);
-        QCOMPARE(g.sampleCount(), 121); // full, and nothing discarded yet
+            g.recorder.addValue(6.0);
+        QCOMPARE(g.recorder.count(), 121); // full, and nothing discarded yet
         QVERIFY(!pending());
-        g.addValue(7.0); // the oldest goes: every sample in view moves by one
+        g.recorder.addValue(7.0); // the oldest goes: every sample in view moves by one
         QVERIFY(pending());
     }
 };
