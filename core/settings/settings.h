@@ -83,7 +83,8 @@ public:
     // Queues the areas named (all keys of each), and the format version.
     void setAreas(const ProgramSettings &s, SettingsAreas areas);
 
-    // What the program keeps beside the pages, the printer's setup and the format stamp.
+    // What the window keeps beside the pages, the recording's last file, the printer's
+    // setup and the format stamp (Ohmix/version, Ohmix/revision).
     SessionSettings session() const;
     void setSession(const SessionSettings &s);
     RecentFiles recent() const;
@@ -112,7 +113,6 @@ public:
     // files of older versions and the Qt 5 builds have (0 A4, 1 B5, 2 Letter, ...), which
     // Qt 6 reordered, so that a file reads the same in either build. A number that names
     // no size gives nothing.
-    // The same numbering on its own.
     static int storedPageSizeNumber(QPageSize::PageSizeId id);
     static std::optional<QPageSize::PageSizeId> pageSizeOfStoredNumber(int number);
 
