@@ -139,8 +139,8 @@ void recordThree(Recorder &rec)
 // The view of a recording with its actions, for the printout: the page shows what it draws.
 struct ViewedRecording
 {
-    DMMGraph view;
-    Recorder &rec = *view.recorder();
+    Recorder rec;
+    DMMGraph view{rec};
     RecordingActions actions{rec, &view, [this](QPainter &p, const QSize &size, bool colour, bool print) {
                                  view.drawGraph(p, size, colour, print);
                              }};
