@@ -608,8 +608,9 @@ void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
         dlg->findChild<QRadioButton *>(QLatin1String(otherEdge))->setChecked(true);
 
         const double before = inForce(win);
-        const int x = g->currentLayout().plot.left() + 100;
-        const int from = trigger ? g->currentLayout().triggerY : g->currentLayout().externalY;
+        const DMMGraph::Layout layout = g->computeLayout(g->size(), g->fontMetrics());
+        const int x = layout.plot.left() + 100;
+        const int from = trigger ? layout.triggerY : layout.externalY;
         const int to = from - 15;
         const auto mouse = [g](QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
             const QPoint pos(x, y);
@@ -617,7 +618,7 @@ void TestMainWin::draggedLineKeepsItsEdgeThroughARestart()
             QApplication::sendEvent(g, &e);
         };
         mouse(QEvent::MouseMove, x, from, Qt::NoButton, Qt::NoButton);
-        QCOMPARE(int(g->currentCursorMode()), line);
+        QCOMPARE(g->cursor().shape(), Qt::SplitVCursor);
         mouse(QEvent::MouseButtonPress, x, from, Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseMove, x, to, Qt::NoButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, x, to, Qt::LeftButton, Qt::NoButton);

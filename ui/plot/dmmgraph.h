@@ -70,10 +70,6 @@ public:
 
     // How everything is drawn; a style like the one in force changes nothing.
     void setStyle(const PlotStyle &style);
-    const Layout &currentLayout() const { return plotLayout; }
-    CursorMode currentCursorMode() const { return cursorMode; }
-    // Whether the view shows the newest samples as they come.
-    bool followsRecording() const { return following; }
 
     // Lays out and draws the whole picture for an area of `size` (the printout uses this,
     // with the painter's font). colour false draws black and grey; print leaves out the

@@ -92,6 +92,25 @@ struct Graph : RecorderFirst, DMMGraph {
         setStyle(style);
     }
     using DMMGraph::repaintTick;
+    // The layout of the widget's own picture.
+    Layout layout() const { return computeLayout(size(), fontMetrics()); }
+    // The threshold line that a drag from (x, y) moves (NoCursor when none): pointer there,
+    // left button down, one row down and up again.
+    CursorMode lineDraggedFrom(int x, int y)
+    {
+        QSignalSpy changed(this, &DMMGraph::thresholdChanged);
+        hover(x, y);
+        press(x, y);
+        drag(x, y + 1);
+        release(x, y + 1);
+        return changed.isEmpty() ? NoCursor : changed.at(0).at(0).value<CursorMode>();
+    }
+    // The view shows the newest sample: its scroll bar stands at the end.
+    bool atTheEnd() const
+    {
+        const QScrollBar *bar = findChild<QScrollBar *>();
+        return bar->value() == bar->maximum();
+    }
     void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent e(type, pos, mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -103,17 +122,17 @@ struct Graph : RecorderFirst, DMMGraph {
     void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonRelease, {x, y}, b, Qt::NoButton); }
     int yOf(double v) const
     {
-        const Layout &l = currentLayout();
+        const Layout l = layout();
         return valueToY(v, recorder.maximum(), l.plot.top(), l.unitsPerPixel);
     }
     double valueAtRow(int y) const
     {
-        const Layout &l = currentLayout();
+        const Layout l = layout();
         return yToValue(y, recorder.maximum(), l.plot.top(), l.unitsPerPixel);
     }
     int xOf(int k) const
     {
-        const Layout &l = currentLayout();
+        const Layout l = layout();
         return sampleToX(k, 0, l.plot.left(), l.samplesPerPixel);
     }
 };
@@ -402,7 +421,7 @@ private slots:
         saveArtefact(img, QStringLiteral("recorder-graph.png"));
         QCOMPARE(g.recorder.labelPrefix(), QStringLiteral("m"));
         // The start-trigger line runs across the plot in its colour.
-        const DMMGraph::Layout &l = g.currentLayout();
+        const DMMGraph::Layout l = g.layout();
         QCOMPARE(img.pixelColor(l.plot.left() + 3, l.triggerY), kStart);
         QCOMPARE(img.pixelColor(l.plot.left() + 3, l.externalY), kExternal);
     }
@@ -460,12 +479,12 @@ private slots:
         g.recorder.setThresholds(0.0, g.valueAtRow(r));
         g.recorder.setExternal(true, false, g.valueAtRow(r + 2));
         g.integration(true, 1, g.valueAtRow(r + 4), 0);
-        QCOMPARE(g.currentLayout().triggerY, r);
-        QCOMPARE(g.currentLayout().externalY, r + 2);
-        QCOMPARE(g.currentLayout().integrationY, r + 4);
+        QCOMPARE(g.layout().triggerY, r);
+        QCOMPARE(g.layout().externalY, r + 2);
+        QCOMPARE(g.layout().integrationY, r + 4);
         g.hover(300, r + offset);
-        QCOMPARE(int(g.currentCursorMode()), mode);
         QCOMPARE(int(g.cursor().shape()), shape);
+        QCOMPARE(int(g.lineDraggedFrom(300, r + offset)), mode);
     }
 
     // A line that is not drawn is not there for the pointer either: with the default
@@ -497,12 +516,13 @@ private slots:
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int zero = g.yOf(0.0);
         g.hover(300, zero);
-        QCOMPARE(int(g.currentCursorMode()), mode);
         QCOMPARE(g.cursor().shape(), mode == DMMGraph::NoCursor ? Qt::ArrowCursor : Qt::SplitVCursor);
         g.press(300, zero);
         g.drag(300, g.yOf(3.0));
         g.release(300, g.yOf(3.0));
         QCOMPARE(changed.count(), mode == DMMGraph::NoCursor ? 0 : 1);
+        if (mode != DMMGraph::NoCursor)
+            QCOMPARE(int(changed.at(0).at(0).value<DMMGraph::CursorMode>()), mode);
     }
 
     void crosshairContrastsWithTheBackground_data()
@@ -521,7 +541,7 @@ private slots:
         g.style.background = background;
         g.setStyle(g.style);
         g.drawModes(0, 0, 0, 0);
-        const int x = g.currentLayout().plot.left() + 123; // off the grid lines
+        const int x = g.layout().plot.left() + 123; // off the grid lines
         g.press(x, 100);
         const QImage img = g.grab().toImage();
         g.release(x, 100);
@@ -541,23 +561,23 @@ private slots:
             g.recorder.addValue(5.0);
         QCOMPARE(bar->maximum(), 40);
         QCOMPARE(bar->value(), 40);
-        QVERIFY(g.followsRecording());
+        QVERIFY(g.atTheEnd());
         bar->triggerAction(QAbstractSlider::SliderPageStepSub); // the user looks back
-        QVERIFY(!g.followsRecording());
+        QVERIFY(!g.atTheEnd());
         const int looked = bar->value();
         for (int k = 0; k < 10; ++k)
             g.recorder.addValue(5.0);
         QCOMPARE(bar->value(), looked);
         bar->triggerAction(QAbstractSlider::SliderToMaximum); // the end of the bar
-        QVERIFY(g.followsRecording());
+        QVERIFY(g.atTheEnd());
         QCOMPARE(bar->value(), 50);
         g.recorder.addValue(5.0);
         QCOMPARE(bar->value(), 51);
 
         bar->setValue(3);
-        QVERIFY(!g.followsRecording());
+        QVERIFY(!g.atTheEnd());
         g.recorder.clear();
-        QVERIFY(g.followsRecording());
+        QVERIFY(g.atTheEnd());
         QCOMPARE(bar->value(), 0);
         bar->setValue(0);
         for (int k = 0; k < 70; ++k)
@@ -565,14 +585,14 @@ private slots:
         QCOMPARE(bar->value(), 10);
         bar->setValue(2);
         g.recorder.start();
-        QVERIFY(g.followsRecording());
+        QVERIFY(g.atTheEnd());
         QCOMPARE(bar->value(), 0);
         for (int k = 0; k < 70; ++k)
             g.recorder.addValue(5.0);
         bar->setValue(1); // looked back, then Connect: the new recording is in view
-        QVERIFY(!g.followsRecording());
+        QVERIFY(!g.atTheEnd());
         g.recorder.setConnected(true);
-        QVERIFY(g.followsRecording());
+        QVERIFY(g.atTheEnd());
         QCOMPARE(bar->value(), bar->maximum());
     }
 
@@ -591,7 +611,7 @@ private slots:
         g.recorder.setStartMode(mode);
         g.recorder.setThresholds(3.0, 3.0);
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
-        const int from = g.currentLayout().triggerY;
+        const int from = g.layout().triggerY;
         g.hover(300, from + 1);
         g.press(300, from + 1);
         g.drag(300, g.yOf(7.0));
@@ -599,10 +619,11 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).value<DMMGraph::CursorMode>(), DMMGraph::TriggerCursor);
         QCOMPARE(changed.at(0).at(1).toDouble(), g.valueAtRow(g.yOf(7.0)));
-        QCOMPARE(g.currentLayout().triggerY, g.yOf(7.0));
         // The controller hands the dragged value to the recorder, which moves the threshold
-        // of its start mode.
+        // of its start mode; the line is drawn where it was dropped.
         g.recorder.setTriggerThreshold(changed.at(0).at(1).toDouble());
+        const QImage img = g.grab().toImage();
+        QCOMPARE(img.pixelColor(g.layout().plot.left() + 3, g.yOf(7.0)), kStart);
         for (double v : crossing)
             g.recorder.addValue(v);
         QVERIFY(g.recorder.isRunning());
@@ -623,7 +644,7 @@ private slots:
         QSignalSpy changed(&g, &DMMGraph::thresholdChanged);
         const int from = which == DMMGraph::ExternalCursor ? g.yOf(2.0) : g.yOf(8.0);
         g.hover(300, from);
-        QCOMPARE(int(g.currentCursorMode()), which);
+        QCOMPARE(g.cursor().shape(), Qt::SplitVCursor);
         g.press(300, from);
         g.drag(300, g.yOf(5.0));
         QCOMPARE(changed.count(), 1);
@@ -703,7 +724,7 @@ private slots:
         QScrollBar *bar = g.findChild<QScrollBar *>();
         QCOMPARE(bar->maximum(), 6000 - 600);
         bar->setValue(1000);
-        const double spp = g.currentLayout().samplesPerPixel;
+        const double spp = g.layout().samplesPerPixel;
         g.press(400, 100, Qt::MiddleButton);
         g.drag(300, 100, Qt::MiddleButton); // dragging left shows later samples
         QCOMPARE(bar->value(), 1000 + qRound(100 * spp));
@@ -899,7 +920,7 @@ private slots:
 
         PaintWatch watch;
         g.installEventFilter(&watch);
-        const QRect plot = g.currentLayout().plot;
+        const QRect plot = g.layout().plot;
         bool partly = false;
         for (int step = 0; step < 40; ++step) {
             watch.reset();

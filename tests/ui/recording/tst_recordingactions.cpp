@@ -697,14 +697,14 @@ private slots:
         setWindow(r.rec, 6000, 6000); // 600 samples of 10 s across
         r.view.resize(400, 300);
         const QDateTime layoutStart = r.rec.startDateTime();
-        const QRect plotBefore = r.view.currentLayout().plot;
+        const QImage shownBefore = r.view.grab().toImage();
         QPrinter printer;  // screen resolution, as the program's printer
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setColorMode(QPrinter::GrayScale);
         r.actions.print(&printer, QStringLiteral("Battery discharge"), QStringLiteral("Cell 2, room temperature"));
         QCOMPARE(printer.docName(), QStringLiteral("Battery discharge"));
-        QCOMPARE(r.view.currentLayout().plot, plotBefore);  // the view keeps its own layout
+        QCOMPARE(r.view.grab().toImage(), shownBefore); // the view keeps its own layout
 
         QVERIFY(readAll(pdf).startsWith("%PDF"));
         QProcess text;
