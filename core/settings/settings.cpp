@@ -336,9 +336,7 @@ QString customColorKey(int n) { return QStringLiteral("Custom colors/color_%1").
 const QColor customColorDefault = Qt::white;
 
 QString keyText(const char *key) { return QString::fromLatin1(key); }
-} // namespace
 
-namespace {
 template <typename S, std::size_t N> S readFields(const Settings &st, const Field<S> (&fields)[N])
 {
     const S defaults;
@@ -353,9 +351,7 @@ template <typename S, std::size_t N> void writeFields(Settings &st, const Field<
     for (const Field<S> &field : fields)
         field.write(st, keyText(field.key), s);
 }
-} // namespace
 
-namespace {
 template <typename S, std::size_t N> void listFields(QVector<Settings::KeyRow> &rows, const Field<S> (&fields)[N])
 {
     for (const Field<S> &field : fields)
@@ -407,7 +403,6 @@ void Settings::setRecent(const RecentFiles &s) { writeFields(*this, recentFields
 PrinterSettings Settings::printer() const { return readFields(*this, printerFields); }
 void Settings::setPrinter(const PrinterSettings &s) { writeFields(*this, printerFields, s); }
 FormatStamp Settings::stamp() const { return readFields(*this, stampFields); }
-
 void Settings::setStamp(const FormatStamp &s) { writeFields(*this, stampFields, s); }
 
 void Settings::stampVersion()
