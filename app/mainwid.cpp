@@ -105,9 +105,8 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     // The road of a reading: the meter hands each one to the display, to the recorder's feed
     // (which tells the recorder of a new measurement at once) and to the min/max memory, in
     // this order; a meter that falls silent or is lost is a gap for each of them.
-    m_feed.setMeasurementHandler([this](const QString &unit, const QString &mode) {
-        m_recorder->setMeasurement(unit, mode);
-    });
+    m_feed.setMeasurementHandler(
+        [this](const QString &unit, const QString &mode) { m_recorder->setMeasurement(unit, mode); });
     for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
         m_dmm->readings().addSink(sink);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
@@ -169,7 +168,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     const QString profile = Settings::profile();
     connect(m_recorder, &ohmix::Recorder::journalNotice, this, &MainWid::error);
     m_recorder->openJournal(ohmix::Journal::defaultFolder(),
-                                     profile.isEmpty() ? QCoreApplication::applicationName() : profile);
+                            profile.isEmpty() ? QCoreApplication::applicationName() : profile);
 
     // A quit agreed to retires the journal when the event loop has ended.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWid::programEndsSLOT);

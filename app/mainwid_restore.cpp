@@ -207,9 +207,9 @@ void MainWid::offerRestore()
 bool MainWid::saveLeftover(const ohmix::Journal::Contents &left)
 {
     // Proposed where the recorder saves by itself, named after the recording's start.
-    const QString suggested
-        = QDir(m_recorder->recordingsFolder())
-              .filePath(left.header.start.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QLatin1String(".dat"));
+    const QString suggested = QDir(m_recorder->recordingsFolder())
+                                  .filePath(left.header.start.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"))
+                                            + QLatin1String(".dat"));
     const QString path = askSaveName(suggested);
     if (path.isEmpty())
         return false;

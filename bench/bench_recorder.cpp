@@ -18,10 +18,7 @@ namespace {
 
 // A recorder whose store holds exactly `capacity` samples and whose plot spans `window`.
 // With a period of 10 ticks the capacity is length + 1 and the window the size in seconds.
-void sizeStore(ohmix::Recorder &rec, int window, int capacity)
-{
-    rec.setTiming({10, window, capacity - 1}, true);
-}
+void sizeStore(ohmix::Recorder &rec, int window, int capacity) { rec.setTiming({10, window, capacity - 1}, true); }
 
 QVector<double> wave(int n)
 {

@@ -44,7 +44,9 @@ Qt::PenStyle penStyle(int mode)
 } // namespace
 
 DMMGraph::DMMGraph(const Recorder &recorder, QWidget *parent)
-    : QWidget(parent), rec(&recorder), wasConnected(recorder.isConnected())
+    : QWidget(parent)
+    , rec(&recorder)
+    , wasConnected(recorder.isConnected())
 {
     qRegisterMetaType<DMMGraph::CursorMode>("DMMGraph::CursorMode");
 
@@ -387,8 +389,7 @@ DMMGraph::SamplePixels DMMGraph::layOutSamples(const Layout &l, const QSize &siz
         if (penStyle(curve(ofIntegral).lineMode) == Qt::NoPen)
             continue;
         curvePoints(l, ofIntegral, pts, pieceEnds);
-        layOutSolid(pts, pieceEnds, curve(ofIntegral).lineWidth, clip, s.runs[ofIntegral], thinLine,
-                    thinEnds);
+        layOutSolid(pts, pieceEnds, curve(ofIntegral).lineWidth, clip, s.runs[ofIntegral], thinLine, thinEnds);
         normalise(s.runs[ofIntegral]);
     }
     return s;
@@ -511,7 +512,8 @@ void DMMGraph::curvePoints(const Layout &l, bool ofIntegral, QVector<QPoint> &pt
         return;
     const QRect &r = l.plot;
     auto toY = [&](double v) {
-        return valueToY(ofIntegral ? v * style.integralScale + style.integralOffset : v, maximum, r.top(), l.unitsPerPixel);
+        return valueToY(ofIntegral ? v * style.integralScale + style.integralOffset : v, maximum, r.top(),
+                        l.unitsPerPixel);
     };
 
     // One run of samples per pixel column. Where several share a column, the polyline goes
@@ -806,7 +808,9 @@ void DMMGraph::popupSLOT(QAction *action)
     switch (action->property("ID").toInt()) {
     case 1: emit connectDMM(true); break;
     case 2: emit connectDMM(false); break;
-    case 3: emit stopRecording(); break;
+    case 3:
+        emit stopRecording();
+        break;
     case 4: emit startRecording(); break;
     case 5: emit clearRecording(); break;
     case 6: emit configure(); break;

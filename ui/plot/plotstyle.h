@@ -25,8 +25,8 @@ struct PlotStyle {
 
     QColor background = QColor(255, 255, 255);
     QColor grid = QColor(160, 160, 164);
-    QColor cursor = QColor(0, 0, 0);            // the sampling cursor
-    QColor startTrigger = QColor(255, 0, 255);  // the start-trigger threshold line
+    QColor cursor = QColor(0, 0, 0);           // the sampling cursor
+    QColor startTrigger = QColor(255, 0, 255); // the start-trigger threshold line
     QColor externalTrigger = QColor(0, 255, 255);
     QColor integrationThreshold = QColor(0, 0, 128);
     Curve value{QColor(0, 0, 255), 1, 0, 2};

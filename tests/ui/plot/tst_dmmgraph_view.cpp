@@ -203,7 +203,7 @@ private slots:
         Graph g;
         g.integration(true, 2.0, 0.0, 1.0);
         g.drawModes(0, 0, 0, 6); // no data curve; the integral as squares of radius 3
-        g.sizeWindow(6, 600);     // 60 samples across the plot: 10 px apart
+        g.sizeWindow(6, 600);    // 60 samples across the plot: 10 px apart
         g.recorder.start();
         for (double v : {0.5, 1.0, 0.5})
             g.recorder.addValue(v); // integrals 0.5, 1.5 and 2
@@ -820,7 +820,8 @@ private slots:
         QMenu *menu = g.findChild<QMenu *>();
         QStringList fired;
         connect(&g, &DMMGraph::connectDMM, [&](bool on) { fired << QStringLiteral("connectDMM:%1").arg(on ? "true" : "false"); });
-        connect(&g.recorder, &Recorder::running, [&](bool on) { fired << QStringLiteral("running:%1").arg(on ? "true" : "false"); });
+        connect(&g.recorder, &Recorder::running,
+                [&](bool on) { fired << QStringLiteral("running:%1").arg(on ? "true" : "false"); });
         connect(&g, &DMMGraph::configure, [&] { fired << QStringLiteral("configure"); });
         connect(&g, &DMMGraph::exportData, [&] { fired << QStringLiteral("exportData"); });
         connect(&g, &DMMGraph::importData, [&] { fired << QStringLiteral("importData"); });
