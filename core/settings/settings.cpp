@@ -184,6 +184,7 @@ template <typename S> struct Field
     void (*read)(const Settings &settings, const QString &key, S &s, const S &defaults);
     void (*write)(Settings &settings, const QString &key, const S &s);
     QVariant (*defaultValue)();
+    bool (*same)(const S &a, const S &b);
 };
 
 template <typename> struct MemberOf;
@@ -204,7 +205,7 @@ template <auto M> Field<typename MemberOf<decltype(M)>::Struct> row(const char *
     using S = typename MemberOf<decltype(M)>::Struct;
     return {key, [](const Settings &st, const QString &k, S &s, const S &d) { s.*M = readValue(st, k, d.*M); },
             [](Settings &st, const QString &k, const S &s) { st.set(k, s.*M); },
-            [] { return QVariant::fromValue(S().*M); }};
+            [] { return QVariant::fromValue(S().*M); }, [](const S &a, const S &b) { return a.*M == b.*M; }};
 }
 
 const Field<PortSettings> portFields[] = {
@@ -352,12 +353,31 @@ template <typename S, std::size_t N> void writeFields(Settings &st, const Field<
         field.write(st, keyText(field.key), s);
 }
 
+template <typename S, std::size_t N> bool sameFields(const Field<S> (&fields)[N], const S &a, const S &b)
+{
+    for (const Field<S> &field : fields)
+        if (!field.same(a, b))
+            return false;
+    return true;
+}
+
 template <typename S, std::size_t N> void listFields(QVector<Settings::KeyRow> &rows, const Field<S> (&fields)[N])
 {
     for (const Field<S> &field : fields)
         rows.append({keyText(field.key), field.defaultValue()});
 }
 } // namespace
+
+bool PortSettings::operator==(const PortSettings &o) const { return sameFields(portFields, *this, o); }
+bool DisplaySettings::operator==(const DisplaySettings &o) const { return sameFields(displayFields, *this, o); }
+bool RecorderSettings::operator==(const RecorderSettings &o) const { return sameFields(recorderFields, *this, o); }
+bool ScaleSettings::operator==(const ScaleSettings &o) const { return sameFields(scaleFields, *this, o); }
+bool GraphStyle::operator==(const GraphStyle &o) const { return sameFields(graphFields, *this, o); }
+bool IntegrationSettings::operator==(const IntegrationSettings &o) const { return sameFields(integrationFields, *this, o); }
+bool ExternalSettings::operator==(const ExternalSettings &o) const { return sameFields(externalFields, *this, o); }
+bool GuiSettings::operator==(const GuiSettings &o) const { return sameFields(guiFields, *this, o); }
+bool SessionSettings::operator==(const SessionSettings &o) const { return sameFields(sessionFields, *this, o); }
+bool PrinterSettings::operator==(const PrinterSettings &o) const { return sameFields(printerFields, *this, o); }
 
 QVector<Settings::KeyRow> Settings::keyTable()
 {

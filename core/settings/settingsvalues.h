@@ -4,7 +4,8 @@
 // The program's settings as plain values, one struct per area. Settings reads and writes
 // them under their configuration keys; each preference page edits a copy of its struct;
 // the dialog compares the copies with the settings in force and the controller applies
-// only the areas that changed. Member initialisers are the read defaults (what a missing
+// only the areas that changed. The one table of settings.cpp names each member's key; the
+// structs' comparisons walk it too. Member initialisers are the read defaults (what a missing
 // key gives); factory() gives the Factory defaults button's values where they differ.
 // Widget-free: Qt Core only.
 
@@ -47,11 +48,8 @@ struct PortSettings
             && parity == o.parity && externalSetup == o.externalSetup && dataFormat == o.dataFormat
             && rts == o.rts && cts == o.cts && dsr == o.dsr && dtr == o.dtr;
     }
-    bool operator==(const PortSettings &o) const
-    {
-        return sameConnection(o) && model == o.model && displayIndex == o.displayIndex && numValues == o.numValues
-            && reconnect == o.reconnect;
-    }
+    // Every member of the key table alike.
+    bool operator==(const PortSettings &o) const;
     bool operator!=(const PortSettings &o) const { return !(*this == o); }
 };
 
@@ -63,10 +61,8 @@ struct DisplaySettings
     QColor background = QColor(212, 220, 207);
     QColor text = QColor(0, 0, 0);
 
-    bool operator==(const DisplaySettings &o) const
-    {
-        return showBar == o.showBar && showMinMax == o.showMinMax && background == o.background && text == o.text;
-    }
+    // Every member of the key table alike.
+    bool operator==(const DisplaySettings &o) const;
     bool operator!=(const DisplaySettings &o) const { return !(*this == o); }
 };
 
@@ -92,12 +88,8 @@ struct RecorderSettings
     double raising() const { return engnumber::toDouble(raisingThreshold); }
     double falling() const { return engnumber::toDouble(fallingThreshold); }
 
-    bool operator==(const RecorderSettings &o) const
-    {
-        return rate == o.rate && rateUnit == o.rateUnit && time == o.time && timeUnit == o.timeUnit
-            && startMode == o.startMode && hour == o.hour && minute == o.minute && second == o.second
-            && raisingThreshold == o.raisingThreshold && fallingThreshold == o.fallingThreshold;
-    }
+    // Every member of the key table alike.
+    bool operator==(const RecorderSettings &o) const;
     bool operator!=(const RecorderSettings &o) const { return !(*this == o); }
 };
 
@@ -118,12 +110,8 @@ struct ScaleSettings
     int windowSeconds() const { return timeunit::toSeconds(size, sizeUnit); }
     int lengthSeconds() const { return timeunit::toSeconds(length, lengthUnit); }
 
-    bool operator==(const ScaleSettings &o) const
-    {
-        return automatic == o.automatic && includeZero == o.includeZero && minimum == o.minimum
-            && maximum == o.maximum && size == o.size && sizeUnit == o.sizeUnit && length == o.length
-            && lengthUnit == o.lengthUnit;
-    }
+    // Every member of the key table alike.
+    bool operator==(const ScaleSettings &o) const;
     bool operator!=(const ScaleSettings &o) const { return !(*this == o); }
 };
 
@@ -141,12 +129,8 @@ struct GraphStyle
     int lineWidth = 2;
     bool crosshair = true;
 
-    bool operator==(const GraphStyle &o) const
-    {
-        return background == o.background && grid == o.grid && data == o.data && cursor == o.cursor
-            && startTrigger == o.startTrigger && externalTrigger == o.externalTrigger && lineMode == o.lineMode
-            && pointMode == o.pointMode && lineWidth == o.lineWidth && crosshair == o.crosshair;
-    }
+    // Every member of the key table alike.
+    bool operator==(const GraphStyle &o) const;
     bool operator!=(const GraphStyle &o) const { return !(*this == o); }
 };
 
@@ -175,12 +159,8 @@ struct IntegrationSettings
     double offsetValue() const { return engnumber::toDouble(offset); }
     double thresholdValue() const { return engnumber::toDouble(threshold); }
 
-    bool operator==(const IntegrationSettings &o) const
-    {
-        return show == o.show && color == o.color && thresholdColor == o.thresholdColor && lineMode == o.lineMode
-            && pointMode == o.pointMode && lineWidth == o.lineWidth && scale == o.scale && offset == o.offset
-            && threshold == o.threshold;
-    }
+    // Every member of the key table alike.
+    bool operator==(const IntegrationSettings &o) const;
     bool operator!=(const IntegrationSettings &o) const { return !(*this == o); }
 };
 
@@ -205,11 +185,8 @@ struct ExternalSettings
     // The threshold of the selected edge.
     double threshold() const { return engnumber::toDouble(raising ? raisingThreshold : fallingThreshold); }
 
-    bool operator==(const ExternalSettings &o) const
-    {
-        return enabled == o.enabled && raising == o.raising && raisingThreshold == o.raisingThreshold
-            && fallingThreshold == o.fallingThreshold && disconnect == o.disconnect && command == o.command;
-    }
+    // Every member of the key table alike.
+    bool operator==(const ExternalSettings &o) const;
     bool operator!=(const ExternalSettings &o) const { return !(*this == o); }
 };
 
@@ -227,13 +204,8 @@ struct GuiSettings
     bool helpToolbar = true;
     bool showTip = true;
 
-    bool operator==(const GuiSettings &o) const
-    {
-        return saveWindowPosition == o.saveWindowPosition && saveWindowSize == o.saveWindowSize
-            && alertUnsavedData == o.alertUnsavedData && textLabels == o.textLabels && showDisplay == o.showDisplay
-            && dmmToolbar == o.dmmToolbar && graphToolbar == o.graphToolbar && fileToolbar == o.fileToolbar
-            && helpToolbar == o.helpToolbar && showTip == o.showTip;
-    }
+    // Every member of the key table alike.
+    bool operator==(const GuiSettings &o) const;
     bool operator!=(const GuiSettings &o) const { return !(*this == o); }
 };
 
@@ -257,11 +229,8 @@ struct SessionSettings
         width = r.width();
         height = r.height();
     }
-    bool operator==(const SessionSettings &o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height && lastPage == o.lastPage
-            && tipId == o.tipId;
-    }
+    // Every member of the key table alike.
+    bool operator==(const SessionSettings &o) const;
     bool operator!=(const SessionSettings &o) const { return !(*this == o); }
 };
 
@@ -281,11 +250,8 @@ struct PrinterSettings
     QString fileName;
     bool printToFile = false; // to fileName as PDF, else to the printer name
 
-    bool operator==(const PrinterSettings &o) const
-    {
-        return pageSize == o.pageSize && orientation == o.orientation && colorMode == o.colorMode
-            && name == o.name && fileName == o.fileName && printToFile == o.printToFile;
-    }
+    // Every member of the key table alike.
+    bool operator==(const PrinterSettings &o) const;
     bool operator!=(const PrinterSettings &o) const { return !(*this == o); }
 };
 

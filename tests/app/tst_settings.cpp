@@ -489,6 +489,32 @@ private slots:
         QCOMPARE(written.value(key), defaultValue);
     }
 
+    // A struct's comparison sees every one of its keys, so that a change of any setting
+    // reaches the areas that the controller applies.
+    void everyKeyTellsItsStructApart_data()
+    {
+        QTest::addColumn<int>("row");
+        const QVector<Settings::KeyRow> table = Settings::keyTable();
+        for (int n = 0; n < table.size(); ++n) {
+            const QString &key = table.at(n).key;
+            // Without a comparison: the colour dialog's, the last file's and the format stamp.
+            if (key.startsWith(QLatin1String("Custom colors/")) || key == QLatin1String("Ohmix/LastUsesPath")
+                || key == QLatin1String("Ohmix/version") || key == QLatin1String("Ohmix/revision"))
+                continue;
+            QTest::newRow(qPrintable(key)) << n;
+        }
+    }
+
+    void everyKeyTellsItsStructApart()
+    {
+        QFETCH(int, row);
+        const Settings::KeyRow key = Settings::keyTable().at(row);
+        writeStore({{key.key, otherValue(key, 1)}});
+        Settings settings;
+        QVERIFY(ProgramSettings().changedIn(settings.all()) || settings.session() != SessionSettings()
+                || settings.printer() != PrinterSettings());
+    }
+
     // The structs' read defaults are what an empty file gives.
     void emptyFileGivesTheStructDefaults()
     {
