@@ -5,7 +5,6 @@
 #include "ui/plot/pixelruns.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>

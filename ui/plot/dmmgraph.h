@@ -9,7 +9,6 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
@@ -17,11 +16,9 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
-#include <QTime>
 #include <QWidget>
 
 #include <climits>
-#include <functional>
 #include <vector>
 
 class QAction;
