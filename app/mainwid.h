@@ -198,8 +198,8 @@ private:
     RecorderFeed m_feed;
     MinMaxSink m_minMaxSink;
     Settings &m_settings;
-    ProgramSettings m_current;  // the settings in force
-    SessionSettings m_session;  // window rectangle, last preferences page, tip
+    ProgramSettings m_current; // the settings in force
+    SessionSettings m_session; // window rectangle, last preferences page, tip
     ConfigDlg *m_configDlg = nullptr;
     ohmix::PrintDlg *m_printDlg = nullptr;
     QPrinter m_printer{QPrinter::ScreenResolution};

@@ -178,8 +178,7 @@ namespace {
 // it fills. A missing key gives the member's initialiser (the struct's read default); both
 // the reads and the writes below walk these rows, so a new key is one member and one row.
 // The meter description files use the port and DMM names too (with DMM/rts ... DMM/dtr).
-template <typename S> struct Field
-{
+template <typename S> struct Field {
     const char *key;
     void (*read)(const Settings &settings, const QString &key, S &s, const S &defaults);
     void (*write)(Settings &settings, const QString &key, const S &s);
@@ -188,8 +187,7 @@ template <typename S> struct Field
 };
 
 template <typename> struct MemberOf;
-template <typename S, typename T> struct MemberOf<T S::*>
-{
+template <typename S, typename T> struct MemberOf<T S::*> {
     using Struct = S;
 };
 
@@ -208,6 +206,8 @@ template <auto M> Field<typename MemberOf<decltype(M)>::Struct> row(const char *
             [] { return QVariant::fromValue(S().*M); }, [](const S &a, const S &b) { return a.*M == b.*M; }};
 }
 
+// One row per key, as in a table.
+// clang-format off
 const Field<PortSettings> portFields[] = {
     row<&PortSettings::device>("Port settings/device"),
     row<&PortSettings::baudIndex>("Port settings/baud"),
@@ -331,6 +331,8 @@ const Field<FormatStamp> stampFields[] = {
     row<&FormatStamp::revision>("Ohmix/revision"),
 };
 
+// clang-format on
+
 // The colour dialog's custom colours: how many, then each under its number.
 const char customColorCountKey[] = "Custom colors/count";
 QString customColorKey(int n) { return QStringLiteral("Custom colors/color_%1").arg(n); }
@@ -373,7 +375,10 @@ bool DisplaySettings::operator==(const DisplaySettings &o) const { return sameFi
 bool RecorderSettings::operator==(const RecorderSettings &o) const { return sameFields(recorderFields, *this, o); }
 bool ScaleSettings::operator==(const ScaleSettings &o) const { return sameFields(scaleFields, *this, o); }
 bool GraphStyle::operator==(const GraphStyle &o) const { return sameFields(graphFields, *this, o); }
-bool IntegrationSettings::operator==(const IntegrationSettings &o) const { return sameFields(integrationFields, *this, o); }
+bool IntegrationSettings::operator==(const IntegrationSettings &o) const
+{
+    return sameFields(integrationFields, *this, o);
+}
 bool ExternalSettings::operator==(const ExternalSettings &o) const { return sameFields(externalFields, *this, o); }
 bool GuiSettings::operator==(const GuiSettings &o) const { return sameFields(guiFields, *this, o); }
 bool SessionSettings::operator==(const SessionSettings &o) const { return sameFields(sessionFields, *this, o); }

@@ -102,8 +102,7 @@ public:
 
     // Every key the structs above are stored under, with the value a missing key reads as
     // (a colour key of a page: its colour; the custom colours: all MaxCustomColors of them).
-    struct KeyRow
-    {
+    struct KeyRow {
         QString key;
         QVariant defaultValue;
     };

@@ -212,13 +212,12 @@ struct GuiSettings
 // What the program keeps between runs beside the preference pages: where the window was
 // (frame position, window size), the dialog's last page and the tip shown last. Stored at
 // once when they change, and again at the end.
-struct SessionSettings
-{
+struct SessionSettings {
     int x = 0;
     int y = 0;
     int width = 500;
     int height = 350;
-    int lastPage = 2;  // the preferences dialog's page id; the meter page
+    int lastPage = 2; // the preferences dialog's page id; the meter page
     int tipId = 0;
 
     QRect rect() const { return QRect(x, y, width, height); }
@@ -235,17 +234,15 @@ struct SessionSettings
 };
 
 // The recording's file dialogs: the last file saved or opened, whose folder they offer next.
-struct RecentFiles
-{
+struct RecentFiles {
     QString lastPath; // absolute
 };
 
 // The printer's setup as the print dialog left it, in the stored numbers.
-struct PrinterSettings
-{
-    int pageSize = 0;      // the files' page-size numbering (Settings::storedPageSizeNumber), A4
-    int orientation = 0;   // QPageLayout::Orientation: portrait
-    int colorMode = 1;     // QPrinter::ColorMode: colour
+struct PrinterSettings {
+    int pageSize = 0;    // the files' page-size numbering (Settings::storedPageSizeNumber), A4
+    int orientation = 0; // QPageLayout::Orientation: portrait
+    int colorMode = 1;   // QPrinter::ColorMode: colour
     QString name = QStringLiteral("lp");
     QString fileName;
     bool printToFile = false; // to fileName as PDF, else to the printer name
@@ -257,8 +254,7 @@ struct PrinterSettings
 
 // The configuration format that wrote the file (0, 84 for this program); 0, 0 when the
 // file has no stamp.
-struct FormatStamp
-{
+struct FormatStamp {
     int version = 0;
     int revision = 0;
 };

@@ -531,7 +531,8 @@ private slots:
     // A custom-colour count larger than the colour dialog's reads only the dialog's colours.
     void damagedCustomColorCountIsBounded()
     {
-        writeStore({{QStringLiteral("Custom colors/count"), 1000000}, {QStringLiteral("Custom colors/color_2"), QColor(Qt::red)}});
+        writeStore({{QStringLiteral("Custom colors/count"), 1000000},
+                    {QStringLiteral("Custom colors/color_2"), QColor(Qt::red)}});
         Settings settings;
         const QVector<QColor> colors = settings.customColors();
         QCOMPARE(colors.size(), int(Settings::MaxCustomColors));

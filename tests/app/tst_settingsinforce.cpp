@@ -228,6 +228,7 @@ private slots:
             map.insert(QLatin1String(key), value);
             return map;
         };
+        // clang-format off
         QTest::newRow("start trigger, falling edge")
             << with(startThresholds, "Start/mode", 3) << QString() << ConfigDlg::Threshold::StartTrigger << 0.0015
             << "Start/falling-threshold" << "ui_fallingThreshold" << "1.5m" << "Start/raising-threshold"
@@ -258,6 +259,7 @@ private slots:
             << "External/raising-threshold" << "ui_execRaisingThreshold";
         QTest::newRow("integration") << QVariantMap{} << QString() << ConfigDlg::Threshold::Integration << 2500.0
                                      << "Graph/int-threshold" << "ui_intThreshold" << "2.5k" << QString() << QString();
+        // clang-format on
     }
     void thresholdRouting()
     {
@@ -277,8 +279,8 @@ private slots:
         const ProgramSettings before = c->settings();
         if (!unappliedEdge.isEmpty())
             w<QRadioButton>(dlg, unappliedEdge.toLatin1().constData())->setChecked(true);
-        const QString otherText =
-            otherField.isEmpty() ? QString() : w<QLineEdit>(dlg, otherField.toLatin1().constData())->text();
+        const QString otherText = otherField.isEmpty() ? QString()
+                                                       : w<QLineEdit>(dlg, otherField.toLatin1().constData())->text();
 
         c->thresholdDraggedSLOT(which, value);
         QTEST(w<QLineEdit>(dlg, field.toLatin1().constData())->text(), "text");
@@ -295,8 +297,9 @@ private slots:
         ProgramSettings expected = before;
         switch (which) {
         case ConfigDlg::Threshold::StartTrigger:
-            (before.recorder.startMode == RecorderSettings::RaisingThreshold ? expected.recorder.raisingThreshold
-                                                                             : expected.recorder.fallingThreshold) = text;
+            (before.recorder.startMode == RecorderSettings::RaisingThreshold
+                 ? expected.recorder.raisingThreshold
+                 : expected.recorder.fallingThreshold) = text;
             break;
         case ConfigDlg::Threshold::External:
             (before.external.raising ? expected.external.raisingThreshold : expected.external.fallingThreshold) = text;
@@ -376,7 +379,8 @@ private slots:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(QStringLiteral("[Ohmix]\nrevision=84\nversion=0\n\n[Printer]\ncolor=1\npage-orientation=0\npage-size=%1\n")
+            f.write(QStringLiteral(
+                        "[Ohmix]\nrevision=84\nversion=0\n\n[Printer]\ncolor=1\npage-orientation=0\npage-size=%1\n")
                         .arg(number)
                         .toLatin1());
         }

@@ -42,10 +42,7 @@ RecordingActions::~RecordingActions() = default;
 
 QWidget *RecordingActions::dialogWindow() const { return m_dialogs ? m_dialogs->window() : nullptr; }
 
-QString RecordingActions::lastPath() const
-{
-    return m_settings ? m_settings->recent().lastPath : QString();
-}
+QString RecordingActions::lastPath() const { return m_settings ? m_settings->recent().lastPath : QString(); }
 
 void RecordingActions::rememberPath(const QString &path)
 {
