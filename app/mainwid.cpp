@@ -233,6 +233,11 @@ void MainWid::preferencesAppliedSLOT()
     if (win->isVisible())
         m_session.setRect(QRect(win->pos(), win->size()));
     m_session.lastPage = m_configDlg->shownPage();
+    storeDialogState();
+}
+
+void MainWid::storeDialogState()
+{
     QVector<QColor> colors;
     for (int n = 0; n < QColorDialog::customCount(); ++n)
         colors.append(QColorDialog::customColor(n));
@@ -243,14 +248,9 @@ void MainWid::preferencesAppliedSLOT()
 
 void MainWid::storeEverything()
 {
-    QVector<QColor> colors;
-    for (int n = 0; n < QColorDialog::customCount(); ++n)
-        colors.append(QColorDialog::customColor(n));
-    m_settings.setCustomColors(colors);
-    m_settings.setPrinter(ohmix::printerSettings(m_printer));
     m_settings.setRecent(m_settings.recent());
     m_settings.setAreas(m_current, ProgramSettings::all());
-    storeSession();
+    storeDialogState();
 }
 
 void MainWid::zoomInSLOT(double fac)

@@ -167,6 +167,8 @@ private:
     // After OK or Apply of the preferences: the window's rectangle, the page shown, the
     // printer and the colour dialog's custom colours go into the store too.
     void preferencesAppliedSLOT();
+    // The printer and the colour dialog's custom colours into the store, then the session.
+    void storeDialogState();
     // Stores every setting: the file then holds every key with its value.
     void storeEverything();
     QString askSaveName(const QString &suggested);
