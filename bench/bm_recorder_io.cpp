@@ -22,7 +22,8 @@
 
 #include <cmath>
 
-static_assert(ohmix::Recorder::kMaxCapacity <= ohmix::MaxDataRows, "a full recorder must export a file that imports back");
+static_assert(ohmix::Recorder::kMaxCapacity <= ohmix::MaxDataRows,
+              "a full recorder must export a file that imports back");
 
 namespace {
 

@@ -93,6 +93,12 @@ if [ "$fix" = 1 ]; then
     "$format" --style=file -i $args "$file"
   done
   echo "$me: formatted the lines changed since $short ($why) in $count files"
+  # Formatting moves lines, and a line joined or split may then ask its neighbour to follow:
+  # go again (from the same base) until the check passes, a few passes at most.
+  pass=${OHMIX_FORMAT_PASS:-1}
+  if [ "$pass" -lt 3 ] && ! OHMIX_FORMAT_BASE=$base "$0" >/dev/null 2>&1; then
+    OHMIX_FORMAT_BASE=$base OHMIX_FORMAT_PASS=$((pass + 1)) exec "$0" --fix
+  fi
   exit 0
 fi
 

@@ -100,7 +100,8 @@ QVector<LineSetting> tableSettings()
         if (!countedSettings([f](const MeterModel &m) { return m.protocol == f; }).isEmpty())
             continue;
         const LineSetting s = descriptorSetting(f);
-        if (std::none_of(settings.cbegin(), settings.cend(), [&s](const LineSetting &known) { return known.sameLine(s); }))
+        if (std::none_of(settings.cbegin(), settings.cend(),
+                         [&s](const LineSetting &known) { return known.sameLine(s); }))
             settings.append(s);
     }
     return settings;
@@ -408,7 +409,8 @@ void MeterDetector::endSetting()
             r.port = m_ports.at(m_portIndex);
             r.protocol = f;
             r.line = line;
-            r.numValues = std::clamp(protocol::descriptor(format)->polled() ? s.maxPerRequest : s.maxReadings, 1, MaxValues);
+            r.numValues = std::clamp(protocol::descriptor(format)->polled() ? s.maxPerRequest : s.maxReadings, 1,
+                                     MaxValues);
             r.models = detection::fittingModels(f, line);
             // Table rows that fit come first: the same bytes read alike at every setting of
             // their baud rate where no parity or framing error shows.

@@ -69,9 +69,9 @@ struct RangeRow {
     int unitExponent;
     int decimals;
     int digits;
-    int functionCode; // the measuring function
-    int rangeCode;    // the range within the function
-    int variantCode;  // what else tells ranges apart (a sub-function, a duty cycle, a coupling)
+    int functionCode;        // the measuring function
+    int rangeCode;           // the range within the function
+    int variantCode;         // what else tells ranges apart (a sub-function, a duty cycle, a coupling)
     bool decodeOnly = false; // a range the meter has and the simulated meter never picks
 };
 

@@ -132,10 +132,14 @@ QString parityName(int index)
 int parityIndexForLetter(char letter)
 {
     switch (letter) {
-    case 'N': return 0;
-    case 'E': return 1;
-    case 'O': return 2;
-    default: return -1;
+    case 'N':
+        return 0;
+    case 'E':
+        return 1;
+    case 'O':
+        return 2;
+    default:
+        return -1;
     }
 }
 

@@ -33,8 +33,7 @@ std::size_t ReadingSource::sinkCount() const
     return std::size_t(std::count_if(m_sinks.begin(), m_sinks.end(), [](const ReadingSink *s) { return s; }));
 }
 
-template<typename Deliver>
-void ReadingSource::deliver(Deliver &&to)
+template <typename Deliver> void ReadingSource::deliver(Deliver &&to)
 {
     ++m_delivering;
     // Sinks plugged in during the delivery are behind `count` and hear the next one.

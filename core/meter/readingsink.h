@@ -61,8 +61,7 @@ public:
     void publishGap(ReadingGap why);
 
 private:
-    template<typename Deliver>
-    void deliver(Deliver &&to);
+    template <typename Deliver> void deliver(Deliver &&to);
 
     std::vector<ReadingSink *> m_sinks; // a sink taken out during a delivery is null until it ends
     int m_delivering = 0;               // deliveries under way (a sink may make the source deliver again)

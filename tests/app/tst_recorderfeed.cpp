@@ -174,12 +174,11 @@ void TestRecorderFeed::measurementToldOnEachChange_data()
     QTest::newRow("the first main reading") << QStringList{"V DC"} << QStringList{"V DC"} << "DC";
     QTest::newRow("the same scale with another prefix")
         << QStringList{"V DC", "mV DC", "V DC"} << QStringList{"V DC"} << "DC";
-    QTest::newRow("another mode") << QStringList{"V DC", "V AC", "V DC"} << QStringList{"V DC", "V AC", "V DC"}
-                                  << "DC";
+    QTest::newRow("another mode") << QStringList{"V DC", "V AC", "V DC"} << QStringList{"V DC", "V AC", "V DC"} << "DC";
     QTest::newRow("another value index is not the recorder's")
         << QStringList{"V AC", "A DC #1"} << QStringList{"V AC"} << "AC";
-    QTest::newRow("a gap keeps the measurement told") << QStringList{"V DC", "gap", "V DC"} << QStringList{"V DC"}
-                                                      << "DC";
+    QTest::newRow("a gap keeps the measurement told")
+        << QStringList{"V DC", "gap", "V DC"} << QStringList{"V DC"} << "DC";
     QTest::newRow("a new connection tells it again")
         << QStringList{"V DC", "new connection", "V DC"} << QStringList{"V DC", "V DC"} << "DC";
 }

@@ -810,8 +810,12 @@ void DMMGraph::popupSLOT(QAction *action)
     case 3:
         emit stopRecording();
         break;
-    case 4: emit startRecording(); break;
-    case 5: emit clearRecording(); break;
+    case 4:
+        emit startRecording();
+        break;
+    case 5:
+        emit clearRecording();
+        break;
     case 6: emit configure(); break;
     case 7: emit exportData(); break;
     case 8: emit importData(); break;

@@ -37,17 +37,17 @@ class DMMGraph : public QWidget
 public:
     // The draggable threshold lines. The numbers are fixed: the preferences dialog switches on them.
     enum CursorMode {
-        NoCursor = 0,          // no line under the pointer; the left button shows the crosshair
-        TriggerCursor = 1,     // the start-trigger threshold
-        ExternalCursor = 2,    // the external-command threshold
-        IntegrationCursor = 3  // the integration reset threshold
+        NoCursor = 0,         // no line under the pointer; the left button shows the crosshair
+        TriggerCursor = 1,    // the start-trigger threshold
+        ExternalCursor = 2,   // the external-command threshold
+        IntegrationCursor = 3 // the integration reset threshold
     };
     Q_ENUM(CursorMode)
 
     // Plot area and scales for one picture size: the widget's own, or a printed page's.
     struct Layout {
-        QRect plot;            // left, top, right, bottom of the plot area
-        int textHeight = 0;    // font height + 4
+        QRect plot;         // left, top, right, bottom of the plot area
+        int textHeight = 0; // font height + 4
         double unitsPerPixel = 0.0;
         double yStep = 1.0;
         double samplesPerPixel = 1.0;
@@ -198,7 +198,7 @@ private:
         QRect extent;
     } unitLabel;
     qint64 oldestSerial = -1; // SampleStore::serial of the oldest sample when the last was added
-    bool changed = true; // something visible changed since the last repaint
-    bool following = true;  // the scroll position follows the newest sample
-    bool scrolling = false; // the view itself moves the scroll bar
+    bool changed = true;      // something visible changed since the last repaint
+    bool following = true;    // the scroll position follows the newest sample
+    bool scrolling = false;   // the view itself moves the scroll bar
 };

@@ -21,7 +21,9 @@ class ColumnRuns
 {
 public:
     ColumnRuns(std::vector<PixelRun> &out, const QRect &clip)
-        : m_out(out), m_clip(clip), m_pending(size_t(qMax(clip.width(), 0)))
+        : m_out(out)
+        , m_clip(clip)
+        , m_pending(size_t(qMax(clip.width(), 0)))
     {
     }
     ~ColumnRuns()
@@ -63,10 +65,7 @@ private:
     std::vector<Run> m_pending;
 };
 
-QRect deviceRect(const QPainter &p)
-{
-    return QRect(0, 0, p.device()->width(), p.device()->height());
-}
+QRect deviceRect(const QPainter &p) { return QRect(0, 0, p.device()->width(), p.device()->height()); }
 
 // The pixels that the raster engine lights for segments drawn with a round-capped pen of
 // `width` (at least 2) pixels: those whose sample point lies within width / 2 of the
@@ -78,8 +77,9 @@ class RoundPen
 {
 public:
     explicit RoundPen(int width)
-        : m_radius(width / 2.0), m_o(width % 2 ? 0.5 - 1.0 / 64 : 0.5),
-          m_reach(int(std::floor(m_radius - m_o)) + 1) // columns beyond an end's own that the end reaches
+        : m_radius(width / 2.0)
+        , m_o(width % 2 ? 0.5 - 1.0 / 64 : 0.5)
+        , m_reach(int(std::floor(m_radius - m_o)) + 1) // columns beyond an end's own that the end reaches
     {
         for (int d = -m_reach; d <= m_reach; ++d) {
             const double u = d + m_o;
@@ -238,7 +238,8 @@ void differingColumns(const std::vector<PixelRun> &a, const std::vector<PixelRun
             ++i;
         while (j < b.size() && b[j].x == x)
             ++j;
-        if (i - fromA != j - fromB || !std::equal(a.begin() + long(fromA), a.begin() + long(i), b.begin() + long(fromB)))
+        if (i - fromA != j - fromB
+            || !std::equal(a.begin() + long(fromA), a.begin() + long(i), b.begin() + long(fromB)))
             columns.push_back(x);
     }
 }
@@ -275,8 +276,8 @@ void layOutSolid(const QVector<QPoint> &pts, const QVector<int> &pieceEnds, int 
                     // beyond its two ends lies inside their strokes: nothing of its own.
                     const int half = (width + 1) / 2;
                     const bool covered = pts[i].x() - previous.x() <= width
-                        && qMin(previous.y(), pts[i].y()) - half >= qMax(previousTop, top)
-                        && qMax(previous.y(), pts[i].y()) + half <= qMin(previousBottom, bottom);
+                                      && qMin(previous.y(), pts[i].y()) - half >= qMax(previousTop, top)
+                                      && qMax(previous.y(), pts[i].y()) + half <= qMin(previousBottom, bottom);
                     if (i > from && !covered)
                         pen.segment(runs, previous, pts[i]);
                 }

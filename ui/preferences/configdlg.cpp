@@ -50,8 +50,8 @@ ConfigDlg::ConfigDlg(Settings &settings, QWidget *parent)
     }
 
     // Wide enough for the longest title, so no entry is cut off.
-    ui->ui_list->setMinimumWidth(ui->ui_list->sizeHintForColumn(0) + 2 * ui->ui_list->frameWidth() +
-                                 ui->ui_list->verticalScrollBar()->sizeHint().width());
+    ui->ui_list->setMinimumWidth(ui->ui_list->sizeHintForColumn(0) + 2 * ui->ui_list->frameWidth()
+                                 + ui->ui_list->verticalScrollBar()->sizeHint().width());
 
     // The pages bring stored values into their ranges (a damaged configuration), so the
     // settings in force are what they show.

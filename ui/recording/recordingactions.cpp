@@ -34,7 +34,10 @@ QPixmap programIcon()
 } // namespace
 
 RecordingActions::RecordingActions(Recorder &recorder, QWidget *dialogs, Drawing drawing, QObject *parent)
-    : QObject(parent), m_rec(recorder), m_dialogs(dialogs), m_drawing(std::move(drawing))
+    : QObject(parent)
+    , m_rec(recorder)
+    , m_dialogs(dialogs)
+    , m_drawing(std::move(drawing))
 {
 }
 

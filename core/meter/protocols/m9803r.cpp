@@ -30,13 +30,13 @@ const RangeRow ranges[] = {
     {M::AcVolts, "V", 0, 2, 4, 1, 2, 0},
     {M::AcVolts, "V", 0, 1, 4, 1, 3, 0},
     {M::AcVolts, "V", 0, 0, 4, 1, 4, 0},
-    {M::Ohms, "Ohm", 0, 1, 4, 4, 0, 0},   // 400.0 Ohm
-    {M::Ohms, "kOhm", 3, 3, 4, 4, 1, 0},  // 4.000 kOhm
+    {M::Ohms, "Ohm", 0, 1, 4, 4, 0, 0},  // 400.0 Ohm
+    {M::Ohms, "kOhm", 3, 3, 4, 4, 1, 0}, // 4.000 kOhm
     {M::Ohms, "kOhm", 3, 2, 4, 4, 2, 0},
     {M::Ohms, "kOhm", 3, 1, 4, 4, 3, 0},
-    {M::Ohms, "kOhm", 3, 0, 4, 4, 4, 0},  // 4000 kOhm
-    {M::Ohms, "MOhm", 6, 2, 4, 4, 5, 0},  // 40.00 MOhm
-    {M::Ohms, "Ohm", 0, 1, 4, 5, 0, 0, true}, // continuity
+    {M::Ohms, "kOhm", 3, 0, 4, 4, 4, 0},        // 4000 kOhm
+    {M::Ohms, "MOhm", 6, 2, 4, 4, 5, 0},        // 40.00 MOhm
+    {M::Ohms, "Ohm", 0, 1, 4, 5, 0, 0, true},   // continuity
     {M::Capacitance, "nF", -9, 3, 4, 12, 0, 0}, // 4.000 nF
     {M::Capacitance, "nF", -9, 2, 4, 12, 1, 0},
     {M::Capacitance, "nF", -9, 1, 4, 12, 2, 0},
@@ -55,7 +55,7 @@ const RangeRow ranges[] = {
     {M::Current, "mA", -3, 2, 4, 3, 1, 0, true},
     {M::Current, "mA", -3, 1, 4, 3, 2, 0, true},
     {M::Current, "A", 0, 2, 4, 9, encoders::AnyCode, 0, true}, // AC amperes
-    {M::Diode, "V", 0, 3, 4, 6, 0, 0},                 // 4.000 V
+    {M::Diode, "V", 0, 3, 4, 6, 0, 0},                         // 4.000 V
     {M::Diode, "V", 0, 3, 4, 6, encoders::AnyCode, 0, true},
 };
 const encoders::RangeTable table = encoders::rangeTable(ranges);

@@ -33,10 +33,7 @@ decoders::Result decode(const QByteArray &frame, int id)
 }
 
 // The '#' that starts a frame is not part of it: the frame ends eleven bytes after it.
-bool afterHash(std::string_view tail, QByteArray *)
-{
-    return tail.size() >= 12 && tail[tail.size() - 12] == '#';
-}
+bool afterHash(std::string_view tail, QByteArray *) { return tail.size() >= 12 && tail[tail.size() - 12] == '#'; }
 
 // "#" and the 11-byte line: a blank, sign and four digits with their point (6), unit (4).
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)

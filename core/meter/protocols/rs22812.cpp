@@ -23,7 +23,7 @@ const SegmentLayout rs22812Layout = {
         {{1, 2}, "A", nullptr, OwnUnit::No},
         {{1, 7}, "Hz", "HZ", OwnUnit::No},
         {{1, 1}, "V", nullptr, OwnUnit::No},
-        {{2, 3}, "%", "PC", OwnUnit::No},       // per-cent annunciator, duty cycle
+        {{2, 3}, "%", "PC", OwnUnit::No},        // per-cent annunciator, duty cycle
         {{2, 4}, "s", "", OwnUnit::TakesPrefix}, // pulse width, in (milli)seconds
         {{2, 2}, "hFE", "", OwnUnit::Plain},     // transistor gain
         {{2, 5}, "dBm", "AC", OwnUnit::No},      // level of an AC voltage
@@ -70,9 +70,9 @@ struct Rs22812Mode {
     char code;
 };
 const Rs22812Mode rs22812Modes[] = {
-    {M::DcVolts, nullptr, 0},     {M::AcVolts, nullptr, 1},    {M::Current, "uA", 2},  {M::Current, "mA", 3},
-    {M::Current, "A", 4},         {M::Ohms, nullptr, 8},       {M::Capacitance, nullptr, 9},
-    {M::Frequency, nullptr, 10},  {M::DutyCycle, nullptr, 13}, {M::Diode, nullptr, 19},
+    {M::DcVolts, nullptr, 0},    {M::AcVolts, nullptr, 1}, {M::Current, "uA", 2},        {M::Current, "mA", 3},
+    {M::Current, "A", 4},        {M::Ohms, nullptr, 8},    {M::Capacitance, nullptr, 9}, {M::Frequency, nullptr, 10},
+    {M::DutyCycle, nullptr, 13}, {M::Diode, nullptr, 19},
 };
 
 char rs22812ModeByte(const encoders::RangeRow &range)
@@ -267,12 +267,12 @@ Result decodeRS22812(const QByteArray &frame, int id)
     const int mode = int(byteAt(frame, 0));
     // Digit 4 blank, digit 3 "L", digit 2 "0": overload.
     const bool overload = seg(3) == 0 && (seg(4) == rs22812Layout.letterL || seg(4) == Rs22812SegmentL)
-                          && seg(5) == rs22812Layout.digits[0];
+                       && seg(5) == rs22812Layout.digits[0];
     Extra extra;
     extra.unitless = mode >= Rs22812FirstUnitlessMode;
-    extra.unitlessMode = mode == Rs22812ContinuityMode    ? QStringLiteral("OH")
-                         : mode == Rs22812TemperatureMode ? QStringLiteral("TE")
-                                                          : QString();
+    extra.unitlessMode = mode == Rs22812ContinuityMode  ? QStringLiteral("OH")
+                       : mode == Rs22812TemperatureMode ? QStringLiteral("TE")
+                                                        : QString();
     // The temperature mode shows its scale in the last digit: three digits and "C" or "F".
     const bool letter = mode == Rs22812TemperatureMode && (seg(3) == Rs22812LetterC || seg(3) == Rs22812LetterF);
     if (letter) {

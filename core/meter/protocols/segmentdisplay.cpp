@@ -140,7 +140,7 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
 
     ShownUnit unit = units.slot[prefixSlot][unitSlot];
     QString mode = flagSet(frame, layout.diode) ? QStringLiteral("DI")
-                   : flagSet(frame, layout.ac)  ? QStringLiteral("AC")
+                 : flagSet(frame, layout.ac)    ? QStringLiteral("AC")
                                                 : QStringLiteral("DC");
     if (units.namesMode[unitSlot])
         mode = units.mode[unitSlot];
@@ -169,8 +169,8 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
     // sign field needs a number text of its own.
     const QString shown = display.toString();
     const bool darkLead = !overload && display.size > 2 && display.chars[2] == ' ';
-    if (!helpers::makeReading(r, darkLead ? display.numberText() : shown, unit.unit, unit.exponent, unit.text,
-                              overload, result)) {
+    if (!helpers::makeReading(r, darkLead ? display.numberText() : shown, unit.unit, unit.exponent, unit.text, overload,
+                              result)) {
         helpers::drop(result);
         return result;
     }

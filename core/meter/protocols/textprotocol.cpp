@@ -12,15 +12,24 @@ namespace {
 const char *textModeCode(encoders::Mode m)
 {
     switch (m) {
-    case encoders::Mode::DcVolts: return "DC";
-    case encoders::Mode::AcVolts: return "AC";
-    case encoders::Mode::Ohms: return "OH";
-    case encoders::Mode::Capacitance: return "CA";
-    case encoders::Mode::Frequency: return "FR";
-    case encoders::Mode::Current: return "DC";
-    case encoders::Mode::Diode: return "DI";
-    case encoders::Mode::Temperature: return "TE";
-    case encoders::Mode::DutyCycle: return "PC";
+    case encoders::Mode::DcVolts:
+        return "DC";
+    case encoders::Mode::AcVolts:
+        return "AC";
+    case encoders::Mode::Ohms:
+        return "OH";
+    case encoders::Mode::Capacitance:
+        return "CA";
+    case encoders::Mode::Frequency:
+        return "FR";
+    case encoders::Mode::Current:
+        return "DC";
+    case encoders::Mode::Diode:
+        return "DI";
+    case encoders::Mode::Temperature:
+        return "TE";
+    case encoders::Mode::DutyCycle:
+        return "PC";
     }
     return "  ";
 }
@@ -48,8 +57,7 @@ Result decodeColumns(const QByteArray &frame, int id, const Columns &columns)
     // The meter's own texts are taken as it prints them, whatever they say (the validity test
     // has made sure they are printable); only the digits must be a number. A bare "F" in the
     // temperature function is degrees Fahrenheit.
-    const helpers::LetterF f =
-        r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
+    const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
     if (!helpers::makeReadingInUnitText(r, val, unit, helpers::isOverloadText(val), result, f)) {
         helpers::drop(result);
         return result;
@@ -107,41 +115,27 @@ using M = encoders::Mode;
 constexpr encoders::RangeRow fiveDigitRows[] = {
     {M::DcVolts, "mV", -3, 2, 5, 0, 0, 0}, // 399.99 mV
     {M::DcVolts, "V", 0, 4, 5, 0, 0, 0},   // 3.9999 V
-    {M::DcVolts, "V", 0, 3, 5, 0, 0, 0},
-    {M::DcVolts, "V", 0, 2, 5, 0, 0, 0},
+    {M::DcVolts, "V", 0, 3, 5, 0, 0, 0},       {M::DcVolts, "V", 0, 2, 5, 0, 0, 0},
     {M::DcVolts, "V", 0, 1, 5, 0, 0, 0}, // 3999.9 V
-    {M::AcVolts, "mV", -3, 2, 5, 0, 0, 0},
-    {M::AcVolts, "V", 0, 4, 5, 0, 0, 0},
-    {M::AcVolts, "V", 0, 3, 5, 0, 0, 0},
-    {M::AcVolts, "V", 0, 2, 5, 0, 0, 0},
-    {M::AcVolts, "V", 0, 1, 5, 0, 0, 0},
-    {M::Ohms, "Ohm", 0, 2, 5, 0, 0, 0}, // 399.99 Ohm
-    {M::Ohms, "kOhm", 3, 4, 5, 0, 0, 0},
-    {M::Ohms, "kOhm", 3, 3, 5, 0, 0, 0},
-    {M::Ohms, "kOhm", 3, 2, 5, 0, 0, 0},
-    {M::Ohms, "MOhm", 6, 4, 5, 0, 0, 0},
-    {M::Ohms, "MOhm", 6, 3, 5, 0, 0, 0}, // 39.999 MOhm
+    {M::AcVolts, "mV", -3, 2, 5, 0, 0, 0},     {M::AcVolts, "V", 0, 4, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 3, 5, 0, 0, 0},       {M::AcVolts, "V", 0, 2, 5, 0, 0, 0},
+    {M::AcVolts, "V", 0, 1, 5, 0, 0, 0},       {M::Ohms, "Ohm", 0, 2, 5, 0, 0, 0}, // 399.99 Ohm
+    {M::Ohms, "kOhm", 3, 4, 5, 0, 0, 0},       {M::Ohms, "kOhm", 3, 3, 5, 0, 0, 0},
+    {M::Ohms, "kOhm", 3, 2, 5, 0, 0, 0},       {M::Ohms, "MOhm", 6, 4, 5, 0, 0, 0},
+    {M::Ohms, "MOhm", 6, 3, 5, 0, 0, 0},       // 39.999 MOhm
     {M::Capacitance, "nF", -9, 3, 5, 0, 0, 0}, // 39.999 nF
-    {M::Capacitance, "nF", -9, 2, 5, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 4, 5, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 3, 5, 0, 0, 0},
-    {M::Capacitance, "uF", -6, 2, 5, 0, 0, 0},
+    {M::Capacitance, "nF", -9, 2, 5, 0, 0, 0}, {M::Capacitance, "uF", -6, 4, 5, 0, 0, 0},
+    {M::Capacitance, "uF", -6, 3, 5, 0, 0, 0}, {M::Capacitance, "uF", -6, 2, 5, 0, 0, 0},
     {M::Capacitance, "uF", -6, 1, 5, 0, 0, 0}, // 3999.9 uF
-    {M::Frequency, "Hz", 0, 3, 5, 0, 0, 0}, // 39.999 Hz
-    {M::Frequency, "Hz", 0, 2, 5, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 4, 5, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 3, 5, 0, 0, 0},
-    {M::Frequency, "kHz", 3, 2, 5, 0, 0, 0},
-    {M::Frequency, "MHz", 6, 4, 5, 0, 0, 0},
-    {M::Frequency, "MHz", 6, 3, 5, 0, 0, 0}, // 39.999 MHz
-    {M::Current, "uA", -6, 2, 5, 0, 0, 0}, // 399.99 uA
-    {M::Current, "mA", -3, 4, 5, 0, 0, 0},
-    {M::Current, "mA", -3, 3, 5, 0, 0, 0},
-    {M::Current, "mA", -3, 2, 5, 0, 0, 0},
-    {M::Current, "A", 0, 4, 5, 0, 0, 0},
+    {M::Frequency, "Hz", 0, 3, 5, 0, 0, 0},    // 39.999 Hz
+    {M::Frequency, "Hz", 0, 2, 5, 0, 0, 0},    {M::Frequency, "kHz", 3, 4, 5, 0, 0, 0},
+    {M::Frequency, "kHz", 3, 3, 5, 0, 0, 0},   {M::Frequency, "kHz", 3, 2, 5, 0, 0, 0},
+    {M::Frequency, "MHz", 6, 4, 5, 0, 0, 0},   {M::Frequency, "MHz", 6, 3, 5, 0, 0, 0}, // 39.999 MHz
+    {M::Current, "uA", -6, 2, 5, 0, 0, 0},                                              // 399.99 uA
+    {M::Current, "mA", -3, 4, 5, 0, 0, 0},     {M::Current, "mA", -3, 3, 5, 0, 0, 0},
+    {M::Current, "mA", -3, 2, 5, 0, 0, 0},     {M::Current, "A", 0, 4, 5, 0, 0, 0},
     {M::Current, "A", 0, 3, 5, 0, 0, 0}, // 39.999 A
-    {M::Diode, "V", 0, 4, 5, 0, 0, 0},
-    {M::Temperature, "C", 0, 1, 5, 0, 0, 0},
+    {M::Diode, "V", 0, 4, 5, 0, 0, 0},         {M::Temperature, "C", 0, 1, 5, 0, 0, 0},
 };
 } // namespace
 

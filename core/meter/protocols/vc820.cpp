@@ -108,17 +108,10 @@ QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display
 } // namespace
 
 namespace protocol::descriptors {
-extern const Descriptor VC820 = {ReadEvent::VC820,
-                                 "VC820",
-                                 QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
-                                 Vc820Length,
-                                 500,
-                                 {},
-                                 {2400, 8, 'N', 1},
-                                 vc820Ends,
-                                 vc820Validity,
-                                 decodeVC820,
-                                 encodeVC820,
-                                 &encoders::flagDigitRanges,
-                                 {0xF0, 0xE0}};
+extern const Descriptor VC820 = {
+    ReadEvent::VC820,  "VC820",     QT_TRANSLATE_NOOP("ReadEvent", "14 bytes binary, continuous (VC820)"),
+    Vc820Length,       500,         {},
+    {2400, 8, 'N', 1}, vc820Ends,   vc820Validity,
+    decodeVC820,       encodeVC820, &encoders::flagDigitRanges,
+    {0xF0, 0xE0}};
 } // namespace protocol::descriptors

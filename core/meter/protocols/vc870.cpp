@@ -68,7 +68,7 @@ constexpr encoders::RangeRow ranges[] = {
     {M::Ohms, "kOhm", 3, 1, 5, '2', 3, '0'},
     {M::Ohms, "MOhm", 6, 3, 5, '2', 4, '0'},
     {M::Ohms, "MOhm", 6, 2, 5, '2', 5, '0'},
-    {M::Ohms, "Ohm", 0, 2, 5, '2', 0, '1', true},    // continuity
+    {M::Ohms, "Ohm", 0, 2, 5, '2', 0, '1', true},  // continuity
     {M::Capacitance, "nF", -9, 3, 5, '3', 0, '0'}, // 40.000 nF
     {M::Capacitance, "nF", -9, 2, 5, '3', 1, '0'},
     {M::Capacitance, "uF", -6, 4, 5, '3', 2, '0'},

@@ -51,8 +51,8 @@ const RangeRow ranges[] = {
     {M::Temperature, "C", 0, 1, 5, 6, 0, 0}, // degrees Celsius
     {M::Temperature, "C", 0, 1, 5, 6, encoders::AnyCode, 0, true},
     {M::Temperature, "F", 0, 1, 5, 13, encoders::AnyCode, 0, true}, // degrees Fahrenheit
-    {M::Current, "uA", -6, 2, 5, 7, 0, 0}, // 400.00 uA
-    {M::Current, "uA", -6, 1, 5, 7, 1, 0}, // 4000.0 uA
+    {M::Current, "uA", -6, 2, 5, 7, 0, 0},                          // 400.00 uA
+    {M::Current, "uA", -6, 1, 5, 7, 1, 0},                          // 4000.0 uA
     {M::Current, "uA", -6, NoPoint, 5, 7, encoders::AnyCode, 0, true},
     {M::Current, "mA", -3, 3, 5, 8, 0, 0}, // 40.000 mA
     {M::Current, "mA", -3, 2, 5, 8, 1, 0}, // 400.00 mA
@@ -142,7 +142,8 @@ Result decode(const QByteArray &frame, int id)
     const bool ac = status & StatusAc;
     const bool option2 = byteAt(frame, OptionByte) & Option2;
     const bool duty = function == FrequencyFunction && option2;
-    const RangeRow *row = function < FunctionCount ? encoders::findRange(table, function, range, duty ? 1 : 0) : nullptr;
+    const RangeRow *row = function < FunctionCount ? encoders::findRange(table, function, range, duty ? 1 : 0)
+                                                   : nullptr;
     if (!row)
         return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
 

@@ -117,7 +117,10 @@ QString rangeRowProblem(const encoders::RangeRow &row)
     if (!decoders::helpers::parseShownUnit(QLatin1String(row.unit), &unit, &exponent))
         return QStringLiteral("unit '%1' is no unit").arg(QLatin1String(row.unit));
     if (exponent != row.unitExponent)
-        return QStringLiteral("unit '%1' has the exponent %2, the row says %3").arg(QLatin1String(row.unit)).arg(exponent).arg(row.unitExponent);
+        return QStringLiteral("unit '%1' has the exponent %2, the row says %3")
+            .arg(QLatin1String(row.unit))
+            .arg(exponent)
+            .arg(row.unitExponent);
     if ((row.digits != 4 && row.digits != 5) || row.decimals >= row.digits)
         return QStringLiteral("%1 digits with %2 after the point").arg(row.digits).arg(row.decimals);
     return QString();
@@ -188,7 +191,8 @@ void TestProtocols::descriptorComplete()
         QVERIFY2(d->frameEnds(std::string_view(frame.constData(), size_t(frame.size())), nullptr), qPrintable(where));
         QVERIFY2(d->validity(last).isEmpty(), qPrintable(where + QLatin1String(": ") + d->validity(last)));
         const decoders::Result result = d->decode(last, 0);
-        QVERIFY2(!result.records.isEmpty(), qPrintable(where + QLatin1String(": ") + result.diagnostics.join(QLatin1Char(' '))));
+        QVERIFY2(!result.records.isEmpty(),
+                 qPrintable(where + QLatin1String(": ") + result.diagnostics.join(QLatin1Char(' '))));
         const QString problem = readingcheck::compare(f, reading, result.records.first(), false);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QLatin1String(": ") + problem));
     }

@@ -210,7 +210,8 @@ void TestReaderThread::frames_data()
     QTest::newRow("RS22812: back in step after garbage")
         << int(ReadEvent::RS22812) << QByteArray("\x7F\x33", 2) + rs22812Frame() << QList<QByteArray>{rs22812Frame()};
 
-    QTest::newRow("a format outside the protocol list never completes") << int(ReadEvent::FormatCount) << vc14 + vc15 + l1 << QList<QByteArray>{};
+    QTest::newRow("a format outside the protocol list never completes")
+        << int(ReadEvent::FormatCount) << vc14 + vc15 + l1 << QList<QByteArray>{};
 }
 
 void TestReaderThread::frames()

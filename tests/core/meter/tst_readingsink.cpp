@@ -128,8 +128,7 @@ void TestReadingSink::readingsAndGapsReachEverySinkInOrder()
     source.publishGap(ReadingGap::Silent);
     source.publish(valued(3));
     source.publishGap(ReadingGap::Ended);
-    QCOMPARE(log.join(QLatin1Char(' ')),
-             QStringLiteral("A1 B1 A2 B2 A:silent B:silent A3 B3 A:ended B:ended"));
+    QCOMPARE(log.join(QLatin1Char(' ')), QStringLiteral("A1 B1 A2 B2 A:silent B:silent A3 B3 A:ended B:ended"));
 }
 
 // Sinks A, B and C; `plugged` names the sinks plugged in at first, in order (a letter twice is
@@ -144,21 +143,46 @@ void TestReadingSink::pluggingInAndTakingOut_data()
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("pluggedAtEnd");
 
-    QTest::newRow("plugged twice, takes each reading once")
-        << "AAB" << "" << Action::Nothing << "" << "A1 B1 A2 B2" << "AB";
-    QTest::newRow("taken out between readings") << "AB" << "-" << Action::TakeOut << "A" << "A1 B1 B2" << "B";
-    QTest::newRow("plugged twice, taken out once") << "AAB" << "-" << Action::TakeOut << "A" << "A1 B1 B2" << "B";
-    QTest::newRow("plugged in between readings") << "A" << "-" << Action::PlugIn << "B" << "A1 A2 B2" << "AB";
-    QTest::newRow("takes itself out: the next sink still takes the reading")
-        << "ABC" << "A" << Action::TakeOut << "A" << "A1 B1 C1 B2 C2" << "BC";
-    QTest::newRow("the last sink takes itself out") << "AB" << "B" << Action::TakeOut << "B" << "A1 B1 A2" << "A";
-    QTest::newRow("takes out a sink that has not taken the reading yet")
-        << "ABC" << "A" << Action::TakeOut << "B" << "A1 C1 A2 C2" << "AC";
-    QTest::newRow("takes out a sink that has taken the reading")
-        << "ABC" << "B" << Action::TakeOut << "A" << "A1 B1 C1 B2 C2" << "BC";
-    QTest::newRow("plugs a sink in: it takes the next reading")
-        << "AB" << "A" << Action::PlugIn << "C" << "A1 B1 A2 B2 C2" << "ABC";
-    QTest::newRow("plugs in a sink plugged in already") << "AB" << "A" << Action::PlugIn << "B" << "A1 B1 A2 B2" << "AB";
+    QTest::newRow("plugged twice, takes each reading once") << "AAB"
+                                                            << "" << Action::Nothing << ""
+                                                            << "A1 B1 A2 B2"
+                                                            << "AB";
+    QTest::newRow("taken out between readings") << "AB"
+                                                << "-" << Action::TakeOut << "A"
+                                                << "A1 B1 B2"
+                                                << "B";
+    QTest::newRow("plugged twice, taken out once") << "AAB"
+                                                   << "-" << Action::TakeOut << "A"
+                                                   << "A1 B1 B2"
+                                                   << "B";
+    QTest::newRow("plugged in between readings") << "A"
+                                                 << "-" << Action::PlugIn << "B"
+                                                 << "A1 A2 B2"
+                                                 << "AB";
+    QTest::newRow("takes itself out: the next sink still takes the reading") << "ABC"
+                                                                             << "A" << Action::TakeOut << "A"
+                                                                             << "A1 B1 C1 B2 C2"
+                                                                             << "BC";
+    QTest::newRow("the last sink takes itself out") << "AB"
+                                                    << "B" << Action::TakeOut << "B"
+                                                    << "A1 B1 A2"
+                                                    << "A";
+    QTest::newRow("takes out a sink that has not taken the reading yet") << "ABC"
+                                                                         << "A" << Action::TakeOut << "B"
+                                                                         << "A1 C1 A2 C2"
+                                                                         << "AC";
+    QTest::newRow("takes out a sink that has taken the reading") << "ABC"
+                                                                 << "B" << Action::TakeOut << "A"
+                                                                 << "A1 B1 C1 B2 C2"
+                                                                 << "BC";
+    QTest::newRow("plugs a sink in: it takes the next reading") << "AB"
+                                                                << "A" << Action::PlugIn << "C"
+                                                                << "A1 B1 A2 B2 C2"
+                                                                << "ABC";
+    QTest::newRow("plugs in a sink plugged in already") << "AB"
+                                                        << "A" << Action::PlugIn << "B"
+                                                        << "A1 B1 A2 B2"
+                                                        << "AB";
 }
 
 void TestReadingSink::pluggingInAndTakingOut()

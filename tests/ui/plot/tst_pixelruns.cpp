@@ -182,19 +182,19 @@ private slots:
             row("zigzag of stretches", piece({{30, 20}, {30, 80}, {31, 78}, {31, 25}, {32, 26}, {32, 90}}));
             row("neighbouring stretches that cover their join",
                 piece({{30, 20}, {30, 80}, {31, 30}, {31, 90}, {33, 25}, {33, 85}}));
-            row("zigzag longer than one stroked piece",
-                [] {
-                    QVector<QPoint> pts;
-                    for (int k = 0; k < 80; ++k)
-                        pts << QPoint(10 + 3 * k, k % 2 ? 30 : 90);
-                    return piece(pts);
-                }());
+            row("zigzag longer than one stroked piece", [] {
+                QVector<QPoint> pts;
+                for (int k = 0; k < 80; ++k)
+                    pts << QPoint(10 + 3 * k, k % 2 ? 30 : 90);
+                return piece(pts);
+            }());
             row("two pieces and a dot between",
                 {{{10, 50}, {40, 80}, {60, 70}, {70, 40}, {100, 50}, {120, 30}, {150, 90}}, {3, 4, 7}});
             row("dense columns", columnsOfWalk(5, 240, 10, 1, 7u));
             nearEdges("sparse columns, near edges", columnsOfWalk(5, 25, 1, 10, 11u));
             row("clipped inside", columnsOfWalk(5, 240, 10, 1, 13u), QRect(40, 30, 150, 50));
-            nearEdges("clipped at the canvas edges, near edges", piece({{-5, 60}, {130, -10}, {270, 130}}), QRect(0, 0, 260, 120));
+            nearEdges("clipped at the canvas edges, near edges", piece({{-5, 60}, {130, -10}, {270, 130}}),
+                      QRect(0, 0, 260, 120));
         }
     }
     void wideLinesLightThePaintersPixels()
@@ -230,8 +230,8 @@ private slots:
         QTest::newRow("zigzag of stretches") << piece({{30, 20}, {30, 80}, {31, 78}, {31, 25}, {32, 26}, {32, 90}});
         QTest::newRow("dense columns") << columnsOfWalk(5, 240, 10, 1, 7u);
         QTest::newRow("sparse columns") << columnsOfWalk(5, 25, 1, 10, 11u);
-        QTest::newRow("two pieces")
-            << Line{{{10, 50}, {10, 80}, {60, 70}, {70, 40}, {70, 50}, {120, 30}, {150, 90}}, {3, 7}};
+        QTest::newRow("two pieces") << Line{{{10, 50}, {10, 80}, {60, 70}, {70, 40}, {70, 50}, {120, 30}, {150, 90}},
+                                            {3, 7}};
     }
     void thinLinesLightThePaintersPixels()
     {
@@ -263,8 +263,7 @@ private slots:
         layOutSolid(line.pts, line.pieceEnds, 3, clip, runs, thinLine, thinEnds);
         QVERIFY(!runs.empty());
         for (const PixelRun &r : runs)
-            QVERIFY2(clip.contains(r.x, r.top) && clip.contains(r.x, r.bottom),
-                     qPrintable(textOf({r})));
+            QVERIFY2(clip.contains(r.x, r.top) && clip.contains(r.x, r.bottom), qPrintable(textOf({r})));
         QVERIFY(thinLine.isEmpty()); // only a thin line is left to the engine
     }
 
@@ -272,15 +271,24 @@ private slots:
     {
         QTest::addColumn<QString>("runs");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("one run") << "3:4-9" << "3:4-9";
-        QTest::newRow("columns sorted") << "5:1-2 3:4-9 4:0-0" << "3:4-9 4:0-0 5:1-2";
-        QTest::newRow("overlapping runs of a column") << "3:4-9 3:7-12" << "3:4-12";
-        QTest::newRow("touching runs of a column") << "3:10-12 3:4-9" << "3:4-12";
-        QTest::newRow("one run inside another") << "3:4-20 3:7-9" << "3:4-20";
-        QTest::newRow("a row apart stays two") << "3:4-9 3:11-12" << "3:4-9 3:11-12";
-        QTest::newRow("same rows, other columns") << "4:4-9 3:4-9" << "3:4-9 4:4-9";
-        QTest::newRow("three joined by the middle one") << "2:1-3 2:7-9 2:3-7" << "2:1-9";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("one run") << "3:4-9"
+                                 << "3:4-9";
+        QTest::newRow("columns sorted") << "5:1-2 3:4-9 4:0-0"
+                                        << "3:4-9 4:0-0 5:1-2";
+        QTest::newRow("overlapping runs of a column") << "3:4-9 3:7-12"
+                                                      << "3:4-12";
+        QTest::newRow("touching runs of a column") << "3:10-12 3:4-9"
+                                                   << "3:4-12";
+        QTest::newRow("one run inside another") << "3:4-20 3:7-9"
+                                                << "3:4-20";
+        QTest::newRow("a row apart stays two") << "3:4-9 3:11-12"
+                                               << "3:4-9 3:11-12";
+        QTest::newRow("same rows, other columns") << "4:4-9 3:4-9"
+                                                  << "3:4-9 4:4-9";
+        QTest::newRow("three joined by the middle one") << "2:1-3 2:7-9 2:3-7"
+                                                        << "2:1-9";
     }
     void normaliseMergesAndOrders()
     {
@@ -296,16 +304,24 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QVector<int>>("columns");
-        QTest::newRow("equal") << "1:2-3 2:2-5" << "1:2-3 2:2-5" << QVector<int>{};
-        QTest::newRow("both empty") << "" << "" << QVector<int>{};
-        QTest::newRow("a run grew") << "1:2-3 2:2-5" << "1:2-3 2:2-6" << QVector<int>{2};
-        QTest::newRow("a column added at the end") << "1:2-3" << "1:2-3 2:2-5" << QVector<int>{2};
-        QTest::newRow("a column gone at the start") << "1:2-3 2:2-5" << "2:2-5" << QVector<int>{1};
-        QTest::newRow("a second run in a column") << "1:2-3 2:2-5" << "1:2-3 1:6-9 2:2-5" << QVector<int>{1};
-        QTest::newRow("everything moved one column")
-            << "1:2-3 2:4-5 3:6-7" << "2:2-3 3:4-5 4:6-7" << QVector<int>{1, 2, 3, 4};
-        QTest::newRow("from nothing") << "" << "4:1-1 7:1-1" << QVector<int>{4, 7};
-        QTest::newRow("columns apart") << "1:0-0 5:0-0 9:0-0" << "1:0-1 5:0-0 9:1-1" << QVector<int>{1, 9};
+        QTest::newRow("equal") << "1:2-3 2:2-5"
+                               << "1:2-3 2:2-5" << QVector<int>{};
+        QTest::newRow("both empty") << ""
+                                    << "" << QVector<int>{};
+        QTest::newRow("a run grew") << "1:2-3 2:2-5"
+                                    << "1:2-3 2:2-6" << QVector<int>{2};
+        QTest::newRow("a column added at the end") << "1:2-3"
+                                                   << "1:2-3 2:2-5" << QVector<int>{2};
+        QTest::newRow("a column gone at the start") << "1:2-3 2:2-5"
+                                                    << "2:2-5" << QVector<int>{1};
+        QTest::newRow("a second run in a column") << "1:2-3 2:2-5"
+                                                  << "1:2-3 1:6-9 2:2-5" << QVector<int>{1};
+        QTest::newRow("everything moved one column") << "1:2-3 2:4-5 3:6-7"
+                                                     << "2:2-3 3:4-5 4:6-7" << QVector<int>{1, 2, 3, 4};
+        QTest::newRow("from nothing") << ""
+                                      << "4:1-1 7:1-1" << QVector<int>{4, 7};
+        QTest::newRow("columns apart") << "1:0-0 5:0-0 9:0-0"
+                                       << "1:0-1 5:0-0 9:1-1" << QVector<int>{1, 9};
     }
     void differingColumnsNamesEveryChangedColumn()
     {
@@ -329,8 +345,7 @@ private slots:
         QTest::newRow("image of 32-bit pixels") << int(QImage::Format_RGB32) << kLine;
         QTest::newRow("premultiplied image") << int(QImage::Format_ARGB32_Premultiplied) << kLine;
         QTest::newRow("16-bit image: the painter's fills") << int(QImage::Format_RGB16) << kLine;
-        QTest::newRow("translucent colour: the painter's fills")
-            << int(QImage::Format_RGB32) << QColor(0, 0, 255, 128);
+        QTest::newRow("translucent colour: the painter's fills") << int(QImage::Format_RGB32) << QColor(0, 0, 255, 128);
     }
     void fillRunsKeepsToTheArea()
     {
@@ -352,7 +367,7 @@ private slots:
         }
         QCOMPARE(img, expected);
         QVERIFY(img.pixelColor(10, 6) != QColor(Qt::white));
-        QCOMPARE(img.pixelColor(2, 10), QColor(Qt::white)); // left of the area
+        QCOMPARE(img.pixelColor(2, 10), QColor(Qt::white));  // left of the area
         QCOMPARE(img.pixelColor(10, 35), QColor(Qt::white)); // below it
     }
 

@@ -99,9 +99,8 @@ private slots:
         QVERIFY(!dlg->isVisible());
 
         auto *list = w<QListWidget>(dlg.get(), "ui_list");
-        const QStringList titles{"Recorder settings", "Scale settings",   "Multimeter settings",
-                                 "GUI settings",      "Graph settings",   "Integration",
-                                 "External application"};
+        const QStringList titles{"Recorder settings", "Scale settings", "Multimeter settings", "GUI settings",
+                                 "Graph settings",    "Integration",    "External application"};
         QCOMPARE(list->count(), titles.size());
         for (int row = 0; row < list->count(); ++row) {
             auto *item = static_cast<ConfigItem *>(list->item(row));
@@ -334,7 +333,8 @@ private slots:
             const int number = Settings::storedPageSizeNumber(QPageSize::PageSizeId(id));
             QVERIFY2(number >= 0 && number <= int(QPageSize::LastPageSize), qPrintable(QString::number(id)));
             numbers.insert(number);
-            QCOMPARE(Settings::pageSizeOfStoredNumber(number), std::optional<QPageSize::PageSizeId>(QPageSize::PageSizeId(id)));
+            QCOMPARE(Settings::pageSizeOfStoredNumber(number),
+                     std::optional<QPageSize::PageSizeId>(QPageSize::PageSizeId(id)));
         }
         QCOMPARE(numbers.size(), int(QPageSize::LastPageSize) + 1);
         QVERIFY(!Settings::pageSizeOfStoredNumber(-1));

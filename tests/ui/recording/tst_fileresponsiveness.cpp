@@ -102,7 +102,11 @@ struct Snapshot
     bool unsaved;
 
     explicit Snapshot(const ohmix::Recorder &r)
-        : count(r.count()), start(r.startDateTime()), unit(r.unit()), rate(r.periodTicks()), unsaved(r.unsaved())
+        : count(r.count())
+        , start(r.startDateTime())
+        , unit(r.unit())
+        , rate(r.periodTicks())
+        , unsaved(r.unsaved())
     {
         for (int i = 0; i < count; ++i)
             values << r.value(i);

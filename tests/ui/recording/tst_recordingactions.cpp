@@ -65,8 +65,7 @@ protected:
 
 // A recorder with its actions. `status` collects what the window's status line shows of
 // both: the recorder's notices (a refused import) and the actions' errors.
-struct Recording
-{
+struct Recording {
     Recorder rec;
     ScriptedActions actions{rec, nullptr};
     QStringList status;
@@ -104,9 +103,16 @@ struct Snapshot
     bool unsaved, running;
 
     explicit Snapshot(const Recorder &r)
-        : count(r.count()), capacity(r.capacity()), rate(r.periodTicks()), window(r.windowSamples()),
-          start(r.startDateTime()), unit(r.unit()), minimum(r.minimum()), maximum(r.maximum()),
-          unsaved(r.unsaved()), running(r.isRunning())
+        : count(r.count())
+        , capacity(r.capacity())
+        , rate(r.periodTicks())
+        , window(r.windowSamples())
+        , start(r.startDateTime())
+        , unit(r.unit())
+        , minimum(r.minimum())
+        , maximum(r.maximum())
+        , unsaved(r.unsaved())
+        , running(r.isRunning())
     {
         for (int i = 0; i < count; ++i)
             values << r.value(i);
@@ -137,8 +143,7 @@ void recordThree(Recorder &rec)
 }
 
 // The view of a recording with its actions, for the printout: the page shows what it draws.
-struct ViewedRecording
-{
+struct ViewedRecording {
     Recorder rec;
     DMMGraph view{rec};
     RecordingActions actions{rec, &view, [this](QPainter &p, const QSize &size, bool colour, bool print) {
@@ -197,7 +202,7 @@ private slots:
 
         settings.flush();
         QCOMPARE(settings.getString(QStringLiteral("Ohmix/LastUsesPath"), QString()), r.actions.exportName);
-        r.actions.exportName = QString();  // cancelled: nothing happens
+        r.actions.exportName = QString(); // cancelled: nothing happens
         QVERIFY(!r.actions.exportDataSLOT());
         QCOMPARE(r.actions.exportStarts.last(), m_dir.filePath(QStringLiteral("christmas.txt")));
     }
@@ -218,7 +223,7 @@ private slots:
         QCOMPARE(r.rec.periodTicks(), 100);
         QCOMPARE(r.rec.capacity(), 4);
         QCOMPARE(r.rec.windowSamples(), 6); // the user's window of 60 s in samples of 10 s
-        QVERIFY(r.rec.timing() == timing); // the user's timing is not the file's
+        QVERIFY(r.rec.timing() == timing);  // the user's timing is not the file's
         QCOMPARE(r.rec.startDateTime(), ChristmasStart);
         QCOMPARE(r.rec.unit(), QStringLiteral("V"));
         QCOMPARE(r.rec.value(0), 0.5);
@@ -379,7 +384,7 @@ private slots:
         r.actions.setAlertUnsaved(alert);
         r.rec.addValue(1.0);
         r.rec.start();
-        r.rec.addValue(7.0);  // one unsaved sample
+        r.rec.addValue(7.0); // one unsaved sample
         r.rec.stop();
         if (!unsaved) {
             QVERIFY(r.actions.exportToFile(m_dir.filePath(QStringLiteral("saved.txt"))));
@@ -423,12 +428,12 @@ private slots:
         const int yes = QMessageBox::Yes;
         const int no = QMessageBox::No;
         const int cancel = QMessageBox::Cancel;
-        for (const QString &what : {QStringLiteral("start"), QStringLiteral("clear"), QStringLiteral("timing"),
-                                    QStringLiteral("other")}) {
-            const QString goOn = what == QLatin1String("start")   ? QStringLiteral("Start and clear")
-                                 : what == QLatin1String("clear") ? QStringLiteral("Clear graph")
-                                 : what == QLatin1String("timing") ? QStringLiteral("Apply and clear")
-                                                                   : QStringLiteral("Go on");
+        for (const QString &what :
+             {QStringLiteral("start"), QStringLiteral("clear"), QStringLiteral("timing"), QStringLiteral("other")}) {
+            const QString goOn = what == QLatin1String("start")  ? QStringLiteral("Start and clear")
+                               : what == QLatin1String("clear")  ? QStringLiteral("Clear graph")
+                               : what == QLatin1String("timing") ? QStringLiteral("Apply and clear")
+                                                                 : QStringLiteral("Go on");
             const auto row = [&what](const char *name) -> QTestData & {
                 return QTest::newRow(qPrintable(what + QLatin1String(name)));
             };
@@ -510,7 +515,7 @@ private slots:
         QVERIFY(!r.rec.isRunning());
         QCOMPARE(running.size(), 1);
         QCOMPARE(running.at(0).at(0).toBool(), false);
-        r.rec.addValue(5.0);  // the tick no longer stores into the imported samples
+        r.rec.addValue(5.0); // the tick no longer stores into the imported samples
         QCOMPARE(r.rec.count(), 3);
     }
 
@@ -575,7 +580,8 @@ private slots:
         QVERIFY(!written);
         QVERIFY(r.rec.unsaved());
         QCOMPARE(r.status.size(), 1);
-        QVERIFY2(r.status.at(0).startsWith(QStringLiteral("Could not write %1: ").arg(path)), qPrintable(r.status.at(0)));
+        QVERIFY2(r.status.at(0).startsWith(QStringLiteral("Could not write %1: ").arg(path)),
+                 qPrintable(r.status.at(0)));
         QCOMPARE(readAll(path), old);
         // Nothing is left behind next to it.
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.txt*")}, QDir::Files | QDir::Hidden),
