@@ -24,20 +24,21 @@ fi
 
 # folder                rank  may include from (besides its own folder)
 layers='
-core/meter              0     core
-core/meter/protocols    0     core
-core/recording          1     core
-core/settings           2     core
-ui/resources            3     core ui
-ui/display              4     core ui
-ui/plot                 4     core ui
-ui/preferences          4     core ui
-ui/recording            5     core ui
-app                     6     core ui app
-app/main                7     core ui app
-tools/recordformat      3     core
-tools/log               4     core tools/recordformat
-tools/sim               4     core tools/recordformat
+core/transport          0     core
+core/meter              1     core
+core/meter/protocols    1     core
+core/recording          2     core
+core/settings           3     core
+ui/resources            4     core ui
+ui/display              5     core ui
+ui/plot                 5     core ui
+ui/preferences          5     core ui
+ui/recording            6     core ui
+app                     7     core ui app
+app/main                8     core ui app
+tools/recordformat      4     core
+tools/log               5     core tools/recordformat
+tools/sim               5     core tools/recordformat
 '
 # Folders of one rank that feed one library and so may include each other.
 peers='
