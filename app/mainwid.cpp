@@ -88,9 +88,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     m_configDlg->hide();
     m_current = m_configDlg->current();
     m_session = m_settings.session();
-    const QVector<QColor> customColors = m_settings.customColors();
-    for (int n = 0; n < std::min(int(customColors.size()), QColorDialog::customCount()); ++n)
-        QColorDialog::setCustomColor(n, customColors.at(n));
+    restoreCustomColors();
     m_printDlg = new ohmix::PrintDlg(this);
     m_printDlg->hide();
     // Export, import, printing and the questions about unsaved samples; a printout shows
@@ -107,7 +105,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     // this order; a meter that falls silent or is lost is a gap for each of them.
     m_feed.setMeasurementHandler(
         [this](const QString &unit, const QString &mode) { m_recorder->setMeasurement(unit, mode); });
-    for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
+    for (ReadingSink *sink : sinks())
         m_dmm->readings().addSink(sink);
     connect(m_dmm, &DMM::error, this, &MainWid::error);
     connect(m_dmm, &DMM::connectionLost, this, &MainWid::connectionLostSLOT);
@@ -121,11 +119,7 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     });
     connect(m_configDlg, &ConfigDlg::accepted, this, &MainWid::preferencesAppliedSLOT);
     // A Cancel gives the colour dialog the custom colours stored again.
-    connect(m_configDlg, &QDialog::rejected, this, [this] {
-        const QVector<QColor> stored = m_settings.customColors();
-        for (int n = 0; n < std::min(int(stored.size()), QColorDialog::customCount()); ++n)
-            QColorDialog::setCustomColor(n, stored.at(n));
-    });
+    connect(m_configDlg, &QDialog::rejected, this, &MainWid::restoreCustomColors);
     connect(m_recorder, &ohmix::Recorder::externalTriggered, this, &MainWid::startExternalSLOT);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWid::exitedSLOT);
@@ -143,15 +137,12 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     connect(m_graph, &DMMGraph::thresholdChanged, this, [this](DMMGraph::CursorMode mode, double value) {
         switch (mode) {
         case DMMGraph::TriggerCursor:
-            m_recorder->setTriggerThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::StartTrigger, value);
             break;
         case DMMGraph::ExternalCursor:
-            m_recorder->setExternalThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::External, value);
             break;
         case DMMGraph::IntegrationCursor:
-            m_recorder->setIntegrationThreshold(value);
             thresholdDraggedSLOT(ConfigDlg::Threshold::Integration, value);
             break;
         default:
@@ -184,10 +175,19 @@ MainWid::MainWid(Settings &store, QWidget *parent)
 MainWid::~MainWid()
 {
     // The meter is a child and outlives the members: it must not hand a reading to a sink gone.
-    for (ReadingSink *sink : std::initializer_list<ReadingSink *>{&m_displaySink, &m_feed, &m_minMaxSink})
+    for (ReadingSink *sink : sinks())
         m_dmm->readings().removeSink(sink);
     // The view draws the recorder, a child made before it: it goes first.
     delete m_graph;
+}
+
+std::array<ReadingSink *, 3> MainWid::sinks() { return {&m_displaySink, &m_feed, &m_minMaxSink}; }
+
+void MainWid::restoreCustomColors()
+{
+    const QVector<QColor> stored = m_settings.customColors();
+    for (int n = 0; n < std::min(int(stored.size()), QColorDialog::customCount()); ++n)
+        QColorDialog::setCustomColor(n, stored.at(n));
 }
 
 void MainWid::setDisplay(DisplayWid *display)
@@ -271,6 +271,17 @@ void MainWid::zoomOutSLOT(double fac)
 
 void MainWid::thresholdDraggedSLOT(ConfigDlg::Threshold which, double value)
 {
+    switch (which) {
+    case ConfigDlg::Threshold::StartTrigger:
+        m_recorder->setTriggerThreshold(value);
+        break;
+    case ConfigDlg::Threshold::External:
+        m_recorder->setExternalThreshold(value);
+        break;
+    case ConfigDlg::Threshold::Integration:
+        m_recorder->setIntegrationThreshold(value);
+        break;
+    }
     storeAreas(ConfigDlg::withThreshold(m_current, which, value));
     m_configDlg->takeThreshold(which, m_current);
 }

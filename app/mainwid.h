@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class ConfigDlg;
@@ -134,6 +135,7 @@ public slots:
     // the window size, a threshold line dragged to value.
     void zoomInSLOT(double fac);
     void zoomOutSLOT(double fac);
+    // (The recorder takes the threshold too.)
     void thresholdDraggedSLOT(ConfigDlg::Threshold which, double value);
     // The tip dialog's "show tips" box and the tip it shows, stored at once.
     void setShowTipsSLOT(bool show);
@@ -169,6 +171,8 @@ private:
     void preferencesAppliedSLOT();
     // The printer and the colour dialog's custom colours into the store, then the session.
     void storeDialogState();
+    // The colour dialog's custom colours from the store.
+    void restoreCustomColors();
     // Stores every setting: the file then holds every key with its value.
     void storeEverything();
     QString askSaveName(const QString &suggested);
@@ -196,6 +200,7 @@ private:
     ohmix::RecordingActions *m_actions = nullptr;
     DMM *m_dmm = nullptr;
     // The meter's sinks, plugged in at construction in this order and taken out at destruction.
+    std::array<ReadingSink *, 3> sinks();
     DisplaySink m_displaySink;
     RecorderFeed m_feed;
     MinMaxSink m_minMaxSink;
