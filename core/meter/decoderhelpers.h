@@ -20,6 +20,43 @@ inline unsigned byteAt(const QByteArray &frame, int i)
 
 inline bool bit(const QByteArray &frame, int i, int b) { return (byteAt(frame, i) >> b) & 1u; }
 
+// Where one annunciator bit sits in the frame; byte -1: the protocol has no such bit.
+struct FlagBit {
+    int byte;
+    int bit;
+};
+
+// Whether the frame lights the bit; never for a bit the protocol lacks.
+inline bool flagSet(const QByteArray &frame, FlagBit f) { return f.byte >= 0 && bit(frame, f.byte, f.bit); }
+
+// Lights the bit in a frame the simulated meter builds, the inverse of flagSet.
+inline void setFlag(QByteArray &frame, FlagBit f)
+{
+    if (f.byte >= 0)
+        frame[f.byte] = char(frame.at(f.byte) | (1 << f.bit));
+}
+
+// An annunciator that says something about the reading: HOLD, REL, MIN, MAX, AUTO, battery.
+struct StateFlag {
+    FlagBit flag;
+    Reading::Flag state;
+};
+
+// The states of the annunciators the frame lights.
+inline Reading::Flags statesOf(const QByteArray &frame, const StateFlag *flags, int count)
+{
+    Reading::Flags states = 0;
+    for (int i = 0; i < count; ++i)
+        if (flagSet(frame, flags[i].flag))
+            states |= flags[i].state;
+    return states;
+}
+
+template <int N> Reading::Flags statesOf(const QByteArray &frame, const StateFlag (&flags)[N])
+{
+    return statesOf(frame, flags, N);
+}
+
 // The frame's bytes up to the first zero byte, as UTF-8.
 inline QString frameText(const QByteArray &frame)
 {
@@ -31,6 +68,13 @@ inline bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char(
 
 // How a bare "F" reads: farad, or degrees Fahrenheit in a temperature function.
 enum class LetterF { Farad, Fahrenheit };
+
+// How a bare "F" reads in a reading of the mode: degrees Fahrenheit in the temperature
+// function ("TE"), farad elsewhere.
+inline LetterF letterFIn(const QString &mode)
+{
+    return mode == QLatin1String("TE") ? LetterF::Fahrenheit : LetterF::Farad;
+}
 
 // A unit as the meter shows it ("mV", "kOhm", "%"): its base unit and the exponent of its prefix.
 // False for a text that is no unit; an empty text is no unit either.
@@ -69,6 +113,15 @@ bool makeReadingInUnitText(Reading &r, const QString &display, const QString &un
 // (line noise, a frame joined in the middle) leaves the status as it is; one whose codes the
 // tables do not know says parser errors.
 Result rejected(const QString &diagnostic, Status status = Status::Unchanged);
+
+// Drops a frame whose function and range codes name no row of the protocol's range table:
+// "Unknown function 7 range 0", parser errors.
+Result unknownRange(int function, int range);
+
+// The result of a frame that carries one reading: r (its id, mode and flags already set) filled in
+// by makeReadingInShownUnit, status Connected; dropped, with the diagnostic, where that fails.
+Result oneReadingInShownUnit(Reading r, const QString &display, const QString &shownUnit, bool overload,
+                             LetterF f = LetterF::Farad);
 
 } // namespace helpers
 } // namespace decoders

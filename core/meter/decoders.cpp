@@ -250,5 +250,22 @@ Result rejected(const QString &diagnostic, Status status)
     return result;
 }
 
+Result unknownRange(int function, int range)
+{
+    return rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
+}
+
+Result oneReadingInShownUnit(Reading r, const QString &display, const QString &shownUnit, bool overload, LetterF f)
+{
+    Result result;
+    if (!makeReadingInShownUnit(r, display, shownUnit, overload, result, f)) {
+        drop(result);
+        return result;
+    }
+    result.records << r;
+    result.status = Status::Connected;
+    return result;
+}
+
 } // namespace helpers
 } // namespace decoders

@@ -84,27 +84,11 @@ constexpr int OptionByte = 7;
 constexpr int CouplingByte = 8;
 
 // The annunciators of the status, option and coupling bytes.
-struct FlagBit {
-    int byte;
-    int bit;
-    Reading::Flag flag;
+constexpr helpers::StateFlag stateFlags[] = {
+    {{StatusByte, 1}, Reading::LowBattery},  {{OptionByte, 1}, Reading::Minimum},
+    {{OptionByte, 2}, Reading::Maximum},     {{OptionByte, 3}, Reading::Hold},
+    {{CouplingByte, 1}, Reading::AutoRange},
 };
-constexpr FlagBit flagBits[] = {
-    {StatusByte, 1, Reading::LowBattery},
-    {OptionByte, 1, Reading::Minimum},
-    {OptionByte, 2, Reading::Maximum},
-    {OptionByte, 3, Reading::Hold},
-    {CouplingByte, 1, Reading::AutoRange},
-};
-
-Reading::Flags flagsOf(const QByteArray &frame)
-{
-    Reading::Flags flags = 0;
-    for (const FlagBit &f : flagBits)
-        if (bit(frame, f.byte, f.bit))
-            flags |= f.flag;
-    return flags;
-}
 
 constexpr unsigned CouplingMask = 0x0C;
 constexpr unsigned CouplingDC = 0x08;
@@ -135,9 +119,8 @@ Result decode(const QByteArray &frame, int id)
         if (f.function == function)
             fn = &f;
     if (!row || !fn)
-        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
+        return helpers::unknownRange(function, range);
 
-    Result result;
     Reading r;
     r.id = id;
     const bool dc = (byteAt(frame, CouplingByte) & CouplingMask) == CouplingDC;
@@ -147,14 +130,8 @@ Result decode(const QByteArray &frame, int id)
     if (!overload && row->decimals > 0)
         digits = insertPoint(digits, 4 - row->decimals);
     const QString display = (bit(frame, StatusByte, MinusBit) ? QStringLiteral(" -") : QStringLiteral("  ")) + digits;
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result)) {
-        helpers::drop(result);
-        return result;
-    }
-    r.flags = flagsOf(frame);
-    result.records << r;
-    result.status = Status::Connected;
-    return result;
+    r.flags = helpers::statesOf(frame, stateFlags);
+    return helpers::oneReadingInShownUnit(r, display, QLatin1String(row->unit), overload);
 }
 
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)

@@ -93,8 +93,7 @@ Result decode(const QByteArray &frame, int id)
     const int function = int(byteAt(frame, 5));
     const RangeRow *row = encoders::findRange(table, function, int(byteAt(frame, 6)));
     if (!row)
-        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(byteAt(frame, 6)), Status::ParserErrors);
-    Result result;
+        return helpers::unknownRange(function, int(byteAt(frame, 6)));
     Reading r;
     r.id = id;
     r.mode = QLatin1String(modes[function]);
@@ -111,13 +110,7 @@ Result decode(const QByteArray &frame, int id)
     }
     if (row->decimals > 0)
         display = insertPoint4(display, 4 - row->decimals);
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result)) {
-        helpers::drop(result);
-        return result;
-    }
-    result.records << r;
-    result.status = Status::Connected;
-    return result;
+    return helpers::oneReadingInShownUnit(r, display, QLatin1String(row->unit), overload);
 }
 
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)

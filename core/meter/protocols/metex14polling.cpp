@@ -5,13 +5,6 @@
 #include "core/meter/protocol.h"
 #include "core/meter/protocols/textprotocol.h"
 
-namespace {
-QByteArray encode(const encoders::Reading &reading, const encoders::Display &display)
-{
-    return textprotocol::encodeFiveDigits(reading, display, "\r");
-}
-} // namespace
-
 namespace protocol::descriptors {
 extern const Descriptor Metex14Polling = {ReadEvent::Metex14Polling,
                                           "Metex14Polling",
@@ -23,7 +16,7 @@ extern const Descriptor Metex14Polling = {ReadEvent::Metex14Polling,
                                           endsWithCr,
                                           textprotocol::crLine,
                                           textprotocol::decodeFiveDigits,
-                                          encode,
+                                          textprotocol::encodeFiveDigitsCr,
                                           &textprotocol::fiveDigitRanges,
                                           {0xFF, '\r'}};
 } // namespace protocol::descriptors

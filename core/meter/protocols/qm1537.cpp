@@ -14,13 +14,11 @@
 
 namespace {
 using namespace decoders;
+using helpers::FlagBit;
+using helpers::flagSet;
+using helpers::setFlag;
 
 constexpr int Length = 14;
-
-struct FlagBit {
-    int byte;
-    int bit;
-};
 
 // Unit and mode, first match wins. The diode row needs its second flag as well.
 struct UnitRow {
@@ -59,14 +57,9 @@ const PrefixRow prefixRows[] = {
     {{9, 1}, 'n', -9}, {{10, 7}, 'u', -6}, {{10, 6}, 'm', -3}, {{10, 5}, 'k', 3}, {{10, 4}, 'M', 6},
 };
 
-struct StateRow {
-    FlagBit flag;
-    Reading::Flag state;
-};
-
-const StateRow stateRows[] = {
-    {{8, 1}, Reading::Hold},    {{8, 2}, Reading::Relative},   {{8, 5}, Reading::AutoRange},
-    {{9, 4}, Reading::Minimum}, {{9, 5}, Reading::Maximum},    {{9, 2}, Reading::LowBattery},
+const helpers::StateFlag stateFlags[] = {
+    {{8, 1}, Reading::Hold},    {{8, 2}, Reading::Relative}, {{8, 5}, Reading::AutoRange},
+    {{9, 4}, Reading::Minimum}, {{9, 5}, Reading::Maximum},  {{9, 2}, Reading::LowBattery},
 };
 
 // Digits of an overloaded reading: the meters of this family send "?0:?", some ";0:;".
@@ -79,11 +72,6 @@ struct PointCode {
 };
 const PointCode pointCodes[] = {{'1', 1}, {'2', 2}, {'4', 3}};
 constexpr char NoPoint = '0';
-
-bool flagSet(const QByteArray &frame, FlagBit f)
-{
-    return f.byte >= 0 && helpers::bit(frame, f.byte, f.bit);
-}
 
 bool isOverload(const QByteArray &digits)
 {
@@ -173,9 +161,7 @@ Result decode(const QByteArray &frame, int id)
     } else {
         r.mode = ac ? QStringLiteral("AC") : QStringLiteral("DC");
     }
-    for (const StateRow &row : stateRows)
-        if (flagSet(frame, row.flag))
-            r.flags |= row.state;
+    r.flags |= helpers::statesOf(frame, stateFlags);
 
     const QByteArray digits = frame.mid(2, 4);
     const bool overload = isOverload(digits);
@@ -198,8 +184,6 @@ Result decode(const QByteArray &frame, int id)
     return result;
 }
 
-void set(QByteArray &f, FlagBit b) { encoders::setBit(f, b.byte, b.bit); }
-
 QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
 {
     QByteArray f(Length, '\0');
@@ -218,21 +202,21 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
     const bool diode = reading.mode == encoders::Mode::Diode;
     for (const UnitRow &row : unitRows) {
         if (base == row.unit && (row.also.byte >= 0) == diode) {
-            set(f, row.flag);
+            setFlag(f, row.flag);
             if (diode)
-                set(f, row.also);
+                setFlag(f, row.also);
             break;
         }
     }
     // The meter shows the coupling of its volt and current functions: AC, or DC (the simulated
     // meter's currents are direct).
     if (reading.mode == encoders::Mode::AcVolts)
-        set(f, AcFlag);
+        setFlag(f, AcFlag);
     else if (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current)
-        set(f, DcFlag);
+        setFlag(f, DcFlag);
     for (const PrefixRow &row : prefixRows)
         if (row.letter == letter)
-            set(f, row.flag);
+            setFlag(f, row.flag);
     f[13] = '\r';
     return f;
 }

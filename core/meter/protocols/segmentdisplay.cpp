@@ -7,7 +7,6 @@
 
 namespace segments {
 using namespace decoders;
-using helpers::bit;
 
 namespace {
 // Digit of a segment pattern, -1 for the blank digit, -2 for a pattern that is no digit.
@@ -54,8 +53,6 @@ ShownUnits shownUnitsOf(const SegmentLayout &layout)
 
 DecodeTables decodeTablesOf(const SegmentLayout &layout) { return {digitTableOf(layout), shownUnitsOf(layout)}; }
 
-bool flagSet(const QByteArray &frame, FlagBit f) { return f.byte >= 0 && bit(frame, f.byte, f.bit); }
-
 bool appendDigits(DisplayText &text, const DecodeTables &tables, const unsigned *patterns, int count)
 {
     const DigitTable &table = tables.digits;
@@ -98,7 +95,7 @@ void setPoint(QByteArray &f, const SegmentLayout &layout, int decimals)
 {
     for (const PointFlag &p : layout.points)
         if (p.digitsBefore == 4 - decimals)
-            encoders::setBit(f, p.flag.byte, p.flag.bit);
+            setFlag(f, p.flag);
 }
 
 Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, const DecodeTables &tables,
@@ -162,9 +159,7 @@ Result finish(const QByteArray &frame, int id, const SegmentLayout &layout, cons
     Reading &r = result.records.add(); // filled in place; a check that fails below drops it
     r.id = id;
     r.mode = mode;
-    for (int i = 0; i < layout.stateCount; ++i)
-        if (flagSet(frame, layout.states[i].flag))
-            r.flags |= layout.states[i].state;
+    r.flags |= decoders::helpers::statesOf(frame, layout.states, layout.stateCount);
     // The display text keeps every digit place as the meter shows it; a dark place after the
     // sign field needs a number text of its own.
     const QString shown = display.toString();
@@ -187,22 +182,22 @@ void setAnnunciators(QByteArray &f, const SegmentLayout &layout, const encoders:
     const QByteArray base = QByteArray(d.range->unit).mid(letter ? 1 : 0);
     for (int i = 0; i < layout.unitCount; ++i) {
         if (base == layout.units[i].unit) {
-            encoders::setBit(f, layout.units[i].flag.byte, layout.units[i].flag.bit);
+            setFlag(f, layout.units[i].flag);
             break;
         }
     }
     for (const PrefixFlag &p : layout.prefixes)
         if (p.letter == letter)
-            encoders::setBit(f, p.flag.byte, p.flag.bit);
+            setFlag(f, p.flag);
     if (reading.mode == encoders::Mode::AcVolts)
-        encoders::setBit(f, layout.ac.byte, layout.ac.bit);
+        setFlag(f, layout.ac);
     // Direct voltage and current light the DC annunciator, where the meter has one.
-    if (layout.dc.byte >= 0 && (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current))
-        encoders::setBit(f, layout.dc.byte, layout.dc.bit);
+    if (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current)
+        setFlag(f, layout.dc);
     if (reading.mode == encoders::Mode::Diode)
-        encoders::setBit(f, layout.diode.byte, layout.diode.bit);
+        setFlag(f, layout.diode);
     if (d.negative)
-        encoders::setBit(f, layout.minus.byte, layout.minus.bit);
+        setFlag(f, layout.minus);
 }
 
 } // namespace segments

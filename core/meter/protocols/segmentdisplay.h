@@ -6,6 +6,7 @@
 // display from it and light one for the simulated meter. Each protocol's own file holds its
 // layout and puts the pieces together.
 
+#include "core/meter/decoderhelpers.h"
 #include "core/meter/decoders.h"
 #include "core/meter/encoders.h"
 
@@ -16,12 +17,10 @@
 
 namespace segments {
 using decoders::Result;
-
-// Where one annunciator bit sits in the frame; byte -1: the protocol has no such bit.
-struct FlagBit {
-    int byte;
-    int bit;
-};
+using decoders::helpers::FlagBit;
+using decoders::helpers::flagSet;
+using decoders::helpers::setFlag;
+using decoders::helpers::StateFlag;
 
 // How a unit annunciator reads when Ohmix has no base unit for it.
 enum class OwnUnit {
@@ -48,12 +47,6 @@ struct PointFlag {
 struct PrefixFlag {
     FlagBit flag;
     char letter;
-};
-
-// An annunciator that says something about the reading: HOLD, REL, MIN, MAX, AUTO, battery.
-struct StateFlag {
-    FlagBit flag;
-    Reading::Flag state;
 };
 
 // The segments of one protocol: digit patterns, the letter L, unit and prefix annunciators and
@@ -129,7 +122,6 @@ struct DecodeTables {
 // The tables of a layout; each protocol keeps its own, made once.
 DecodeTables decodeTablesOf(const SegmentLayout &layout);
 
-bool flagSet(const QByteArray &frame, FlagBit f);
 // The characters of the segment patterns after the sign field, a blank for a dark digit; false
 // for a pattern that is no digit.
 bool appendDigits(DisplayText &text, const DecodeTables &tables, const unsigned *patterns, int count);

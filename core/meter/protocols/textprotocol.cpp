@@ -57,8 +57,8 @@ Result decodeColumns(const QByteArray &frame, int id, const Columns &columns)
     // The meter's own texts are taken as it prints them, whatever they say (the validity test
     // has made sure they are printable); only the digits must be a number. A bare "F" in the
     // temperature function is degrees Fahrenheit.
-    const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
-    if (!helpers::makeReadingInUnitText(r, val, unit, helpers::isOverloadText(val), result, f)) {
+    if (!helpers::makeReadingInUnitText(r, val, unit, helpers::isOverloadText(val), result,
+                                        helpers::letterFIn(r.mode))) {
         helpers::drop(result);
         return result;
     }
@@ -98,7 +98,8 @@ QByteArray unitColumn(const char *unit)
     return u.leftJustified(4, ' ', true);
 }
 
-QByteArray encodeFiveDigits(const encoders::Reading &reading, const encoders::Display &d, const char *lineEnd)
+namespace {
+QByteArray fiveDigitLine(const encoders::Reading &reading, const encoders::Display &d, const char *lineEnd)
 {
     QByteArray line(textModeCode(reading.mode));
     if (d.overload)
@@ -108,6 +109,17 @@ QByteArray encodeFiveDigits(const encoders::Reading &reading, const encoders::Di
     line += unitColumn(d.range->unit);
     line += lineEnd;
     return line;
+}
+} // namespace
+
+QByteArray encodeFiveDigitsCr(const encoders::Reading &reading, const encoders::Display &display)
+{
+    return fiveDigitLine(reading, display, "\r");
+}
+
+QByteArray encodeFiveDigitsCrLf(const encoders::Reading &reading, const encoders::Display &display)
+{
+    return fiveDigitLine(reading, display, "\r\n");
 }
 
 namespace {

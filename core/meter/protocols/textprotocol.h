@@ -36,10 +36,12 @@ QString crLfLine(const QByteArray &frame);
 
 // Unit column of four characters: the unit after one blank, padded ("kOhm" fills it).
 QByteArray unitColumn(const char *unit);
-// "DC-1.2345  V " and the line end: mode (2), sign and the five digits with their point (7), unit
-// (4). A negative reading's sign sits right after the mode. The overload is spelt with the letter
-// O, as these meters print it (the LCD's "0L" is no digit zero).
-QByteArray encodeFiveDigits(const encoders::Reading &reading, const encoders::Display &display, const char *lineEnd);
+// "DC-1.2345  V " and the line end, CR (the lines crLine accepts) or CR LF (crLfLine): mode (2),
+// sign and the five digits with their point (7), unit (4). A negative reading's sign sits right
+// after the mode. The overload is spelt with the letter O, as these meters print it (the LCD's
+// "0L" is no digit zero).
+QByteArray encodeFiveDigitsCr(const encoders::Reading &reading, const encoders::Display &display);
+QByteArray encodeFiveDigitsCrLf(const encoders::Reading &reading, const encoders::Display &display);
 
 // The ranges of the simulated five-digit meters. The text names unit and point itself, so the
 // decoders need no table and the range codes are unused.

@@ -101,7 +101,7 @@ QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display
     if (!d.overload)
         setPoint(f, vc820Layout, d.range->decimals);
     setAnnunciators(f, vc820Layout, reading, d);
-    encoders::setBit(f, Vc820InterfaceFlag.byte, Vc820InterfaceFlag.bit); // the RS-232 bit
+    setFlag(f, Vc820InterfaceFlag); // the RS-232 bit
     return f;
 }
 

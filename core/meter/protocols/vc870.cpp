@@ -8,8 +8,9 @@
 
 namespace {
 using namespace decoders;
-using helpers::bit;
 using helpers::byteAt;
+using helpers::flagSet;
+using helpers::setFlag;
 
 using M = encoders::Mode;
 
@@ -131,10 +132,7 @@ constexpr int MainDigits = 3;
 constexpr int SecondaryDigits = 8;
 
 // Status bits of bytes 15, 17 and 19; byte 20 is "1" while the secondary display is on.
-struct StatusBit {
-    int byte;
-    int bit;
-};
+using StatusBit = helpers::FlagBit;
 constexpr StatusBit MainOverload = {15, 0};
 // The main display's overload is also marked in byte 17; meters that light only this bit show
 // stale or meaningless digits beside it.
@@ -148,21 +146,16 @@ constexpr StatusBit LogicLow = {19, 2};
 constexpr int SecondaryOnByte = 20;
 constexpr char SecondaryOn = '1';
 
-bool isSet(const QByteArray &frame, StatusBit b) { return bit(frame, b.byte, b.bit); }
-
 // The annunciators: the battery symbol concerns the meter and HOLD freezes the whole display, so
 // both go with both readings; REL and the MAX/MIN recall concern what the main display shows.
-struct FlagBit {
-    StatusBit at;
-    Reading::Flag flag;
-    bool mainOnly;
+constexpr helpers::StateFlag bothReadingsFlags[] = {
+    {{15, 1}, Reading::LowBattery},
+    {{17, 0}, Reading::Hold},
 };
-constexpr FlagBit flagBits[] = {
-    {{15, 1}, Reading::LowBattery, false},
-    {{16, 0}, Reading::Relative, true},
-    {{16, 2}, Reading::Minimum, true},
-    {{16, 3}, Reading::Maximum, true},
-    {{17, 0}, Reading::Hold, false},
+constexpr helpers::StateFlag mainReadingFlags[] = {
+    {{16, 0}, Reading::Relative},
+    {{16, 2}, Reading::Minimum},
+    {{16, 3}, Reading::Maximum},
 };
 // Byte 17 bit 1 is lit while the range is chosen by hand; without it the meter ranges itself,
 // which is a state of the main reading's range.
@@ -170,11 +163,10 @@ constexpr StatusBit ManualRange = {17, 1};
 
 Reading::Flags flagsOf(const QByteArray &frame, bool main)
 {
-    Reading::Flags flags = 0;
-    for (const FlagBit &f : flagBits)
-        if ((main || !f.mainOnly) && isSet(frame, f.at))
-            flags |= f.flag;
-    if (main && !isSet(frame, ManualRange))
+    Reading::Flags flags = helpers::statesOf(frame, bothReadingsFlags);
+    if (main)
+        flags |= helpers::statesOf(frame, mainReadingFlags);
+    if (main && !flagSet(frame, ManualRange))
         flags |= Reading::AutoRange;
     return flags;
 }
@@ -189,18 +181,18 @@ QString digitField(const QByteArray &frame, int first)
     return QString();
 }
 
-bool logic(const QByteArray &frame) { return isSet(frame, LogicLow) || isSet(frame, LogicHigh); }
+bool logic(const QByteArray &frame) { return flagSet(frame, LogicLow) || flagSet(frame, LogicHigh); }
 
-bool mainOverload(const QByteArray &frame) { return isSet(frame, MainOverload) || isSet(frame, MainOverloadToo); }
+bool mainOverload(const QByteArray &frame) { return flagSet(frame, MainOverload) || flagSet(frame, MainOverloadToo); }
 
 // Digits of both displays are digits unless the display shows its overload or a logic level.
 QString validity(const QByteArray &frame)
 {
-    const bool both = isSet(frame, BothOverload);
+    const bool both = flagSet(frame, BothOverload);
     QString bad;
     if (!(mainOverload(frame) || both || logic(frame)))
         bad = digitField(frame, MainDigits);
-    if (bad.isEmpty() && secondaryOn(frame) && !(isSet(frame, SecondaryOverload) || both || logic(frame)))
+    if (bad.isEmpty() && secondaryOn(frame) && !(flagSet(frame, SecondaryOverload) || both || logic(frame)))
         bad = digitField(frame, SecondaryDigits);
     return bad.isEmpty() ? protocol::crLfAtEnd(frame) : bad;
 }
@@ -213,9 +205,9 @@ bool readDisplay(Reading &r, const QByteArray &frame, bool overload, bool negati
     QString display;
     if (overload) {
         display = QStringLiteral("0L");
-    } else if (isSet(frame, LogicLow)) {
+    } else if (flagSet(frame, LogicLow)) {
         display = QStringLiteral("L 0");
-    } else if (isSet(frame, LogicHigh)) {
+    } else if (flagSet(frame, LogicHigh)) {
         display = QStringLiteral("H 1");
     } else {
         display = negative ? QStringLiteral(" -") : QStringLiteral("  ");
@@ -223,8 +215,8 @@ bool readDisplay(Reading &r, const QByteArray &frame, bool overload, bool negati
         if (decimals != 0)
             display = insertPoint(display, 6 - decimals); // the sign field counts as one place
     }
-    const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(unit), overload || !display.at(0).isSpace(), result, f))
+    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(unit), overload || !display.at(0).isSpace(), result,
+                                         helpers::letterFIn(r.mode)))
         return false;
     if (!overload && !display.at(0).isSpace())
         r.kind = display.at(0) == QLatin1Char('L') ? Reading::Kind::LogicLow : Reading::Kind::LogicHigh;
@@ -245,14 +237,14 @@ Result decode(const QByteArray &frame, int)
                                      .arg(range), Status::ParserErrors);
     const Vc870Function *function = findFunction(f, s);
     Result result;
-    const bool bothOverload = isSet(frame, BothOverload);
+    const bool bothOverload = flagSet(frame, BothOverload);
 
     Reading main;
     main.mode = QLatin1String(function->mode);
     main.showBar = function->showBar;
     main.id = 0;
     main.flags = flagsOf(frame, true);
-    if (!readDisplay(main, frame, mainOverload(frame) || bothOverload, isSet(frame, MainMinus), MainDigits,
+    if (!readDisplay(main, frame, mainOverload(frame) || bothOverload, flagSet(frame, MainMinus), MainDigits,
                      row->decimals, row->unit, result)) {
         helpers::drop(result);
         return result;
@@ -266,8 +258,8 @@ Result decode(const QByteArray &frame, int)
         secondary.id = 1;
         secondary.flags = flagsOf(frame, false);
         const int decimals = function->secondaryDecimals != SameAsMain ? function->secondaryDecimals : row->decimals;
-        if (!readDisplay(secondary, frame, isSet(frame, SecondaryOverload) || bothOverload,
-                         isSet(frame, SecondaryMinus), SecondaryDigits, decimals,
+        if (!readDisplay(secondary, frame, flagSet(frame, SecondaryOverload) || bothOverload,
+                         flagSet(frame, SecondaryMinus), SecondaryDigits, decimals,
                          function->secondaryUnit ? function->secondaryUnit : row->unit, result)) {
             helpers::drop(result);
             return result;
@@ -277,8 +269,6 @@ Result decode(const QByteArray &frame, int)
     result.status = Status::Connected;
     return result;
 }
-
-void set(QByteArray &line, StatusBit b) { encoders::setBit(line, b.byte, b.bit); }
 
 // The secondary display repeats the reading, in degrees Fahrenheit in the temperature function.
 QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
@@ -298,13 +288,13 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
     if (!second.overload)
         line.replace(SecondaryDigits, 5, second.digits);
     if (d.overload)
-        set(line, MainOverload);
+        setFlag(line, MainOverload);
     if (d.negative)
-        set(line, MainMinus);
+        setFlag(line, MainMinus);
     if (second.negative)
-        set(line, SecondaryMinus);
+        setFlag(line, SecondaryMinus);
     if (second.overload)
-        set(line, SecondaryOverload);
+        setFlag(line, SecondaryOverload);
     line[SecondaryOnByte] = SecondaryOn;
     line[Length - 2] = '\r';
     line[Length - 1] = '\n';

@@ -145,9 +145,8 @@ Result decode(const QByteArray &frame, int id)
     const RangeRow *row = function < FunctionCount ? encoders::findRange(table, function, range, duty ? 1 : 0)
                                                    : nullptr;
     if (!row)
-        return helpers::rejected(QStringLiteral("Unknown function %1 range %2").arg(function).arg(range), Status::ParserErrors);
+        return helpers::unknownRange(function, range);
 
-    Result result;
     Reading r;
     r.id = id;
     const char *mode = functionModes[function];
@@ -161,18 +160,11 @@ Result decode(const QByteArray &frame, int id)
         if (row->decimals != NoPoint)
             display = insertPoint(display, row->digits - row->decimals);
     }
-    const helpers::LetterF f = r.mode == QLatin1String("TE") ? helpers::LetterF::Fahrenheit : helpers::LetterF::Farad;
-    if (!helpers::makeReadingInShownUnit(r, display, QLatin1String(row->unit), overload, result, f)) {
-        helpers::drop(result);
-        return result;
-    }
     if (hasCoupling(function) && (status & StatusAcDc) == StatusAcDc)
         r.flags |= Reading::AcPlusDc;
     if (byteAt(frame, OptionByte) & OptionAuto)
         r.flags |= Reading::AutoRange;
-    result.records << r;
-    result.status = Status::Connected;
-    return result;
+    return helpers::oneReadingInShownUnit(r, display, QLatin1String(row->unit), overload, helpers::letterFIn(r.mode));
 }
 
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)

@@ -5,13 +5,6 @@
 #include "core/meter/protocol.h"
 #include "core/meter/protocols/textprotocol.h"
 
-namespace {
-QByteArray encode(const encoders::Reading &reading, const encoders::Display &display)
-{
-    return textprotocol::encodeFiveDigits(reading, display, "\r\n");
-}
-} // namespace
-
 namespace protocol::descriptors {
 extern const Descriptor Voltcraft15 = {ReadEvent::Voltcraft15,
                                        "Voltcraft15",
@@ -23,7 +16,7 @@ extern const Descriptor Voltcraft15 = {ReadEvent::Voltcraft15,
                                        endsWithCrLf,
                                        textprotocol::crLfLine,
                                        textprotocol::decodeFiveDigits,
-                                       encode,
+                                       textprotocol::encodeFiveDigitsCrLf,
                                        &textprotocol::fiveDigitRanges,
                                        {0xFF, '\n'}};
 } // namespace protocol::descriptors
