@@ -30,7 +30,13 @@ Transport::ReceiveTime now()
     return {QDateTime::currentMSecsSinceEpoch(), std::chrono::duration_cast<std::chrono::nanoseconds>(steady).count()};
 }
 
+Backend *defaultOverride = nullptr;
+
 } // namespace
+
+void setDefaultBackend(Backend *backend) { defaultOverride = backend; }
+
+Backend &defaultBackend() { return defaultOverride ? *defaultOverride : systemBackend(); }
 
 const DeviceInfo *findDevice(const QList<DeviceInfo> &devices, const Address &address)
 {
@@ -48,7 +54,7 @@ const DeviceInfo *findDevice(const QList<DeviceInfo> &devices, const Address &ad
 
 QList<CableEntry> listCables(Backend *backend)
 {
-    const QList<DeviceInfo> devices = (backend ? *backend : systemBackend()).enumerate();
+    const QList<DeviceInfo> devices = (backend ? *backend : defaultBackend()).enumerate();
     QList<CableEntry> cables;
     for (const DeviceInfo &device : devices) {
         const KnownId *known = nullptr;
@@ -95,7 +101,7 @@ HidTransport::HidTransport(const QString &portName, const Address &address, Back
     : Transport(parent)
     , m_portName(portName)
     , m_address(address)
-    , m_backend(backend ? *backend : systemBackend())
+    , m_backend(backend ? *backend : defaultBackend())
     , m_cable(m_backend)
 {
     connect(&m_cable, &Cable::received, this, &HidTransport::received);

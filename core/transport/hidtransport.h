@@ -20,13 +20,19 @@ struct Address {
 // The device the address names among those listed; null when there is none.
 const DeviceInfo *findDevice(const QList<DeviceInfo> &devices, const Address &address);
 
+// The backend of a HidTransport made without one and of listCables: the system's, unless a test
+// sets a scripted one here for the transports the meter device makes by name (null: the
+// system's again).
+void setDefaultBackend(Backend *backend);
+Backend &defaultBackend();
+
 // A cable with a known chip, for the port chooser and --list-ports.
 struct CableEntry {
     QString portName;    // the name that opens this cable
     QString description; // manufacturer, product, chip and node
     DeviceInfo info;
 };
-// The cables the backend (the system's when null) lists, in its order.
+// The cables the backend (the default one when null) lists, in its order.
 QList<CableEntry> listCables(Backend *backend = nullptr);
 
 // A USB-HID UART cable as a transport. The cable is looked up by its name at every open, so that
@@ -37,7 +43,7 @@ class HidTransport : public Transport
 {
     Q_OBJECT
 public:
-    // portName: as the user gave it, for the texts; backend: the system's when null.
+    // portName: as the user gave it, for the texts; backend: the default one when null.
     HidTransport(const QString &portName, const Address &address, Backend *backend = nullptr,
                  QObject *parent = nullptr);
     ~HidTransport() override;
