@@ -4,16 +4,15 @@
 #include "core/meter/decoders.h"
 #include "core/meter/protocol.h"
 #include "core/meter/readerthread.h"
+#include "core/transport/serialtransport.h"
+#include "core/transport/transportfactory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <utility>
-
-#include <unistd.h>
 
 namespace {
 constexpr int RequestIntervalMs = 1000;
@@ -93,64 +92,112 @@ bool DMM::open()
         m_reader->setHandle(nullptr);
     }
     m_watchdog->stop();
+    m_modemLinesTold = false;
 
     QString failure;
-    if (!openPort(m_device, &failure)) {
+    const Transport::OpenResult result = openPort(m_device, &failure);
+    if (result == Transport::OpenResult::Failed) {
         setMessage(failure);
         emit error(m_message);
         return false;
     }
-    m_link = findStableLink();
     setMessage(tr("Connecting ..."));
     emit error(m_message);
-    startReading();
+    if (result == Transport::OpenResult::Opened)
+        connectionUp(false);
     return true;
 }
 
-bool DMM::openPort(const QString &path, QString *failure)
+Transport *DMM::transport(QString *failure)
 {
+    if (m_transport && m_portDevice != m_device)
+        dropPort();
+    if (!m_transport) {
+        m_transport = transports::create(m_device, this, failure);
+        if (!m_transport)
+            return nullptr;
+        m_portDevice = m_device;
+        connect(m_transport, &Transport::lost, this, &DMM::lostSLOT);
+        connect(m_transport, &Transport::opened, this, &DMM::openedSLOT);
+        connect(m_transport, &Transport::failed, this, &DMM::failedSLOT);
+    }
+    return m_transport;
+}
+
+Transport::OpenResult DMM::openPort(const QString &path, QString *failure)
+{
+    m_opening = false;
+    Transport *port = transport(failure);
+    if (!port)
+        return Transport::OpenResult::Failed;
     // A port kept open by closing with external setup is reused for the same device:
     // a second port object on the same device would find it busy.
-    if (m_port && (m_portDevice != m_device || !m_port->isOpen()))
-        dropPort();
-
-    if (!m_port) {
-        m_port = new QSerialPort(this);
-        m_port->setPortName(path);
-        m_portDevice = m_device;
-        if (!m_port->open(QIODevice::ReadWrite)) {
-            *failure = openFailureText(m_port->error());
-            delete m_port;
-            m_port = nullptr;
-            return false;
-        }
-        connect(m_port, &QSerialPort::errorOccurred, this, &DMM::portErrorSLOT);
-    } else {
+    if (port->isOpen()) {
         // The kept port never closed, so the reader's value index was not reset by it:
         // a new connection starts with the main value all the same.
         m_reader->socketClose();
+        return Transport::OpenResult::Opened;
     }
+    if (auto *serial = qobject_cast<SerialTransport *>(port))
+        serial->setOpenPath(path);
+    Transport::LineSettings line;
+    line.baudRate = m_baudRate;
+    line.dataBits = m_dataBits;
+    line.parity = m_parity;
+    line.stopBits = m_stopBits;
+    line.dtr = m_dtr;
+    line.rts = m_rts;
+    line.configure = !m_externalSetup;
+    const Transport::OpenResult result = port->open(line);
+    if (result == Transport::OpenResult::Failed)
+        *failure = port->failureText();
+    m_opening = result == Transport::OpenResult::Pending;
+    return result;
+}
 
-    if (!m_externalSetup) {
-        const bool configured = m_port->setParity(QSerialPort::Parity(m_parity))
-                                && m_port->setBaudRate(m_baudRate, QSerialPort::AllDirections)
-                                && m_port->setStopBits(QSerialPort::StopBits(m_stopBits))
-                                && m_port->setDataBits(QSerialPort::DataBits(m_dataBits))
-                                && m_port->setDataTerminalReady(m_dtr) && m_port->setRequestToSend(m_rts);
-        if (!configured) {
-            QSerialPort *port = m_port;
-            m_port = nullptr;
-            delete port;
-            *failure = tr("Error configuring serial port %1.").arg(m_device);
-            return false;
-        }
+void DMM::connectionUp(bool retried)
+{
+    if (!retried)
+        m_link = findStableLink();
+    if (!m_externalSetup && !m_modemLinesTold
+        && (m_transport->appliedSettings() & Transport::ModemLines) != Transport::ModemLines) {
+        // Said once per open(); the first frame's "Connected" follows.
+        m_modemLinesTold = true;
+        setMessage(tr("The modem lines (DTR, RTS) of %1 could not be set; reading without them.").arg(m_device));
+        emit error(m_message);
     }
-    return true;
+    startReading();
+}
+
+void DMM::openedSLOT()
+{
+    if (!m_opening || sender() != m_transport)
+        return;
+    m_opening = false;
+    if (m_openRetried)
+        retrySucceeded();
+    else
+        connectionUp(false);
+}
+
+void DMM::failedSLOT(const QString &reason)
+{
+    if (!m_opening || sender() != m_transport)
+        return;
+    m_opening = false;
+    if (m_openRetried) {
+        // Not there yet: said once, and tried again.
+        reportStatus(reason);
+        return;
+    }
+    setMessage(reason);
+    emit error(m_message);
+    emit openFailed(reason);
 }
 
 void DMM::startReading()
 {
-    m_reader->setHandle(m_port);
+    m_reader->setTransport(m_transport);
     m_reader->requestValue();
     m_timerId = startTimer(RequestIntervalMs);
     m_sinceReading.invalidate(); // silence counts from the open until the first reading
@@ -159,7 +206,7 @@ void DMM::startReading()
 
 QString DMM::findStableLink() const
 {
-    if (m_linkFolder.isEmpty())
+    if (m_linkFolder.isEmpty() || !qobject_cast<SerialTransport *>(m_transport))
         return QString();
     const QDir folder(m_linkFolder);
     const QFileInfo device(m_device);
@@ -178,41 +225,42 @@ QString DMM::findStableLink() const
 
 void DMM::retrySLOT()
 {
+    if (m_opening)
+        return; // a connect under way answers first
     const QString path = m_link.isEmpty() ? m_device : m_link;
-    // Until the device node (or its link) is back there is nothing to open.
-    if (!QFileInfo::exists(path))
-        return;
     QString failure;
-    if (!openPort(path, &failure)) {
+    Transport *port = transport(&failure);
+    if (!port) {
+        reportStatus(failure);
+        return;
+    }
+    if (auto *serial = qobject_cast<SerialTransport *>(port))
+        serial->setOpenPath(path);
+    // Until the device node (or its link, or the cable) is back there is nothing to open.
+    if (!port->present())
+        return;
+    m_openRetried = true;
+    const Transport::OpenResult result = openPort(path, &failure);
+    if (result == Transport::OpenResult::Failed) {
         // Present but not usable yet (rights not set, held by another program): say so
         // once and try again.
         reportStatus(failure);
         return;
     }
+    if (result == Transport::OpenResult::Opened)
+        retrySucceeded();
+}
+
+void DMM::retrySucceeded()
+{
+    m_openRetried = false;
     m_retry->stop();
     const qint64 outageMs = m_lostSince.elapsed();
     setMessage(tr("Reconnected %1 after %2 s").arg(m_device).arg(qRound(double(outageMs) / 1000.0)));
     m_reconnectedShown = true;
     emit error(m_message);
-    startReading();
+    connectionUp(true);
     emit reconnected(outageMs);
-}
-
-QString DMM::openFailureText(QSerialPort::SerialPortError portError) const
-{
-    switch (portError) {
-    case QSerialPort::DeviceNotFoundError:
-        return tr("No such device %1.").arg(m_device);
-    case QSerialPort::PermissionError:
-        // The port reports a lock file held by another program, and a device opened
-        // exclusively by one, as a permission error too. Only a device node this user may
-        // not read and write is a matter of rights.
-        if (::access(QFile::encodeName(m_device).constData(), R_OK | W_OK) == 0)
-            return tr("%1 is in use by another program.").arg(m_device);
-        return tr("Access denied for %1.").arg(m_device);
-    default:
-        return tr("Error opening %1.\nDMM connected and switched on?").arg(m_device);
-    }
 }
 
 void DMM::close()
@@ -226,12 +274,14 @@ void DMM::close()
     setMessage(tr("Not connected"));
     emit error(m_message);
     m_reader->setHandle(nullptr);
+    m_opening = false;
+    m_openRetried = false;
     // With external setup the port stays open and remembered.
-    if (m_port && !m_externalSetup)
+    if (m_transport && (!m_externalSetup || !m_transport->isOpen()))
         dropPort();
 }
 
-bool DMM::isOpen() const { return m_port && m_port->isOpen(); }
+bool DMM::isOpen() const { return m_transport && m_transport->isOpen(); }
 
 QString DMM::insertPoint4(const QString &text, int n) { return decoders::insertPoint4(text, n); }
 
@@ -312,18 +362,15 @@ void DMM::timerEvent(QTimerEvent *event)
         QObject::timerEvent(event);
         return;
     }
-    if (m_port)
+    if (m_transport && m_transport->isOpen())
         m_reader->requestValue();
     else
         emit error(m_message);
 }
 
-void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
+void DMM::lostSLOT()
 {
-    // A vanished device reports these again and again; the port is of no use any more.
-    if (portError != QSerialPort::ResourceError && portError != QSerialPort::ReadError)
-        return;
-    if (!m_port || sender() != m_port)
+    if (!m_transport || sender() != m_transport)
         return;
     const bool connected = m_timerId != 0;
     if (m_timerId) {
@@ -332,19 +379,23 @@ void DMM::portErrorSLOT(QSerialPort::SerialPortError portError)
     }
     m_watchdog->stop();
     m_reader->setHandle(nullptr);
-    dropPort(); // even with external setup: the port cannot be used again
     // A port merely kept open after closing vanishes quietly: the user had disconnected.
-    if (connected) {
-        setMessage(tr("Connection to %1 lost.").arg(m_device));
-        emit error(m_message);
-        // Retrying is under way before anyone hears of the loss.
-        if (m_reconnect) {
-            m_lostSince.start();
-            m_retry->start();
-        }
-        m_readings.publishGap(m_reconnect ? ReadingGap::Reconnecting : ReadingGap::Ended);
-        emit connectionLost();
+    if (!connected) {
+        dropPort();
+        return;
     }
+    // The transport is closed and kept: the retries open it again.
+    setMessage(tr("Connection to %1 lost.").arg(m_device));
+    emit error(m_message);
+    // Retrying is under way before anyone hears of the loss.
+    if (m_reconnect) {
+        m_lostSince.start();
+        m_retry->start();
+    } else {
+        dropPort();
+    }
+    m_readings.publishGap(m_reconnect ? ReadingGap::Reconnecting : ReadingGap::Ended);
+    emit connectionLost();
 }
 
 void DMM::setMessage(const QString &message)
@@ -365,12 +416,14 @@ void DMM::reportStatus(const QString &text)
 
 void DMM::dropPort()
 {
-    QSerialPort *port = m_port;
-    m_port = nullptr;
+    Transport *port = m_transport;
+    m_transport = nullptr;
+    m_opening = false;
     if (!port)
         return;
+    disconnect(port, nullptr, this, nullptr);
     port->close();
-    // This may run inside one of the port's own signals: delete it once that has returned.
+    // This may run inside one of the transport's own signals: delete it once that has returned.
     port->deleteLater();
 }
 

@@ -4,11 +4,11 @@
 #include "core/meter/reading.h"
 #include "core/meter/readevent.h"
 #include "core/meter/readingsink.h"
+#include "core/transport/transport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 
@@ -16,8 +16,9 @@
 
 class ReaderThread;
 
-// The connected multimeter: owns the serial port and the frame reader, opens and configures
-// the port, asks for a value once a second, decodes each frame and publishes every reading
+// The connected multimeter: owns the transport (core/transport/transport.h: a serial port, a
+// USB-HID cable, a network port, made from the port name) and the frame reader, opens the
+// transport with the line settings, asks for a value once a second, decodes each frame and publishes every reading
 // to the sinks plugged into readings() and through `reading`. Status texts for the status
 // line go out through `error`, each time the text changes. While connected, a watchdog
 // notices a meter that sends nothing any more. With reconnecting on, a lost device is opened
@@ -28,7 +29,8 @@ class DMM : public QObject
 public:
     explicit DMM(QObject *parent = nullptr);
 
-    // Another device forgets the stable link found for the old one.
+    // The port name (core/transport/portname.h). Another device forgets the stable link found
+    // for the old one.
     void setName(const QString &name);
     void setSpeed(int baudRate) { m_baudRate = baudRate; }
     void setFormat(ReadEvent::DataFormat format);
@@ -58,6 +60,10 @@ public:
     // device has none or is named by such a link itself.
     QString stableLink() const { return m_link; }
 
+    // Opens the port named by setName(). False when it failed at once (message() says why);
+    // a network port may still be connecting when this returns true, and `openFailed` follows
+    // if the connect fails. Modem lines the transport cannot set do not fail the open: the
+    // status says so once.
     bool open();
     void close();
     bool isOpen() const;
@@ -97,12 +103,16 @@ signals:
     void noData();
     // A lost device opened again after outageMs milliseconds; readings follow.
     void reconnected(qint64 outageMs);
+    // An open() that was still under way failed (the status already says why).
+    void openFailed(const QString &reason);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private slots:
-    void portErrorSLOT(QSerialPort::SerialPortError error);
+    void lostSLOT();
+    void openedSLOT();
+    void failedSLOT(const QString &reason);
     void noDataSLOT();
     void retrySLOT();
 
@@ -112,23 +122,30 @@ private:
     void decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df);
     // A reading came: the watchdog starts again, and a meter that had gone quiet is back.
     void readingArrived();
-    // Opens and configures the port on path (the device or its stable link); on failure
-    // the port is gone and *failure says why.
-    bool openPort(const QString &path, QString *failure);
+    // Opens the transport, a serial device on path (the device or its stable link); on
+    // failure *failure says why. Pending: opened or failed follows.
+    Transport::OpenResult openPort(const QString &path, QString *failure);
+    // The transport for m_device, made when there is none (null: *failure says why).
+    Transport *transport(QString *failure);
+    // The open transport starts delivering; retried: after an outage.
+    void connectionUp(bool retried);
+    // A retry opened the transport: the outage is over.
+    void retrySucceeded();
     // The open port starts delivering: reader, value requests, watchdog.
     void startReading();
     QString findStableLink() const;
     void setMessage(const QString &message);
     // Shows text in the status line unless it shows it already.
     void reportStatus(const QString &text);
-    // The text for a port that would not open, from the port's error.
-    QString openFailureText(QSerialPort::SerialPortError portError) const;
     void dropPort();
     void dump(const QByteArray &frame, const char *lineEnd);
 
     ReadingSource m_readings;
-    QSerialPort *m_port = nullptr;
-    QString m_portDevice; // the device name m_port was opened with
+    Transport *m_transport = nullptr;
+    QString m_portDevice;          // the port name m_transport was made for
+    bool m_opening = false;        // a Pending open under way
+    bool m_openRetried = false;    // that open is a retry after an outage
+    bool m_modemLinesTold = false; // since open(): the status said the modem lines could not be set
     int m_baudRate = 600;
     int m_parity = 0;
     int m_stopBits = 1;

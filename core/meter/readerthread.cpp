@@ -2,6 +2,7 @@
 #include "core/meter/readerthread.h"
 
 #include "core/meter/protocol.h"
+#include "core/transport/serialtransport.h"
 
 #include <QDateTime>
 #include <QSerialPort>
@@ -11,8 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
-
-#include <poll.h>
 
 namespace {
 // Before a poll request, reads of what the kernel holds: a source that keeps sending cannot
@@ -40,23 +39,36 @@ void ReaderThread::start()
 
 void ReaderThread::setHandle(QSerialPort *port)
 {
-    // No deferred read of a port no longer attached, and no cap left on it: a port kept open
+    if (!port) {
+        setTransport(nullptr);
+        return;
+    }
+    auto *transport = port->findChild<SerialTransport *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!transport)
+        transport = new SerialTransport(port, port);
+    setTransport(transport);
+}
+
+void ReaderThread::setTransport(Transport *transport)
+{
+    // No deferred read of a transport no longer attached, and no hold left on it: one kept open
     // after detaching drops its bytes again.
     endDeferral();
     m_sinceRead.invalidate();
     m_valueRequested = false;
-    // The bytes kept from the previous port are no head for the new port's frames, and the
-    // new port's bytes say nothing about where the old frames stood.
+    // The bytes kept from the previous transport are no head for the new one's frames, and
+    // its bytes say nothing about where the old frames stood.
     m_begin = m_end = 0;
     m_inStep = false;
     m_lastFrameEnd = -1;
     m_requestAt = -1;
     m_requestSplitsFrame = false;
-    m_port = port;
-    if (port) {
-        connect(port, &QSerialPort::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
-        // Stays connected after detaching: the device detaches first and closes the port afterwards.
-        connect(port, &QSerialPort::aboutToClose, this, &ReaderThread::socketClose, Qt::UniqueConnection);
+    m_transport = transport;
+    if (transport) {
+        connect(transport, &Transport::readyRead, this, &ReaderThread::socketNotifierSLOT, Qt::UniqueConnection);
+        // Stays connected after detaching: the device detaches first and closes the transport
+        // afterwards.
+        connect(transport, &Transport::aboutToClose, this, &ReaderThread::socketClose, Qt::UniqueConnection);
     }
     if (m_pollTimer)
         m_pollTimer->stop();
@@ -80,7 +92,7 @@ void ReaderThread::requestValue()
     if (!d || !d->polled())
         return;
     m_valueRequested = true;
-    if (m_pollTimer && m_port)
+    if (m_pollTimer && m_transport)
         m_pollTimer->start(d->poll.delayMs);
 }
 
@@ -99,30 +111,37 @@ void ReaderThread::setReadIntervalMs(int ms)
         deferredRead();
 }
 
-void ReaderThread::feed(const QByteArray &bytes) { feedBytes(bytes.constData(), bytes.size()); }
+void ReaderThread::feed(const QByteArray &bytes)
+{
+    ReceiveTime now;
+    now.wallMs = QDateTime::currentMSecsSinceEpoch();
+    now.steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+    feedBytes(bytes.constData(), bytes.size(), now);
+}
 
 void ReaderThread::socketNotifierSLOT()
 {
-    auto *source = qobject_cast<QIODevice *>(sender());
-    if (!m_port || (source && source != m_port)) {
-        // Not the attached port: the bytes are not ours to decode, but a port kept open
+    auto *source = qobject_cast<Transport *>(sender());
+    if (!m_transport || (source && source != m_transport)) {
+        // Not the attached transport: the bytes are not ours to decode, but one kept open
         // after closing (external setup) must not pile them up in its buffer for days.
+        char discard[4096];
         if (source)
-            source->readAll();
+            while (source->read(discard, sizeof discard, nullptr) > 0) {}
         return;
     }
-    // A read under way takes these bytes too; a deferred one takes them when its time comes.
-    if (m_readingAll || readDeferred())
+    // A deferred read takes these bytes when its time comes.
+    if (readDeferred())
         return;
     if (m_paceTimer && m_readIntervalMs > 0 && m_sinceRead.isValid()) {
         const qint64 left = m_readIntervalMs - m_sinceRead.elapsed();
         if (left > 0) {
-            // Bytes keep coming: the port keeps what it holds and reads no more until the
-            // timer. QSerialPort reads into its buffer only up to the cap and stops its read
-            // notifier once the buffer is full, so the rest waits in the kernel.
-            m_cappedPort = m_port;
-            m_uncappedSize = m_port->readBufferSize();
-            m_port->setReadBufferSize(std::max<qint64>(1, m_port->bytesAvailable()));
+            // Bytes keep coming: the transport keeps what it holds and takes no more until
+            // the timer, so the rest waits in the kernel.
+            m_heldTransport = m_transport;
+            m_transport->setHeld(true);
             m_paceTimer->start(int(left));
             return;
         }
@@ -143,9 +162,10 @@ void ReaderThread::readPort()
 {
     char buffer[4096];
     qint64 n = 0;
+    ReceiveTime at;
     // A frame handler may detach the reader (the device closing); check before each read.
-    while (m_port && m_port->isOpen() && (n = m_port->read(buffer, sizeof buffer)) > 0)
-        feedBytes(buffer, n);
+    while (m_transport && m_transport->isOpen() && (n = m_transport->read(buffer, sizeof buffer, &at)) > 0)
+        feedBytes(buffer, n, at);
 }
 
 void ReaderThread::readAllAvailable()
@@ -153,16 +173,9 @@ void ReaderThread::readAllAvailable()
     endDeferral();
     m_sinceRead.invalidate();
     readPort();
-    // The bytes that came since the port last read, or that the cap held in the kernel: read
-    // now through the port itself, whose readyRead that emits is ignored meanwhile.
-    for (int round = 0; round < KernelReadRounds && m_port && m_port->isOpen(); ++round) {
-        pollfd waiting{int(m_port->handle()), POLLIN, 0};
-        if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
-            break;
-        m_readingAll = true;
-        const bool read = m_port->waitForReadyRead(0);
-        m_readingAll = false;
-        if (!read)
+    // The bytes that came since the transport last read, or that the hold kept in the kernel.
+    for (int round = 0; round < KernelReadRounds && m_transport && m_transport->isOpen(); ++round) {
+        if (!m_transport->takeWaiting())
             break;
         readPort();
     }
@@ -172,24 +185,16 @@ void ReaderThread::endDeferral()
 {
     if (m_paceTimer)
         m_paceTimer->stop();
-    QSerialPort *port = m_cappedPort.data();
-    m_cappedPort = nullptr;
-    if (!port)
-        return;
-    if (port->handle() >= 0) {
-        port->setReadBufferSize(m_uncappedSize);
-    } else {
-        // Closing (aboutToClose): the cap goes once the close is done, when a new size no
-        // longer turns the read notifier of the closed descriptor on.
-        const qint64 size = m_uncappedSize;
-        QTimer::singleShot(0, port, [port, size] { port->setReadBufferSize(size); });
-    }
+    Transport *transport = m_heldTransport.data();
+    m_heldTransport = nullptr;
+    if (transport)
+        transport->setHeld(false);
 }
 
 void ReaderThread::socketClose()
 {
-    // The bytes held back go with the closing port (a port being deleted closes too).
-    if (sender() && sender() == m_cappedPort.data())
+    // The bytes held back go with the closing transport (one being deleted closes too).
+    if (sender() && sender() == m_heldTransport.data())
         endDeferral();
     m_id = 0;
     m_lastFrameEnd = -1;
@@ -202,13 +207,13 @@ void ReaderThread::timer()
     const protocol::Descriptor *d = protocol::descriptor(m_format);
     // The answer's ids count by the bytes since the request: every byte already there, held
     // back by the pace or not yet read, is framed first.
-    if (m_valueRequested && d && d->polled() && m_port) {
+    if (m_valueRequested && d && d->polled() && m_transport) {
         readAllAvailable();
         d = protocol::descriptor(m_format); // a frame handler may have switched the protocol
     }
     // A short or failed write is not retried; the next request comes with the next requestValue.
-    if (m_valueRequested && d && d->polled() && m_port
-        && m_port->write(d->poll.request.data(), qint64(d->poll.request.size())) > 0) {
+    if (m_valueRequested && d && d->polled() && m_transport
+        && m_transport->write(d->poll.request.data(), qint64(d->poll.request.size())) > 0) {
         // The answer's values count from here, or from the end of a frame still coming.
         m_requestAt = m_bytesIn;
         m_requestSplitsFrame = m_end > m_begin;
@@ -216,14 +221,12 @@ void ReaderThread::timer()
     m_valueRequested = false;
 }
 
-void ReaderThread::feedBytes(const char *data, qint64 size)
+void ReaderThread::feedBytes(const char *data, qint64 size, const ReceiveTime &at)
 {
     const protocol::Descriptor *d = protocol::descriptor(m_format);
     if (!d || size <= 0)
         return;
-    m_received.wallMs = QDateTime::currentMSecsSinceEpoch();
-    m_received.steadyNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    m_received = at;
     // The window [begin, end) lives in locals while bytes are only tested; the members follow
     // before a frame goes out, whose handlers may reattach or feed the reader.
     int begin = m_begin;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/meter/readevent.h"
+#include "core/transport/transport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,8 +14,9 @@
 
 class QSerialPort;
 class QTimer;
+class Transport;
 
-// Turns the byte stream of a serial port into whole frames of the selected protocol, using
+// Turns the byte stream of a transport (core/transport/transport.h) into whole frames of the selected protocol, using
 // the protocol's descriptor (meter/protocol.h): its frame length and end-of-frame test. A frame
 // is handed on only when all its bytes arrived after the last frame end (or after the port
 // was attached); a frame end with fewer bytes before it ends a partial frame, which is dropped,
@@ -22,12 +24,12 @@ class QTimer;
 // frame end has shown where frames start. A frame's id is its place within one measurement,
 // counted by the bytes since the last frame handed on, so that a dropped frame keeps its place;
 // a polled protocol's answer counts from the request on.
-// A plain object in the GUI thread: the port's readyRead drives it; for a polled protocol a
+// A plain object in the GUI thread: the transport's readyRead drives it; for a polled protocol a
 // one-shot timer sends the descriptor's request its delay after each requestValue.
-// The port is read at a pace: the first bytes after a quiet spell at once, and while bytes keep
-// coming at most once per ReadIntervalMs. Between two reads the port's read buffer is capped at
-// what it holds, so that it stops reading and the bytes wait in the kernel; a one-shot timer
-// lifts the cap and reads them. A fast source then costs a few wake-ups per interval instead of
+// The transport is read at a pace: the first bytes after a quiet spell at once, and while bytes
+// keep coming at most once per ReadIntervalMs. Between two reads the transport is held: it takes
+// no more than it holds, and the bytes wait in the kernel; a one-shot timer lifts the hold and
+// reads them. A fast source then costs a few wake-ups per interval instead of
 // one per byte; the bytes keep their order, and their time stamps are late by at most the
 // interval. feed() is never paced.
 class ReaderThread : public QObject
@@ -43,8 +45,11 @@ public:
     // Creates the poll and pace timers. Called once, right after construction; without it the
     // port is read at every notification.
     void start();
-    // Attaches a port (null detaches). Clears a pending value request and the bytes since the
-    // last frame end: no frame is made of the old port's bytes and the new port's.
+    // Attaches a transport (null detaches). Clears a pending value request and the bytes since
+    // the last frame end: no frame is made of the old transport's bytes and the new one's.
+    void setTransport(Transport *transport);
+    // Attaches a serial port opened by the caller, through a transport over it that lives as
+    // long as the port (null detaches).
     void setHandle(QSerialPort *port);
     void setFormat(ReadEvent::DataFormat format);
     void setNumValues(int numValues);
@@ -65,10 +70,7 @@ public:
 
     // When the bytes of the frame being handed on arrived: the clocks are read once per read
     // from the port (or per feed), and every frame those bytes complete carries that time.
-    struct ReceiveTime {
-        qint64 wallMs = 0;   // milliseconds since the epoch (UTC)
-        qint64 steadyNs = 0; // monotonic clock, nanoseconds
-    };
+    using ReceiveTime = Transport::ReceiveTime;
     ReceiveTime receivedAt() const { return m_received; }
 
     ReadEvent::DataFormat format() const { return m_format; }
@@ -93,25 +95,23 @@ private slots:
     void deferredRead();
 
 private:
-    // Reads what the port holds and frames it.
+    // Reads what the transport holds and frames it.
     void readPort();
     // Before the poll request: the bytes held back and those waiting in the kernel.
     void readAllAvailable();
-    // Ends a deferred read: the timer stopped, the capped port's buffer free again.
+    // Ends a deferred read: the timer stopped, the held transport released.
     void endDeferral();
-    void feedBytes(const char *data, qint64 size);
+    void feedBytes(const char *data, qint64 size, const ReceiveTime &at);
     // The id of the frame handed on that ended after byte number frameEnd.
     int valueIndex(qint64 frameEnd, int length);
     void diagnostic(const QByteArray &lines);
 
-    QPointer<QSerialPort> m_port; // a port deleted while attached is never read
+    QPointer<Transport> m_transport; // a transport deleted while attached is never read
     QTimer *m_pollTimer = nullptr;
     QTimer *m_paceTimer = nullptr;
-    QPointer<QSerialPort> m_cappedPort; // whose read buffer is capped while a read is deferred
+    QPointer<Transport> m_heldTransport; // held while a read is deferred
     QElapsedTimer m_sinceRead;          // since the last read at a notification; invalid: quiet
     int m_readIntervalMs = ReadIntervalMs;
-    qint64 m_uncappedSize = 0;          // the capped port's read buffer size before the cap
-    bool m_readingAll = false;          // the port's readyRead comes from readAllAvailable itself
     ReadEvent::DataFormat m_format = ReadEvent::Metex14Polling;
     // The bytes since the last frame end, at most RingSize of them: the newest RingSize bytes of
     // m_buffer[m_begin, m_end). The buffer holds two rings' worth, so that the kept bytes move

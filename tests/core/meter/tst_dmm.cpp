@@ -2,8 +2,8 @@
 // The meter device over a pseudo-terminal: open and its failures, the status texts, the
 // console dump, polling, a vanished device and reopening.
 //
-// Setting DTR or RTS fails on a pseudo-terminal, so tests that need a working connection
-// open with external setup on; the configuration failure itself is tested as well.
+// Setting DTR or RTS fails on a pseudo-terminal: most tests open with external setup on, one
+// shows that the port opens and reads without its modem lines all the same.
 
 #include "core/meter/dmm.h"
 #include "core/meter/encoders.h"
@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLockFile>
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -68,7 +70,7 @@ private slots:
     void initTestCase() { qRegisterMetaType<ReadEvent::DataFormat>(); }
 
     void openMissingDevice();
-    void configurationFailureLeavesNoPort();
+    void modemLinesThatCannotBeSetDoNotFailTheOpen();
     void connectedOnceWithFirstFrame();
     void consoleDump();
     void consoleDumpTwiceForNineByteFrames();
@@ -106,18 +108,35 @@ void TestDMM::openMissingDevice()
     QVERIFY(!dmm.watchingForData());
 }
 
-void TestDMM::configurationFailureLeavesNoPort()
+void TestDMM::modemLinesThatCannotBeSetDoNotFailTheOpen()
 {
     Pty pty;
     QVERIFY(pty.isValid());
     DMM dmm;
     setUp(dmm, pty, ReadEvent::Voltcraft14);
     dmm.setPortSettings(8, 1, 0, false, false, false, false, false); // configure: DTR fails on a pty
+    dmm.setSpeed(2400);                                              // not the port's own default
     QSignalSpy errors(&dmm, &DMM::error);
-    QVERIFY(!dmm.open());
-    QCOMPARE(texts(errors), QStringList{QStringLiteral("Error configuring serial port %1.").arg(pty.slaveName())});
-    QVERIFY(!dmm.isOpen());
-    QVERIFY(dmm.findChildren<QSerialPort *>().isEmpty());
+    QSignalSpy values(&dmm, &DMM::reading);
+    QVERIFY(dmm.open());
+    QVERIFY(dmm.isOpen());
+    const QString modemLines =
+        QStringLiteral("The modem lines (DTR, RTS) of %1 could not be set; reading without them.").arg(pty.slaveName());
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), modemLines}));
+    // The rest of the line was set: the pty's side reads the baud rate asked for.
+    const int slave = ::open(QFile::encodeName(pty.slaveName()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(slave >= 0);
+    termios line{};
+    const bool read = ::tcgetattr(slave, &line) == 0;
+    ::close(slave);
+    QVERIFY(read);
+    QCOMPARE(cfgetispeed(&line), speed_t(B2400));
+
+    QVERIFY(pty.write(vc14Line + vc14Line));
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
+    // Said once: the readings' status follows, and a request timer going round repeats it not.
+    QCOMPARE(texts(errors), (QStringList{QStringLiteral("Connecting ..."), modemLines,
+                                         QStringLiteral("Connected %1").arg(pty.slaveName())}));
 }
 
 void TestDMM::connectedOnceWithFirstFrame()
