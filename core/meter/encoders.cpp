@@ -215,6 +215,19 @@ QString baseUnit(Mode mode) { return QString::fromLatin1(modeRows[int(mode)].uni
 
 bool canBeNegative(Mode mode) { return modeRows[int(mode)].negative; }
 
+Coupling couplingOf(Mode mode)
+{
+    switch (mode) {
+    case Mode::AcVolts:
+        return Coupling::Ac;
+    case Mode::DcVolts:
+    case Mode::Current:
+        return Coupling::Dc;
+    default:
+        return Coupling::None;
+    }
+}
+
 double typicalValue(Mode mode) { return modeRows[int(mode)].typical; }
 
 QVector<Mode> modes(ReadEvent::DataFormat format)

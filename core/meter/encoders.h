@@ -35,6 +35,12 @@ QString baseUnit(Mode mode);
 // Whether the mode's readings can be negative.
 bool canBeNegative(Mode mode);
 
+// The coupling annunciator a meter lights in its volt and current functions: AC for alternating
+// volts, DC for direct volts and for currents (the simulated meter's currents are direct), none
+// in the other functions.
+enum class Coupling { None, Ac, Dc };
+Coupling couplingOf(Mode mode);
+
 // The modes the protocol can express, in enumeration order.
 QVector<Mode> modes(ReadEvent::DataFormat format);
 bool supports(ReadEvent::DataFormat format, Mode mode);

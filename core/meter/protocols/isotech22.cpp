@@ -136,12 +136,10 @@ Result decode(const QByteArray &frame, int id)
 
 QByteArray encode(const encoders::Reading &, const encoders::Display &d)
 {
-    // The coupling annunciator belongs to the volt and current functions; the others show none.
-    unsigned coupling = 0;
-    if (d.range->mode == M::AcVolts)
-        coupling = CouplingAC;
-    else if (d.range->mode == M::DcVolts || d.range->mode == M::Current)
-        coupling = CouplingDC;
+    const encoders::Coupling shown = encoders::couplingOf(d.range->mode);
+    const unsigned coupling = shown == encoders::Coupling::Ac ? CouplingAC
+                            : shown == encoders::Coupling::Dc ? CouplingDC
+                                                              : 0;
     QByteArray line;
     line += char(0x30 | d.range->rangeCode);
     line += d.overload ? QByteArray("0000") : d.digits;

@@ -208,11 +208,10 @@ QByteArray encode(const encoders::Reading &reading, const encoders::Display &d)
             break;
         }
     }
-    // The meter shows the coupling of its volt and current functions: AC, or DC (the simulated
-    // meter's currents are direct).
-    if (reading.mode == encoders::Mode::AcVolts)
+    const encoders::Coupling coupling = encoders::couplingOf(reading.mode);
+    if (coupling == encoders::Coupling::Ac)
         setFlag(f, AcFlag);
-    else if (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current)
+    else if (coupling == encoders::Coupling::Dc)
         setFlag(f, DcFlag);
     for (const PrefixRow &row : prefixRows)
         if (row.letter == letter)

@@ -189,10 +189,11 @@ void setAnnunciators(QByteArray &f, const SegmentLayout &layout, const encoders:
     for (const PrefixFlag &p : layout.prefixes)
         if (p.letter == letter)
             setFlag(f, p.flag);
-    if (reading.mode == encoders::Mode::AcVolts)
+    // A layout without a DC annunciator (byte -1) lights none.
+    const encoders::Coupling coupling = encoders::couplingOf(reading.mode);
+    if (coupling == encoders::Coupling::Ac)
         setFlag(f, layout.ac);
-    // Direct voltage and current light the DC annunciator, where the meter has one.
-    if (reading.mode == encoders::Mode::DcVolts || reading.mode == encoders::Mode::Current)
+    else if (coupling == encoders::Coupling::Dc)
         setFlag(f, layout.dc);
     if (reading.mode == encoders::Mode::Diode)
         setFlag(f, layout.diode);

@@ -176,13 +176,12 @@ QByteArray encode(const encoders::Reading &, const encoders::Display &d)
         line += d.range->digits == 5 ? d.digits : d.digits + ':';
     line += char(0x30 | d.range->rangeCode);
     line += char(0x30 | d.range->functionCode);
-    // Status: the coupling the meter shows in its volt and current functions (the simulated
-    // meter's currents are direct).
-    const encoders::Mode mode = d.range->mode;
+    // Status: the coupling the meter shows.
+    const encoders::Coupling coupling = encoders::couplingOf(d.range->mode);
     line += char(0x30
-                 | (mode == M::AcVolts ? StatusAc
-                    : mode == M::DcVolts || mode == M::Current ? StatusDc
-                                                                : 0));
+                 | (coupling == encoders::Coupling::Ac   ? StatusAc
+                    : coupling == encoders::Coupling::Dc ? StatusDc
+                                                         : 0));
     line += char(0x30 | (d.negative || d.range->variantCode ? Option2 : 0));
     line += "\r\n";
     return line;
