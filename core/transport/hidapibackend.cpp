@@ -7,6 +7,8 @@
 #include <hidapi/hidapi.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <thread>
 #include <unistd.h>
@@ -17,9 +19,9 @@ namespace {
 
 // Large enough for the largest report of a known chip (CP2110: 64 bytes) and a report id.
 constexpr int ReportBufferSize = 65;
-// How long the reader thread waits for a report before it looks whether it is to stop: the
-// longest a close waits for the thread.
-constexpr int ReadWaitMs = 50;
+// How long the reader thread waits for a report before it looks whether it is to stop or the
+// device's thread wants the handle: the longest a close, a write or a feature report waits.
+constexpr int ReadWaitMs = 20;
 
 QString fromWide(const wchar_t *text) { return text ? QString::fromWCharArray(text) : QString(); }
 
@@ -35,18 +37,19 @@ public:
     ~HidapiDevice() override
     {
         m_stop = true;
+        m_callerDone.notify_all();
         m_reader.join();
         hid_close(m_handle);
     }
 
     bool sendFeatureReport(const QByteArray &report) override
     {
-        return check(hid_send_feature_report(m_handle, bytes(report), static_cast<size_t>(report.size())));
+        return call([&] { return hid_send_feature_report(m_handle, bytes(report), size(report)); });
     }
 
     bool writeReport(const QByteArray &report) override
     {
-        return check(hid_write(m_handle, bytes(report), static_cast<size_t>(report.size())));
+        return call([&] { return hid_write(m_handle, bytes(report), size(report)); });
     }
 
     ReadResult readReport(QByteArray *report) override
@@ -71,12 +74,22 @@ private:
         return reinterpret_cast<const unsigned char *>(report.constData());
     }
 
-    bool check(int result)
+    static size_t size(const QByteArray &report) { return static_cast<size_t>(report.size()); }
+
+    // A call on the handle from the device's thread: the reader gives way after its current read.
+    template <typename Call> bool call(Call hidCall)
     {
+        ++m_callers;
+        std::unique_lock<std::mutex> handle(m_handleMutex);
+        const int result = hidCall();
+        const QString error = result < 0 ? fromWide(hid_error(m_handle)) : QString();
+        --m_callers;
+        handle.unlock();
+        m_callerDone.notify_all();
         if (result >= 0)
             return true;
         QMutexLocker lock(&m_mutex);
-        m_errorText = fromWide(hid_error(m_handle));
+        m_errorText = error;
         return false;
     }
 
@@ -86,15 +99,25 @@ private:
     {
         unsigned char buffer[ReportBufferSize];
         while (!m_stop) {
-            const int size = hid_read_timeout(m_handle, buffer, sizeof buffer, ReadWaitMs);
-            if (size == 0)
+            int got = 0;
+            QString error;
+            {
+                std::unique_lock<std::mutex> handle(m_handleMutex);
+                m_callerDone.wait(handle, [this] { return m_callers == 0 || m_stop; });
+                if (m_stop)
+                    return;
+                got = hid_read_timeout(m_handle, buffer, sizeof buffer, ReadWaitMs);
+                if (got < 0)
+                    error = fromWide(hid_error(m_handle));
+            }
+            if (got == 0)
                 continue;
             QMutexLocker lock(&m_mutex);
-            if (size < 0) {
+            if (got < 0) {
                 m_readFailed = true;
-                m_errorText = fromWide(hid_error(m_handle));
+                m_errorText = error;
             } else {
-                m_reports.append(QByteArray(reinterpret_cast<const char *>(buffer), size));
+                m_reports.append(QByteArray(reinterpret_cast<const char *>(buffer), got));
             }
             if (!m_notifying) {
                 m_notifying = true;
@@ -117,6 +140,12 @@ private:
     hid_device *m_handle;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
+    // hidapi keeps one error text per device and is not made for calls from two threads at
+    // once: every call on the handle holds m_handleMutex. m_callers counts the calls of the
+    // device's thread waiting for it, for which the reader waits between two reads.
+    std::mutex m_handleMutex;
+    std::condition_variable m_callerDone;
+    std::atomic<int> m_callers{0};
     mutable QMutex m_mutex; // guards the members below
     QList<QByteArray> m_reports;
     bool m_readFailed = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The USB-HID cable code over a scripted backend: the line each chip is sent at open, the data
 // bytes taken from its reports, what goes out for a polled meter, and a cable that fails.
+#include "core/transport/hidapibackend.h"
 #include "core/transport/hidcable.h"
 #include "hidfake.h"
 
@@ -60,6 +61,7 @@ private slots:
     void readErrorIsLoss();
     void openFailures_data();
     void openFailures();
+    void systemBackendMissingNode();
 };
 
 void tst_HidCable::featureReportsAtOpen_data()
@@ -242,6 +244,19 @@ void tst_HidCable::openFailures()
     QVERIFY(!cable.open(path, line(2400, 8, 'N'), &failure));
     QVERIFY2(failure.contains(text), qPrintable(failure));
     QVERIFY(!cable.isOpen());
+}
+
+// The hidapi backend itself, as far as a machine without HID devices reaches it: the list is
+// read, and a node that is not there is told apart from one that cannot be opened.
+void tst_HidCable::systemBackendMissingNode()
+{
+    hid::Backend &backend = hid::systemBackend();
+    for (const hid::DeviceInfo &device : backend.enumerate())
+        QVERIFY(!device.path.isEmpty());
+    hid::Backend::OpenFailure why = hid::Backend::OpenFailure::None;
+    QString text;
+    QVERIFY(!backend.open(QStringLiteral("/dev/hidraw-absent"), &why, &text));
+    QCOMPARE(why, hid::Backend::OpenFailure::NotFound);
 }
 
 QTEST_GUILESS_MAIN(tst_HidCable)
