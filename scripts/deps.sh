@@ -21,7 +21,7 @@ if command -v apt-get >/dev/null 2>&1; then
   test="qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qttools5-dev qttools5-dev-tools
     qttranslations5-l10n libbenchmark-dev libgtest-dev clang clang-format libclang-rt-14-dev python3
     socat xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils appstream dpkg-dev file man-db
-    binutils lintian sigrok-cli"
+    binutils lintian sigrok-cli ser2net"
 elif command -v dnf >/dev/null 2>&1; then
   manager=dnf
   build="gcc-c++ make cmake ninja-build pkgconf-pkg-config
@@ -29,7 +29,7 @@ elif command -v dnf >/dev/null 2>&1; then
   test="qt5-qtbase-devel qt5-qtserialport-devel qt5-qttools-devel qt5-linguist qt5-qttranslations
     google-benchmark-devel gtest-devel clang clang-tools-extra compiler-rt python3 socat xorg-x11-server-Xvfb
     xorg-x11-xauth xdotool xprop poppler-utils desktop-file-utils appstream file man-db binutils
-    sigrok-cli"
+    sigrok-cli ser2net"
 elif command -v pacman >/dev/null 2>&1; then
   manager=pacman
   build="base-devel cmake ninja pkgconf qt6-base qt6-serialport qt6-tools qt6-translations hidapi"
@@ -42,7 +42,7 @@ else
   echo "Widgets, PrintSupport, SerialPort, Test and the Linguist tools (lrelease, lupdate), hidapi"
   echo "(its hidraw backend, found by pkg-config as hidapi-hidraw); the"
   echo "framework's translations for a translated interface. The test suite also uses socat,"
-  echo "Xvfb, xdotool, desktop-file-utils, appstream, man, sigrok-cli and clang-format; the fuzz"
+  echo "Xvfb, xdotool, desktop-file-utils, appstream, man, sigrok-cli, ser2net and clang-format; the fuzz"
   echo "build clang with libFuzzer."
   missing=""
   for tool in c++ cmake ninja pkg-config; do
