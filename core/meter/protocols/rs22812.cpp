@@ -87,12 +87,6 @@ constexpr int Rs22812Length = 9;
 constexpr unsigned Rs22812ChecksumOffset = 57;
 constexpr unsigned char Rs22812Flag = 0x02; // byte 7 bit 1, always set by the meter
 
-const DecodeTables &tables()
-{
-    static const DecodeTables t = decodeTablesOf(rs22812Layout);
-    return t;
-}
-
 // Checksum of the nine-byte frame: bytes 0..7 and the offset, modulo 256.
 unsigned rs22812Checksum(const unsigned char *b)
 {
@@ -285,7 +279,7 @@ Result decodeRS22812(const QByteArray &frame, int id)
         display.append("   0L ");
     } else {
         display.append(flagSet(frame, rs22812Layout.minus) ? " -" : "  ");
-        if (!appendDigits(display, tables(), patterns, letter ? 3 : 4))
+        if (!appendDigits(display, tablesOf<rs22812Layout>(), patterns, letter ? 3 : 4))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
         if (letter)
             display.append(" "); // the letter's place, for the point; the letter is the unit
@@ -293,7 +287,7 @@ Result decodeRS22812(const QByteArray &frame, int id)
     DisplayText shown = withPoint(frame, rs22812Layout, display);
     if (letter)
         --shown.size;
-    return finish(frame, id, rs22812Layout, tables(), shown, overload, extra);
+    return finish(frame, id, rs22812Layout, tablesOf<rs22812Layout>(), shown, overload, extra);
 }
 
 QByteArray encodeRS22812(const encoders::Reading &reading, const encoders::Display &d)

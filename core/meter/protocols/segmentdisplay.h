@@ -119,8 +119,15 @@ struct DecodeTables {
     ShownUnits units;
 };
 
-// The tables of a layout; each protocol keeps its own, made once.
+// The tables of a layout.
 DecodeTables decodeTablesOf(const SegmentLayout &layout);
+
+// The tables of a protocol's layout, made once, on the first frame.
+template <const SegmentLayout &layout> const DecodeTables &tablesOf()
+{
+    static const DecodeTables tables = decodeTablesOf(layout);
+    return tables;
+}
 
 // The characters of the segment patterns after the sign field, a blank for a dark digit; false
 // for a pattern that is no digit.

@@ -41,12 +41,6 @@ const SegmentLayout vc820Layout = {
     {9, 0}, // diode test
 };
 
-const DecodeTables &tables()
-{
-    static const DecodeTables t = decodeTablesOf(vc820Layout);
-    return t;
-}
-
 constexpr int Vc820Length = 14;
 constexpr FlagBit Vc820InterfaceFlag = {0, 0}; // byte 0 bit 0, always set by the meter
 
@@ -79,10 +73,10 @@ Result decodeVC820(const QByteArray &frame, int id)
         display.append("    0L");
     } else {
         display.append(flagSet(frame, vc820Layout.minus) ? " -" : "  ");
-        if (!appendDigits(display, tables(), patterns, 4))
+        if (!appendDigits(display, tablesOf<vc820Layout>(), patterns, 4))
             return helpers::rejected(QStringLiteral("Segments show no digit"));
     }
-    return finish(frame, id, vc820Layout, tables(), withPoint(frame, vc820Layout, display), overload);
+    return finish(frame, id, vc820Layout, tablesOf<vc820Layout>(), withPoint(frame, vc820Layout, display), overload);
 }
 
 QByteArray encodeVC820(const encoders::Reading &reading, const encoders::Display &d)
