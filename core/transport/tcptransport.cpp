@@ -125,6 +125,8 @@ void TcpTransport::connected()
         return;
     m_connectTimer->stop();
     m_state = State::Open;
+    // A polled meter's request is a few bytes: sent at once, not held back to fill a segment.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (m_kind == Kind::Rfc2217) {
         QByteArray out = m_telnet.start();
         if (m_settings.configure) {
