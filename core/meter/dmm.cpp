@@ -167,6 +167,8 @@ void DMM::connectionUp(bool retried)
         emit error(m_message);
     }
     startReading();
+    if (!retried)
+        emit opened();
 }
 
 void DMM::openedSLOT()

@@ -103,6 +103,9 @@ signals:
     void noData();
     // A lost device opened again after outageMs milliseconds; readings follow.
     void reconnected(qint64 outageMs);
+    // The port opened (within open(), or when a connect under way succeeded); not for a
+    // reconnect, which has `reconnected`.
+    void opened();
     // An open() that was still under way failed (the status already says why).
     void openFailed(const QString &reason);
 

@@ -70,9 +70,9 @@ Transport::OpenResult SerialTransport::open(const LineSettings &settings)
     }
     if (settings.configure) {
         const bool framed = port->setParity(QSerialPort::Parity(settings.parity))
-                            && port->setBaudRate(settings.baudRate, QSerialPort::AllDirections)
-                            && port->setStopBits(QSerialPort::StopBits(settings.stopBits))
-                            && port->setDataBits(QSerialPort::DataBits(settings.dataBits));
+                         && port->setBaudRate(settings.baudRate, QSerialPort::AllDirections)
+                         && port->setStopBits(QSerialPort::StopBits(settings.stopBits))
+                         && port->setDataBits(QSerialPort::DataBits(settings.dataBits));
         if (!framed) {
             delete port;
             m_failure = deviceText("Error configuring serial port %1.").arg(m_device);

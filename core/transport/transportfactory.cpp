@@ -31,13 +31,13 @@ Transport *create(const QString &portName, QObject *parent, QString *error)
 
 Transport *create(const PortName &name, QObject *parent, QString *error)
 {
-    // One line per kind: a kind without its transport yet says so.
+    // One line per kind; a kind without its transport in this build says so (notAvailable).
     switch (name.kind) {
     case PortName::Kind::Serial:
         return new SerialTransport(name.path, parent);
     case PortName::Kind::Hid:
-        return new hid::HidTransport(name.text, {name.vendorId, name.productId, name.serialNumber, name.path},
-                                     nullptr, parent);
+        return new hid::HidTransport(name.text, {name.vendorId, name.productId, name.serialNumber, name.path}, nullptr,
+                                     parent);
     case PortName::Kind::Socket:
         return new TcpTransport(TcpTransport::Kind::Raw, name.host, name.port, name.text, parent);
     case PortName::Kind::Rfc2217:

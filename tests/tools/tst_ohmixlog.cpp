@@ -5,6 +5,7 @@
 
 #include "core/meter/metermodels.h"
 #include "core/meter/readevent.h"
+#include "core/transport/portname.h"
 #include "tests/support/pty.h"
 
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -108,10 +111,12 @@ private slots:
     void protocolNamesListed();
     void version();
     void listModels();
+    void listPorts();
+    void missingDevice_data();
     void missingDevice();
     void portRecordsAndCount();
     void portPollsMetex();
-    void portConfigurationFailure();
+    void portWithoutModemLinesReads();
     void portTimeout();
     void portLost();
     void portLostAndBackWithReconnect();
@@ -272,6 +277,12 @@ void TestOhmixLog::badArguments_data()
     QTest::newRow("reconnect without a port") << QStringList{"--protocol", "0", "--input", "-", "--reconnect"}
                                               << "--reconnect";
     QTest::newRow("unknown model") << QStringList{"--model", "No Such Meter 3000", "--input", "-"} << "--model";
+    // Port names of a bad form are refused before anything is opened, also for --detect.
+    for (const char *port : {"hid:1a86", "hid:1a86:e0z8", "hid:1a86:e008:", "tcp://lab:4001", "socket://lab",
+                             "rfc2217://lab:70000", " /dev/ttyUSB0"})
+        QTest::newRow(qPrintable(QStringLiteral("bad port %1").arg(QLatin1String(port))))
+            << QStringList{"--protocol", "0", "--port", QLatin1String(port)} << QStringLiteral("bad value for --port");
+    QTest::newRow("bad port with detect") << QStringList{"--detect", "--port", "socket://:1"} << "bad value for --port";
 }
 
 void TestOhmixLog::badArguments()
@@ -554,14 +565,55 @@ void TestOhmixLog::listModels()
         QCOMPARE(line.split(QLatin1Char('\t')).size(), 8);
 }
 
-void TestOhmixLog::missingDevice()
+void TestOhmixLog::listPorts()
 {
+    const Run r = runTool({"--list-ports"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    // Every line: a name the port field takes, a tab, what it is; every serial port is there.
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 2);
+        PortName name;
+        QString error;
+        QVERIFY2(PortName::parse(fields.first(), &name, &error), qPrintable(error));
+        names << fields.first();
+    }
+    const QList<QSerialPortInfo> serial = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : serial)
+        QVERIFY2(names.contains(info.systemLocation()), qPrintable(info.systemLocation()));
+}
+
+void TestOhmixLog::missingDevice_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("reason");
     // A name of this process alone: the serial port locks the name while it tries it, and
     // another test trying the same name at that moment would be refused access instead.
     const QString name = QStringLiteral("/dev/ohmix-test-no-such-device-%1").arg(QCoreApplication::applicationPid());
-    const Run r = runTool({"--protocol", "Voltcraft14", "--port", name});
+    QTest::newRow("serial device") << name << QStringLiteral("No such device %1.").arg(name);
+    // No such cable on a test machine: the IDs are the ones of no cable.
+    QTest::newRow("hid cable by ids") << "hid:0001:0001"
+                                      << "No USB-HID cable hid:0001:0001";
+    QTest::newRow("hidraw node") << "/dev/hidraw999"
+                                 << "/dev/hidraw999";
+    // A port nobody listens on: taken from the system and given back.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    server.close();
+    QTest::newRow("refused connection") << refused << refused;
+}
+
+void TestOhmixLog::missingDevice()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, reason);
+    const Run r = runTool({"--protocol", "Voltcraft14", "--port", port});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains(QStringLiteral("No such device %1.").arg(name).toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+    QVERIFY(r.out.isEmpty());
 }
 
 // Starts the tool on a pseudo-terminal and waits until it has opened the port.
@@ -614,14 +666,32 @@ void TestOhmixLog::portPollsMetex()
     QCOMPARE(recordsWithoutTime(p.readAllStandardOutput()), QStringList{"0\t1.234\tV\tDC\t1\t  1.234\tV\t"});
 }
 
-void TestOhmixLog::portConfigurationFailure()
+void TestOhmixLog::portWithoutModemLinesReads()
 {
-    // Without external setup the line settings are applied; DTR fails on a pseudo-terminal.
+    // Without external setup the line settings are applied; DTR fails on a pseudo-terminal,
+    // which reads all the same and says so once.
     Pty pty;
     QVERIFY(pty.isValid());
-    const Run r = runTool({"--protocol", "Voltcraft14", "--port", pty.slaveName()});
-    QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Error configuring serial port " + pty.slaveName().toLocal8Bit() + "."), r.err.constData());
+    const QByteArray modemLines = "The modem lines (DTR, RTS) of " + pty.slaveName().toLocal8Bit()
+                                + " could not be set";
+    QProcess p;
+    // Eight data bits: a pseudo-terminal takes no other.
+    p.start(tool(),
+            {"--protocol", "Voltcraft14", "--bits", "8", "--count", "2", "--header", "--port", pty.slaveName()});
+    QVERIFY(p.waitForStarted(10000));
+    p.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    while (!err.contains(modemLines)) {
+        QVERIFY2(p.waitForReadyRead(10000), err.constData());
+        err += p.readAllStandardError();
+    }
+    QVERIFY(pty.write("AC  12.34 mV \rAC  12.35 mV \r"));
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    QCOMPARE(out.count('\n'), 3); // the header and two records
+    err += p.readAllStandardError();
+    QCOMPARE(err.count(modemLines), 1);
 }
 
 void TestOhmixLog::portTimeout()

@@ -8,6 +8,8 @@
 #include "core/meter/metermodels.h"
 #include "core/meter/readerthread.h"
 #include "core/meter/readevent.h"
+#include "core/transport/portname.h"
+#include "core/transport/transportfactory.h"
 #include "tools/recordformat/recordformat.h"
 
 #include <QCommandLineParser>
@@ -151,6 +153,16 @@ bool intOption(const QCommandLineParser &parser, const QString &name, int low, i
     return true;
 }
 
+// Prints the ports the meter may be on: name, tab, description.
+int listPorts()
+{
+    QString text;
+    const QList<transports::PortEntry> ports = transports::listPorts();
+    for (const transports::PortEntry &port : ports)
+        text += port.name + QLatin1Char('\t') + port.description + QLatin1Char('\n');
+    return writeOutput(text);
+}
+
 // Returns -1 when the arguments are fine, else the exit code.
 int parseArguments(const QCoreApplication &app, Options *o)
 {
@@ -190,7 +202,11 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("protocol"),
          QStringLiteral("Wire protocol: %1, or its number 0..%2.").arg(protocolNames()).arg(ReadEvent::FormatCount - 1),
          QStringLiteral("P")},
-        {QStringLiteral("port"), QStringLiteral("Serial device to read (e.g. /dev/ttyUSB0)."), QStringLiteral("DEVICE")},
+        {QStringLiteral("port"), QStringLiteral("Port to read: %1.").arg(PortName::formsHelp()),
+         QStringLiteral("PORT")},
+        {QStringLiteral("list-ports"),
+         QStringLiteral("Print the serial ports and the USB-HID cables known by their IDs, a port a line "
+                        "(its name, a tab, what it is), and exit.")},
         {QStringLiteral("input"), QStringLiteral("Raw bytes to decode from a file (- for standard input)."),
          QStringLiteral("FILE")},
         {QStringLiteral("model"), QStringLiteral("Take port and protocol settings from this meter model."),
@@ -236,6 +252,17 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     if (parser.isSet(QStringLiteral("list-models")))
         return listModels();
+    if (parser.isSet(QStringLiteral("list-ports")))
+        return listPorts();
+    // A port name of a bad form is refused before anything opens.
+    if (parser.isSet(QStringLiteral("port")) && !parser.value(QStringLiteral("port")).isEmpty()) {
+        PortName name;
+        QString error;
+        if (!PortName::parse(parser.value(QStringLiteral("port")), &name, &error)) {
+            printError(QStringLiteral("bad value for --port: %1").arg(error));
+            return ExitBadArguments;
+        }
+    }
     if (parser.isSet(QStringLiteral("detect"))) {
         for (const char *other : {"protocol", "model", "input"}) {
             if (parser.isSet(QLatin1String(other))) {
@@ -647,11 +674,18 @@ int main(int argc, char *argv[])
         if (!dmm.isReconnecting())
             finish(ExitInputOutput);
     });
+    // A network port is still connecting when open() returns: the header follows the connect,
+    // and a connect that fails ends the run like a port that would not open.
+    QObject::connect(&dmm, &DMM::openFailed, &dmm, [&] { finish(ExitInputOutput); });
+    QObject::connect(&dmm, &DMM::opened, &dmm, [&] {
+        if (!writeHeader())
+            finish(ExitInputOutput);
+    });
     if (!dmm.open())
         return ExitInputOutput;
-    if (!writeHeader()) {
+    if (done) { // the header could not be written
         dmm.close();
-        return ExitInputOutput;
+        return exitCode;
     }
     if (useTimeout)
         timeout.start();

@@ -2,8 +2,10 @@
 // Port names taken apart: every form, and the bad forms that must be refused rather than
 // taken for a device path; the factory's answer for each kind.
 
+#include "core/transport/hidtransport.h"
 #include "core/transport/portname.h"
 #include "core/transport/serialtransport.h"
+#include "core/transport/tcptransport.h"
 #include "core/transport/transportfactory.h"
 
 #include <QTest>
@@ -20,7 +22,8 @@ private slots:
     void goodForms();
     void badForms_data();
     void badForms();
-    void factoryMakesSerialPorts();
+    void factoryMakesEveryKind_data();
+    void factoryMakesEveryKind();
 };
 
 void TestPortName::goodForms_data()
@@ -34,24 +37,31 @@ void TestPortName::goodForms_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     using K = PortName::Kind;
-    QTest::newRow("serial device") << "/dev/ttyUSB0" << K::Serial << "/dev/ttyUSB0" << 0 << 0 << "" << "" << 0;
-    QTest::newRow("serial name without folder") << "ttyS1" << K::Serial << "ttyS1" << 0 << 0 << "" << "" << 0;
-    QTest::newRow("stable link with colons")
-        << "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0:1" << K::Serial
-        << "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0:1" << 0 << 0 << "" << "" << 0;
-    QTest::newRow("hid by ids") << "hid:1a86:e008" << K::Hid << "" << 0x1a86 << 0xe008 << "" << "" << 0;
-    QTest::newRow("hid ids in capitals") << "hid:04FA:2490" << K::Hid << "" << 0x04fa << 0x2490 << "" << "" << 0;
-    QTest::newRow("hid with serial") << "hid:10c4:ea80:0012AB" << K::Hid << "" << 0x10c4 << 0xea80 << "0012AB" << ""
-                                     << 0;
-    QTest::newRow("hid serial with colon") << "hid:10c4:ea80:a:b" << K::Hid << "" << 0x10c4 << 0xea80 << "a:b" << ""
-                                           << 0;
-    QTest::newRow("hidraw node") << "/dev/hidraw3" << K::Hid << "/dev/hidraw3" << 0 << 0 << "" << "" << 0;
-    QTest::newRow("raw socket") << "socket://lab-pi:4001" << K::Socket << "" << 0 << 0 << "" << "lab-pi" << 4001;
+    QTest::newRow("serial device") << "/dev/ttyUSB0" << K::Serial << "/dev/ttyUSB0" << 0 << 0 << ""
+                                   << "" << 0;
+    QTest::newRow("serial name without folder") << "ttyS1" << K::Serial << "ttyS1" << 0 << 0 << ""
+                                                << "" << 0;
+    QTest::newRow("stable link with colons") << "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0:1" << K::Serial
+                                             << "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0:1" << 0 << 0 << ""
+                                             << "" << 0;
+    QTest::newRow("hid by ids") << "hid:1a86:e008" << K::Hid << "" << 0x1a86 << 0xe008 << ""
+                                << "" << 0;
+    QTest::newRow("hid ids in capitals") << "hid:04FA:2490" << K::Hid << "" << 0x04fa << 0x2490 << ""
+                                         << "" << 0;
+    QTest::newRow("hid with serial") << "hid:10c4:ea80:0012AB" << K::Hid << "" << 0x10c4 << 0xea80 << "0012AB"
+                                     << "" << 0;
+    QTest::newRow("hid serial with colon") << "hid:10c4:ea80:a:b" << K::Hid << "" << 0x10c4 << 0xea80 << "a:b"
+                                           << "" << 0;
+    QTest::newRow("hidraw node") << "/dev/hidraw3" << K::Hid << "/dev/hidraw3" << 0 << 0 << ""
+                                 << "" << 0;
+    QTest::newRow("raw socket") << "socket://lab-pi:4001" << K::Socket << "" << 0 << 0 << ""
+                                << "lab-pi" << 4001;
     QTest::newRow("raw socket ipv4") << "socket://192.168.1.20:2000" << K::Socket << "" << 0 << 0 << ""
                                      << "192.168.1.20" << 2000;
-    QTest::newRow("rfc2217") << "rfc2217://localhost:65535" << K::Rfc2217 << "" << 0 << 0 << "" << "localhost"
-                             << 65535;
-    QTest::newRow("rfc2217 ipv6") << "rfc2217://[::1]:1" << K::Rfc2217 << "" << 0 << 0 << "" << "::1" << 1;
+    QTest::newRow("rfc2217") << "rfc2217://localhost:65535" << K::Rfc2217 << "" << 0 << 0 << ""
+                             << "localhost" << 65535;
+    QTest::newRow("rfc2217 ipv6") << "rfc2217://[::1]:1" << K::Rfc2217 << "" << 0 << 0 << ""
+                                  << "::1" << 1;
 }
 
 void TestPortName::goodForms()
@@ -76,17 +86,23 @@ void TestPortName::badForms_data()
     QTest::addColumn<QString>("error");
     const QString hidForm = QStringLiteral("a USB-HID cable is hid:VID:PID or hid:VID:PID:SERIAL");
     const QString netForm = QStringLiteral("a network port is HOST:PORT after the scheme");
-    QTest::newRow("empty") << "" << "No port given.";
-    QTest::newRow("blanks only") << "  " << "No port given.";
-    QTest::newRow("trailing blank") << "/dev/ttyUSB0 " << "blanks at its start or end";
+    QTest::newRow("empty") << ""
+                           << "No port given.";
+    QTest::newRow("blanks only") << "  "
+                                 << "No port given.";
+    QTest::newRow("trailing blank") << "/dev/ttyUSB0 "
+                                    << "blanks at its start or end";
     QTest::newRow("hid without ids") << "hid:" << hidForm;
     QTest::newRow("hid without product") << "hid:1a86" << hidForm;
     QTest::newRow("hid short id") << "hid:4fa:2490" << hidForm;
     QTest::newRow("hid id not hex") << "hid:1a86:e00g" << hidForm;
     QTest::newRow("hid long id") << "hid:1a860:e008" << hidForm;
-    QTest::newRow("hid empty serial") << "hid:1a86:e008:" << "the serial number after the last colon is empty";
-    QTest::newRow("unknown scheme") << "tcp://lab:4001" << "unknown kind tcp://";
-    QTest::newRow("scheme in capitals") << "SOCKET://lab:4001" << "unknown kind SOCKET://";
+    QTest::newRow("hid empty serial") << "hid:1a86:e008:"
+                                      << "the serial number after the last colon is empty";
+    QTest::newRow("unknown scheme") << "tcp://lab:4001"
+                                    << "unknown kind tcp://";
+    QTest::newRow("scheme in capitals") << "SOCKET://lab:4001"
+                                        << "unknown kind SOCKET://";
     QTest::newRow("socket without port") << "socket://lab" << netForm;
     QTest::newRow("socket without host") << "socket://:4001" << netForm;
     QTest::newRow("socket port zero") << "socket://lab:0" << netForm;
@@ -114,14 +130,29 @@ void TestPortName::badForms()
     QCOMPARE(factoryError, said);
 }
 
-void TestPortName::factoryMakesSerialPorts()
+void TestPortName::factoryMakesEveryKind_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("serial") << "/dev/ttyUSB7" << SerialTransport::staticMetaObject.className();
+    QTest::newRow("hid by ids") << "hid:1a86:e008" << hid::HidTransport::staticMetaObject.className();
+    QTest::newRow("hidraw node") << "/dev/hidraw9" << hid::HidTransport::staticMetaObject.className();
+    QTest::newRow("raw socket") << "socket://127.0.0.1:4001" << TcpTransport::staticMetaObject.className();
+    QTest::newRow("rfc2217") << "rfc2217://127.0.0.1:4001" << TcpTransport::staticMetaObject.className();
+}
+
+void TestPortName::factoryMakesEveryKind()
+{
+    QFETCH(QString, text);
     QString error;
-    std::unique_ptr<Transport> transport(transports::create(QStringLiteral("/dev/ttyUSB7"), nullptr, &error));
+    std::unique_ptr<Transport> transport(transports::create(text, nullptr, &error));
     QVERIFY2(transport, qPrintable(error));
-    QVERIFY(qobject_cast<SerialTransport *>(transport.get()));
-    QCOMPARE(transport->displayName(), QStringLiteral("/dev/ttyUSB7"));
+    QTEST(QString::fromLatin1(transport->metaObject()->className()), "className");
+    QCOMPARE(transport->displayName(), text);
     QVERIFY(!transport->isOpen());
+    if (auto *tcp = qobject_cast<TcpTransport *>(transport.get()))
+        QCOMPARE(tcp->kind(),
+                 text.startsWith(QLatin1String("rfc2217")) ? TcpTransport::Kind::Rfc2217 : TcpTransport::Kind::Raw);
 }
 
 QTEST_GUILESS_MAIN(TestPortName)
