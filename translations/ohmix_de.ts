@@ -2193,6 +2193,36 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
     </message>
 </context>
 <context>
+    <name>hid::Cable</name>
+    <message>
+        <source>No USB-HID cable at %1.</source>
+        <translation>Kein USB-HID-Kabel an %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not a known USB-HID cable (%2:%3).</source>
+        <translation>%1 ist kein bekanntes USB-HID-Kabel (%2:%3).</translation>
+    </message>
+    <message>
+        <source>No permission to open the USB-HID cable %1: the udev rule %2 (installed with Ohmix) gives access; activate it and plug the cable in again.</source>
+        <translation>Keine Berechtigung, das USB-HID-Kabel %1 zu öffnen: Die udev-Regel %2 (mit Ohmix installiert) gibt Zugriff; aktivieren Sie sie und stecken Sie das Kabel neu ein.</translation>
+    </message>
+    <message>
+        <source>Cannot open the USB-HID cable %1: %2</source>
+        <translation>Das USB-HID-Kabel %1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>Cannot set the line of the USB-HID cable %1: %2</source>
+        <translation>Die Leitung des USB-HID-Kabels %1 lässt sich nicht einstellen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>hid::HidTransport</name>
+    <message>
+        <source>No USB-HID cable %1 is plugged in.</source>
+        <translation>Kein USB-HID-Kabel %1 eingesteckt.</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <location filename="../app/main/main.cpp" line="+62"/>

@@ -5,6 +5,9 @@
 #include "core/meter/metermodels.h"
 #include "core/meter/protocol.h"
 #include "core/meter/readerthread.h"
+#include "core/transport/hidtransport.h"
+#include "core/transport/portname.h"
+#include "core/transport/transportfactory.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -199,8 +202,24 @@ void MeterDetector::cancel()
     finish(r);
 }
 
+namespace {
+Transport::LineSettings cableLine(const LineSetting &s)
+{
+    Transport::LineSettings line;
+    line.baudRate = s.baud();
+    line.dataBits = s.dataBits;
+    line.parity = metermodels::parityCodeForIndex(s.parityIndex);
+    line.stopBits = s.stopBits;
+    line.dtr = s.dtr;
+    line.rts = s.rts;
+    return line;
+}
+} // namespace
+
 void MeterDetector::closePort()
 {
+    delete m_cable;
+    m_cable = nullptr;
     if (!m_port)
         return;
     m_port->close(); // puts the line settings back as they were before
@@ -216,6 +235,21 @@ void MeterDetector::nextPort()
         return;
     }
     while (++m_portIndex < m_ports.size()) {
+        PortName name;
+        QString error;
+        if (PortName::parse(m_ports.at(m_portIndex), &name, &error) && name.kind == PortName::Kind::Hid) {
+            // Opened at each setting; this open with the first one tells whether it is there.
+            m_cable = transports::create(name, this, &error);
+            if (m_cable && !m_settings.isEmpty()) {
+                if (m_cable->open(cableLine(m_settings.first())) == Transport::OpenResult::Opened)
+                    break;
+                error = m_cable->failureText();
+            }
+            m_portError = error;
+            delete m_cable;
+            m_cable = nullptr;
+            continue;
+        }
         auto *port = new QSerialPort(m_ports.at(m_portIndex), this);
         if (port->open(QIODevice::ReadWrite)) {
             m_port = port;
@@ -224,7 +258,7 @@ void MeterDetector::nextPort()
         m_portError = tr("Cannot open %1: %2").arg(m_ports.at(m_portIndex), port->errorString());
         delete port;
     }
-    if (!m_port) {
+    if (!m_port && !m_cable) {
         Result r;
         if (m_haveMatch) {
             r = m_match;
@@ -250,14 +284,31 @@ void MeterDetector::nextPort()
         return;
     }
     m_anyPortOpened = true;
-    connect(m_port, &QSerialPort::readyRead, this, &MeterDetector::readPort);
+    if (m_cable)
+        connect(m_cable, &Transport::readyRead, this, &MeterDetector::readCable);
+    else
+        connect(m_port, &QSerialPort::readyRead, this, &MeterDetector::readPort);
     m_portClock.start();
     m_settingIndex = -1;
     nextSetting();
 }
 
+bool MeterDetector::configureCable(const LineSetting &s)
+{
+    auto *cable = qobject_cast<hid::HidTransport *>(m_cable);
+    if (cable && cable->chip() != hid::Chip::None && !hid::runsAt(cable->chip(), s.baud()))
+        return false;
+    if (m_cable->open(cableLine(s)) != Transport::OpenResult::Opened) {
+        m_portError = m_cable->failureText();
+        return false;
+    }
+    return !cable || hid::runsAt(cable->chip(), s.baud());
+}
+
 bool MeterDetector::configure(const LineSetting &s)
 {
+    if (m_cable)
+        return configureCable(s);
     if (!m_port->setBaudRate(s.baud()))
         return false;
     // A port that cannot change the character format or the modem lines (a pseudo-terminal
@@ -279,7 +330,8 @@ void MeterDetector::nextSetting()
         const LineSetting &s = m_settings.at(m_settingIndex);
         if (!configure(s))
             continue;
-        m_port->clear();
+        if (m_port)
+            m_port->clear();
         for (ReaderThread *reader : m_readers) {
             reader->setHandle(nullptr); // forgets the bytes since the last frame end
             reader->socketClose();      // the next frame is the main value
@@ -306,6 +358,25 @@ void MeterDetector::readPort()
     if (!m_port)
         return;
     const QByteArray bytes = m_port->readAll();
+    if (bytes.isEmpty())
+        return;
+    m_bytes += bytes.size();
+    if (m_polling)
+        m_bytesPolling += bytes.size();
+    m_anyBytes = true;
+    for (ReaderThread *reader : m_readers)
+        reader->feed(bytes);
+}
+
+void MeterDetector::readCable()
+{
+    if (!m_cable)
+        return;
+    QByteArray bytes;
+    char buffer[256];
+    Transport::ReceiveTime at;
+    for (qint64 n; (n = m_cable->read(buffer, sizeof buffer, &at)) > 0;)
+        bytes.append(buffer, static_cast<int>(n));
     if (bytes.isEmpty())
         return;
     m_bytes += bytes.size();
@@ -346,7 +417,10 @@ void MeterDetector::sendRequest()
         if (request.empty() || std::find(sent.cbegin(), sent.cend(), request) != sent.cend())
             continue;
         sent.push_back(request);
-        m_port->write(request.data(), qint64(request.size()));
+        if (m_cable)
+            m_cable->write(request.data(), qint64(request.size()));
+        else
+            m_port->write(request.data(), qint64(request.size()));
     }
 }
 
@@ -365,7 +439,7 @@ int MeterDetector::settingLimitMs() const
 
 void MeterDetector::tick()
 {
-    if (!m_port)
+    if (!m_port && !m_cable)
         return;
     const qint64 t = m_settingClock.elapsed();
     bool done = m_portClock.elapsed() >= PortBudgetMs;

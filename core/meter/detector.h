@@ -18,6 +18,7 @@
 class QSerialPort;
 class QTimer;
 class ReaderThread;
+class Transport;
 
 namespace detection {
 
@@ -80,7 +81,9 @@ Q_DECLARE_METATYPE(detection::Result)
 // continuous protocols, answers for the polled ones. A setting ends when one protocol has
 // MatchFrames in a row, when it stays silent, or when its bytes never decode; a match whose
 // protocol and line fit table rows ends the search. The port is closed (its settings restored)
-// when the search leaves it.
+// when the search leaves it. A USB-HID cable (a port named hid:... or /dev/hidrawN) is opened
+// again for each setting, as it takes its line at the open, and tried only at the rates its
+// chip runs.
 class MeterDetector : public QObject
 {
     Q_OBJECT
@@ -124,7 +127,11 @@ private:
     void nextSetting();
     void endSetting();
     bool configure(const detection::LineSetting &s);
+    // Opens the HID cable of the current port at s: false when its chip does not run that rate
+    // or it would not open (m_portError says why).
+    bool configureCable(const detection::LineSetting &s);
     void readPort();
+    void readCable();
     void frame(const QByteArray &frame, int id, ReadEvent::DataFormat format);
     void tick();
     void sendRequest();
@@ -138,6 +145,7 @@ private:
     std::array<ReaderThread *, ReadEvent::FormatCount> m_readers{};
     std::array<Score, ReadEvent::FormatCount> m_scores{};
     QSerialPort *m_port = nullptr;
+    Transport *m_cable = nullptr; // the port is a USB-HID cable: instead of m_port
     QTimer *m_tick = nullptr;
     QElapsedTimer m_settingClock;
     QElapsedTimer m_portClock;

@@ -76,6 +76,19 @@ int ch9325Baud(int baud)
     return best;
 }
 
+bool runsAt(Chip chip, int baud)
+{
+    switch (chip) {
+    case Chip::Ch9325:
+        return std::abs(static_cast<double>(ch9325Baud(baud)) / baud - 1.0) <= 0.01;
+    case Chip::Cp2110:
+        return baud >= 300 && baud <= 1000000;
+    case Chip::None:
+        break;
+    }
+    return false;
+}
+
 QList<QByteArray> featureReports(Chip chip, const Line &line)
 {
     QList<QByteArray> reports;

@@ -101,6 +101,9 @@ struct Line {
 QList<QByteArray> featureReports(Chip chip, const Line &line);
 // The rate a HE2325U/CH9325 is set to for the requested one.
 int ch9325Baud(int baud);
+// Whether the chip runs the line at this rate (within the 1 % a UART tolerates): detection tries
+// a cable at these rates only.
+bool runsAt(Chip chip, int baud);
 // The data bytes of one input report, masked to dataBits; empty for an idle or foreign report.
 QByteArray decodeReport(Chip chip, const QByteArray &report, int dataBits);
 // The output reports that carry bytes, each with its report id first, as hidapi writes them.

@@ -122,6 +122,7 @@ Transport::OpenResult HidTransport::open(const LineSettings &settings)
     }
     if (!m_cable.open(device->path, lineFor(settings), &m_failure))
         return OpenResult::Failed;
+    m_chip = m_cable.chip();
     // The HE2325U/CH9325 takes only the baud rate; its bytes are masked to the data bits.
     m_applied = m_cable.chip() == Chip::Cp2110 ? Baud | Framing : Baud;
     m_failure.clear();

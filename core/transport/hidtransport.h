@@ -59,6 +59,8 @@ public:
     qint64 read(char *data, qint64 maxSize, ReceiveTime *at) override;
     void setHeld(bool held) override;
     bool takeWaiting() override;
+    // The chip of the cable opened last (None before the first open).
+    Chip chip() const { return m_chip; }
 
 private:
     void received(const QByteArray &bytes);
@@ -75,6 +77,7 @@ private:
     Cable m_cable;
     QString m_failure;
     int m_applied = 0;
+    Chip m_chip = Chip::None;
     QList<Chunk> m_chunks; // received, not yet read
     bool m_held = false;
     bool m_taking = false; // in takeWaiting: no readyRead

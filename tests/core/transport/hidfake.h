@@ -21,12 +21,15 @@ public:
     QList<QByteArray> input;     // the reports to be read, in order
     bool failAfterInput = false; // a read error once the input is read (the cable pulled out)
     bool refuseFeatures = false;
+    QList<QByteArray> *featureLog = nullptr; // the backend's, across opens
 
     bool sendFeatureReport(const QByteArray &report) override
     {
         if (refuseFeatures)
             return false;
         features.append(report);
+        if (featureLog)
+            featureLog->append(report);
         return true;
     }
     bool writeReport(const QByteArray &report) override
@@ -64,6 +67,7 @@ public:
     QMap<QString, OpenFailure> refusals; // paths that will not open, and why
     QPointer<FakeHidDevice> device;      // the last one opened
     QString openedPath;                  // and its path
+    QList<QByteArray> featureLog;        // the feature reports of every device opened
     // Called with each device right after it is made, before the cable uses it.
     std::function<void(FakeHidDevice *)> prepare;
 
@@ -76,6 +80,7 @@ public:
             return nullptr;
         }
         auto made = std::make_unique<FakeHidDevice>();
+        made->featureLog = &featureLog;
         if (prepare)
             prepare(made.get());
         device = made.get();
