@@ -626,6 +626,24 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
     </message>
 </context>
 <context>
+    <name>TcpTransport</name>
+    <message>
+        <location filename="../core/transport/tcptransport.cpp" line="+156"/>
+        <source>Cannot connect to %1: %2</source>
+        <translation>Keine Verbindung zu %1: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the connection was closed</source>
+        <translation>die Verbindung wurde geschlossen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Cannot connect to %1: no answer within %2 s</source>
+        <translation>Keine Verbindung zu %1: keine Antwort innerhalb von %2 s</translation>
+    </message>
+</context>
+<context>
     <name>TipDlg</name>
     <message>
         <location filename="../app/tipdlg.cpp" line="+17"/>
