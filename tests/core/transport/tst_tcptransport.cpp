@@ -8,6 +8,11 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int WaitMs = 10000; // generous: only a fault makes a wait run out
@@ -93,6 +98,7 @@ private slots:
     void rfc2217EscapesBothWays();
     void rawPassesEveryByte();
     void refusedConnectFails();
+    void unansweredConnectTimesOut();
     void closedByFarEndIsLostAndReopens();
 };
 
@@ -158,6 +164,37 @@ void TestTcpTransport::refusedConnectFails()
     QVERIFY(!transport.isOpen());
     QVERIFY(transport.failureText().contains(QLatin1String("socket://x")));
     QCOMPARE(failed.at(0).at(0).toString(), transport.failureText());
+}
+
+void TestTcpTransport::unansweredConnectTimesOut()
+{
+    // A listener that takes no connection beyond the one it holds: with a backlog of 0 and
+    // one connection waiting, the kernel leaves a further connect unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(filler.waitForConnected(WaitMs));
+
+    TcpTransport transport(TcpTransport::Kind::Rfc2217, QStringLiteral("127.0.0.1"), port,
+                           QStringLiteral("rfc2217://x"));
+    transport.setConnectTimeout(200);
+    QSignalSpy failed(&transport, &Transport::failed);
+    QSignalSpy opened(&transport, &Transport::opened);
+    QCOMPARE(transport.open(line2400DtrOnRtsOff()), Transport::OpenResult::Pending);
+    QVERIFY(failed.wait(WaitMs));
+    ::close(listener);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!transport.isOpen());
+    QCOMPARE(transport.failureText(), QStringLiteral("Cannot connect to rfc2217://x: no answer within 0.2 s"));
 }
 
 void TestTcpTransport::closedByFarEndIsLostAndReopens()
