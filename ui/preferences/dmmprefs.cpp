@@ -5,6 +5,7 @@
 #include "ui/preferences/detectdialog.h"
 #include "ui/preferences/comboindex.h"
 #include "core/meter/metermodels.h"
+#include "core/transport/transportfactory.h"
 #include "ui/resources/resources.h"
 #include "ui_UIDmmPrefs.h"
 
@@ -13,10 +14,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSerialPortInfo>
+#include <QHeaderView>
 #include <QSettings>
-#include <QStringListModel>
-#include <QtDebug>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -60,20 +61,28 @@ const char fileFilter[] = QT_TRANSLATE_NOOP("DmmPrefs", "DMM description (*.ini)
 DmmPrefs::DmmPrefs(QWidget *parent)
     : PrefWidget(parent)
     , ui(new Ui::UIDmmPrefs)
-    , m_ports(new QStringListModel(this))
+    , m_ports(new QStandardItemModel(0, 2, this))
 {
     ohmix::initResources();
     ui->setupUi(this);
 
-    QStringList names;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports) {
-        names.append(info.portName());
-        qDebug().noquote() << info.portName() + QLatin1String("--") + info.manufacturer() + QLatin1String("--")
-                                  + info.description() + QLatin1String("--") + info.systemLocation();
-    }
-    m_ports->setStringList(names);
+    // The field shows the name; the popup lists name and description side by side. A name
+    // typed in (a network port, a device not listed) is taken as it is.
     ui->port->setModel(m_ports);
+    ui->port->setModelColumn(0);
+    auto *view = new QTreeView(ui->port);
+    view->setRootIsDecorated(false);
+    view->setHeaderHidden(true);
+    view->setAllColumnsShowFocus(true);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->port->setView(view);
+    QList<ListedPort> listed;
+    const QList<transports::PortEntry> ports = transports::listPorts();
+    for (const transports::PortEntry &entry : ports)
+        listed.append({entry.name, entry.description});
+    setPorts(listed);
+    ui->port->setToolTip(tr("A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT "
+                            "or rfc2217://HOST:PORT"));
 
     for (int format = 0; format < ReadEvent::FormatCount; ++format)
         ui->protocolCombo->addItem(ReadEvent::formatText(format));
@@ -118,11 +127,28 @@ DmmPrefs::~DmmPrefs()
     delete ui;
 }
 
-void DmmPrefs::setPortNames(const QStringList &names)
+void DmmPrefs::setPorts(const QList<ListedPort> &ports)
 {
     const QString shown = ui->port->currentText();
-    m_ports->setStringList(names);
+    m_ports->removeRows(0, m_ports->rowCount());
+    for (const ListedPort &port : ports) {
+        auto *name = new QStandardItem(port.name);
+        auto *description = new QStandardItem(port.description);
+        name->setToolTip(port.description);
+        description->setToolTip(port.description);
+        name->setEditable(false);
+        description->setEditable(false);
+        m_ports->appendRow({name, description});
+    }
     setPortText(shown);
+}
+
+void DmmPrefs::setPortNames(const QStringList &names)
+{
+    QList<ListedPort> ports;
+    for (const QString &name : names)
+        ports.append({name, QString()});
+    setPorts(ports);
 }
 
 // Shows a device in the port field. A listed device is selected; one that is not

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class QCheckBox;
-class QStringListModel;
+class QStandardItemModel;
 namespace Ui {
 class UIDmmPrefs;
 }
@@ -49,9 +49,15 @@ public:
     // Table rows of the confirmed models for the about box.
     QString deviceListText() const;
 
-    // Replaces the list of enumerated ports (construction lists those present then).
-    // The device the field shows is kept.
-    void setPortNames(const QStringList &names);
+    // Replaces the list of enumerated ports (construction lists those present then: the
+    // serial ports and the USB-HID cables known by their IDs, core/transport/transportfactory.h).
+    // The popup shows each port's description beside its name. The port the field shows is kept.
+    struct ListedPort {
+        QString name;
+        QString description;
+    };
+    void setPorts(const QList<ListedPort> &ports);
+    void setPortNames(const QStringList &names); // ports without descriptions
 
     // File work of the load and save buttons, without their dialogs. Both remember the
     // file's directory and show its name. Return false when the file cannot be read
@@ -77,7 +83,7 @@ private:
     void updateLineSettingsEnabled();
 
     Ui::UIDmmPrefs *ui;
-    QStringListModel *m_ports;
+    QStandardItemModel *m_ports; // name, description
     QCheckBox *m_reconnect;
     QString m_lastDir;
 };

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -529,20 +530,50 @@ private slots:
         QCOMPARE(m_page->port(), device);
     }
 
+    // Any port name may be typed in: a device not listed, a network port, a cable by serial.
+    void typedPortIsApplied_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("device not listed") << "/dev/rfcomm0";
+        QTest::newRow("network port") << "rfc2217://lab-pi:4001";
+        QTest::newRow("hid cable by serial") << "hid:1a86:e008:0042";
+    }
+
     void typedPortIsApplied()
     {
+        QFETCH(QString, typed);
         m_page->defaultsSLOT();
         QComboBox *port = combo("port");
         QVERIFY(port->isEditable());
         port->setFocus();
         port->lineEdit()->selectAll();
-        QTest::keyClicks(port->lineEdit(), QStringLiteral("/dev/rfcomm0"));
+        QTest::keyClicks(port->lineEdit(), typed);
         QTest::keyClick(port->lineEdit(), Qt::Key_Return);
         m_page->applySLOT();
         m_settings->flush();
-        QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()),
-                 QStringLiteral("/dev/rfcomm0"));
+        QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()), typed);
         QCOMPARE(port->count(), listedPorts.size()); // typing does not add to the enumerated list
+    }
+
+    // The list shows what each port is beside its name; the field and the store take the name.
+    void listedPortsShowWhatTheyAre()
+    {
+        m_page->setPorts({{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FTDI FT232R USB UART")},
+                          {QStringLiteral("hid:1a86:e008:0042"), QStringLiteral("WCH HID UART (CH9325)")}});
+        QComboBox *port = combo("port");
+        QCOMPARE(port->count(), 2);
+        QCOMPARE(port->itemText(1), QStringLiteral("hid:1a86:e008:0042"));
+        const QModelIndex description = port->model()->index(1, 1);
+        QCOMPARE(description.data().toString(), QStringLiteral("WCH HID UART (CH9325)"));
+        auto *view = qobject_cast<QTreeView *>(port->view());
+        QVERIFY(view);
+        QVERIFY(!view->isColumnHidden(1));
+        port->setCurrentIndex(1);
+        QCOMPARE(m_page->port(), QStringLiteral("hid:1a86:e008:0042"));
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()),
+                 QStringLiteral("hid:1a86:e008:0042"));
     }
 
     void descriptionRoundTrip()
