@@ -20,6 +20,8 @@
 #include <QLockFile>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +90,8 @@ private slots:
     void refusedOpenNamesTheCause();
     void lostDeviceIsOpenedAgain_data();
     void lostDeviceIsOpenedAgain();
+    void networkPortConnectsAndIsOpenedAgain();
+    void refusedConnectFailsTheOpen();
     void retryingEnds_data();
     void retryingEnds();
 };
@@ -665,6 +669,74 @@ void TestDMM::retryingEnds()
     }
     QVERIFY(!dmm.isReconnecting());
     QVERIFY(!dmm.isOpen());
+}
+
+// A raw TCP port as the meter's: the connect does not block open(), readings flow once it is
+// up, and a connection the far end closes is lost and opened again like an unplugged device.
+void TestDMM::networkPortConnectsAndIsOpenedAgain()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString name = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    DMM dmm;
+    dmm.setName(name);
+    dmm.setFormat(ReadEvent::Voltcraft14);
+    dmm.setPortSettings(8, 1, 0, false, false, false, false, false);
+    dmm.setReconnect(true);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy values(&dmm, &DMM::reading);
+    QSignalSpy opened(&dmm, &DMM::opened);
+    QSignalSpy lost(&dmm, &DMM::connectionLost);
+    QSignalSpy back(&dmm, &DMM::reconnected);
+    QVERIFY(dmm.open());
+    QVERIFY(!dmm.isOpen()); // still connecting: open() did not wait for it
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Connecting ...")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 5000);
+    std::unique_ptr<QTcpSocket> far(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+    QVERIFY(dmm.isOpen());
+    // A raw socket has no modem lines to set: said once, and the readings come all the same.
+    QCOMPARE(texts(errors).filter(QStringLiteral("could not be set")).size(), 1);
+    far->write(vc14Line);
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
+
+    far->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+    QVERIFY(texts(errors).contains(QStringLiteral("Connection to %1 lost.").arg(name)));
+    QVERIFY(dmm.isReconnecting());
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), DMM::ReconnectIntervalMs + 3000);
+    far.reset(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
+    QVERIFY(!dmm.isReconnecting());
+    QCOMPARE(opened.size(), 1); // a reconnect is no new open
+    far->write(vc14Line);
+    QTRY_COMPARE_WITH_TIMEOUT(values.size(), 2, 5000);
+    QCOMPARE(texts(errors).filter(QStringLiteral("could not be set")).size(), 1);
+    dmm.close();
+}
+
+void TestDMM::refusedConnectFailsTheOpen()
+{
+    // A port nobody listens on: taken from the system and given back.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString name = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    server.close();
+    DMM dmm;
+    dmm.setName(name);
+    dmm.setFormat(ReadEvent::Voltcraft14);
+    dmm.setReconnect(true);
+    QSignalSpy errors(&dmm, &DMM::error);
+    QSignalSpy failed(&dmm, &DMM::openFailed);
+    QVERIFY(dmm.open());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(!dmm.isReconnecting()); // as for a device that is not there: nothing was lost
+    QVERIFY(!dmm.watchingForData());
+    QCOMPARE(errors.last().at(0).toString(), failed.first().at(0).toString());
+    QVERIFY2(failed.first().at(0).toString().contains(name), qPrintable(failed.first().at(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestDMM)
