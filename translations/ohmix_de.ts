@@ -4,6 +4,10 @@
 <context>
     <name>DMM</name>
     <message>
+        <source>The modem lines (DTR, RTS) of %1 could not be set; reading without them.</source>
+        <translation>Die Steuerleitungen (DTR, RTS) von %1 ließen sich nicht setzen; es wird ohne sie gelesen.</translation>
+    </message>
+    <message>
         <location filename="../core/meter/dmm.cpp" line="+204"/>
         <source>No such device %1.</source>
         <translation>Gerät %1 nicht vorhanden.</translation>
@@ -156,6 +160,10 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 </context>
 <context>
     <name>DmmPrefs</name>
+    <message>
+        <source>A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT or rfc2217://HOST:PORT</source>
+        <translation>Ein serielles Gerät, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT oder rfc2217://HOST:PORT</translation>
+    </message>
     <message>
         <location filename="../ui/preferences/dmmprefs.cpp" line="+57"/>
         <source>DMM description (*.ini)</source>
@@ -623,6 +631,44 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <location line="+2"/>
         <source>%1 could not be saved</source>
         <translation>%1 konnte nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>PortName</name>
+    <message>
+        <source>No port given.</source>
+        <translation>Kein Anschluss angegeben.</translation>
+    </message>
+    <message>
+        <source>Bad port name &quot;%1&quot;: blanks at its start or end.</source>
+        <translation>Ungültiger Anschlussname „%1“: Leerzeichen am Anfang oder Ende.</translation>
+    </message>
+    <message>
+        <source>Bad port name %1: unknown kind %2:// (known: socket://, rfc2217://).</source>
+        <translation>Ungültiger Anschlussname %1: unbekannte Art %2:// (bekannt: socket://, rfc2217://).</translation>
+    </message>
+    <message>
+        <source>a serial device (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT or rfc2217://HOST:PORT</source>
+        <translation>ein serielles Gerät (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT oder rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>Bad port name %1: a USB-HID cable is hid:VID:PID or hid:VID:PID:SERIAL, with the vendor and product IDs as four hex digits (hid:1a86:e008).</source>
+        <translation>Ungültiger Anschlussname %1: ein USB-HID-Kabel ist hid:VID:PID oder hid:VID:PID:SERIAL, Hersteller- und Produktkennung mit je vier Hex-Ziffern (hid:1a86:e008).</translation>
+    </message>
+    <message>
+        <source>Bad port name %1: the serial number after the last colon is empty.</source>
+        <translation>Ungültiger Anschlussname %1: die Seriennummer nach dem letzten Doppelpunkt ist leer.</translation>
+    </message>
+    <message>
+        <source>Bad port name %1: a network port is HOST:PORT after the scheme, PORT from 1 to 65535 (socket://192.168.1.20:4001, rfc2217://[::1]:4001).</source>
+        <translation>Ungültiger Anschlussname %1: ein Netzwerkanschluss ist HOST:PORT nach dem Schema, PORT von 1 bis 65535 (socket://192.168.1.20:4001, rfc2217://[::1]:4001).</translation>
+    </message>
+</context>
+<context>
+    <name>transports</name>
+    <message>
+        <source>Ports like %1 are not available in this build.</source>
+        <translation>Anschlüsse wie %1 gibt es in diesem Build nicht.</translation>
     </message>
 </context>
 <context>

@@ -82,9 +82,10 @@ public:
     // already (they wait in the kernel or the cable), so a fast source costs no wake-up per
     // byte; readyRead() may come again once released.
     virtual void setHeld(bool held) = 0;
-    // Takes what the system holds for the transport right now, without blocking, even while
-    // held (before a poll request, so that the answer is framed after everything before it).
-    // Returns whether bytes came; readyRead() is not emitted for them.
+    // Takes what the system holds for the transport right now into what read() returns,
+    // without blocking (the reader calls it unheld, before a poll request, so that the answer
+    // is framed after everything before it). Returns whether bytes came; readyRead() is not
+    // emitted for them.
     virtual bool takeWaiting() = 0;
 
 signals:

@@ -94,7 +94,7 @@ void collectBoxes(MainWid *c, QStringList *boxes)
     });
 }
 
-enum class OpenFailure { MissingAtConnect, MissingAtApply, ConfigurationAtApply };
+enum class OpenFailure { MissingAtConnect, MissingAtApply };
 
 } // namespace
 
@@ -409,8 +409,6 @@ private slots:
         QTest::newRow("no such device at Connect") << OpenFailure::MissingAtConnect << "No such device %1.";
         QTest::newRow("no such device when Apply reopens while recording")
             << OpenFailure::MissingAtApply << "No such device %1.";
-        QTest::newRow("port not configurable when Apply reopens while recording")
-            << OpenFailure::ConfigurationAtApply << "Error configuring serial port %1.";
     }
 
     // A port that does not open connects nothing: Connect unchecked, Start disabled, the
@@ -438,14 +436,10 @@ private slots:
             QVERIFY(!win.display()->value(0).isEmpty());
             DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
             QVERIFY(page);
-            if (failure == OpenFailure::MissingAtApply) {
-                device = link(QStringLiteral("gone"));
-                page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(device);
-            } else {
-                // Without external setup the port is configured, and a pseudo-terminal
-                // refuses its modem lines.
-                page->findChild<QCheckBox *>(QStringLiteral("ui_externalSetup"))->setChecked(false);
-            }
+            // (A pseudo-terminal's modem lines that cannot be set no longer fail the open: the
+            // meter device's tests show it reading without them.)
+            device = link(QStringLiteral("gone"));
+            page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(device);
             c->configDlg()->on_ui_buttonBox_accepted();
             samples = c->recorder()->count();
         }
