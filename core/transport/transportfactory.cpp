@@ -63,4 +63,12 @@ QList<PortEntry> listPorts()
     return entries;
 }
 
+QStringList listPortNames()
+{
+    QStringList names;
+    for (const PortEntry &entry : listPorts())
+        names.append(entry.name);
+    return names;
+}
+
 } // namespace transports

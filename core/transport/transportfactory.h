@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class Transport;
@@ -23,5 +24,7 @@ struct PortEntry {
 };
 // The serial ports of the system, then the USB-HID cables known by their IDs.
 QList<PortEntry> listPorts();
+// The names of listPorts(), in its order: what detection scans when no port is given.
+QStringList listPortNames();
 
 } // namespace transports

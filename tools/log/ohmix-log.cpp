@@ -15,7 +15,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSerialPortInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -168,33 +167,33 @@ int parseArguments(const QCoreApplication &app, Options *o)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral(
-            "Logs the readings of a digital multimeter on standard output, one record a line, with the\n"
-            "columns time, id, value, unit, mode, bar, display, display_unit and flags:\n"
-            "  time          ISO 8601 local time with milliseconds and UTC offset (with --utc: UTC, Z)\n"
-            "  id            index of the value within one measurement (0 is the main value)\n"
-            "  value         the number in unit; empty for an overload or a logic level; as shown\n"
-            "                in a unit text Ohmix does not know\n"
-            "  unit          the base unit, empty when the meter shows none or one Ohmix does\n"
-            "                not know (display_unit has it):\n"
-            "                %1\n"
-            "  mode          the measuring mode (DC, AC, OH, ...) or empty\n"
-            "  bar           1 when the bar graph applies, else 0\n"
-            "  display       the meter's display text\n"
-            "  display_unit  the unit as the meter shows it, prefix included (kOhm for 4700 Ohm)\n"
-            "  flags         comma-separated, in this order: overload or logic, then hold, rel\n"
-            "                (relative), min, max (the meter's own), lowbat, acdc (AC+DC), auto\n"
-            "                (automatic range); empty when none; gap alone for the record of a\n"
-            "                lost connection (with --reconnect), which has no value\n"
-            "TSV and CSV write control characters in texts as \\t, \\n, \\r or \\xHH and a backslash\n"
-            "as \\\\; JSON Lines escapes them per JSON.\n"
-            "Status texts and errors go to standard error.\n"
-            "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost\n"
-            "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.\n"
-            "With --detect it listens on --port (or on every serial port) at each line setting of the\n"
-            "model table and prints the options of the meter it found, e.g. \"--protocol VC820 --baud 2400\n"
-            "--bits 8 --parity none --stop-bits 1\"; exit codes then: 0 found, 2 port cannot be opened,\n"
-            "3 no meter found (standard error says what to check).")
+        QStringLiteral("Logs the readings of a digital multimeter on standard output, one record a line, with the\n"
+                       "columns time, id, value, unit, mode, bar, display, display_unit and flags:\n"
+                       "  time          ISO 8601 local time with milliseconds and UTC offset (with --utc: UTC, Z)\n"
+                       "  id            index of the value within one measurement (0 is the main value)\n"
+                       "  value         the number in unit; empty for an overload or a logic level; as shown\n"
+                       "                in a unit text Ohmix does not know\n"
+                       "  unit          the base unit, empty when the meter shows none or one Ohmix does\n"
+                       "                not know (display_unit has it):\n"
+                       "                %1\n"
+                       "  mode          the measuring mode (DC, AC, OH, ...) or empty\n"
+                       "  bar           1 when the bar graph applies, else 0\n"
+                       "  display       the meter's display text\n"
+                       "  display_unit  the unit as the meter shows it, prefix included (kOhm for 4700 Ohm)\n"
+                       "  flags         comma-separated, in this order: overload or logic, then hold, rel\n"
+                       "                (relative), min, max (the meter's own), lowbat, acdc (AC+DC), auto\n"
+                       "                (automatic range); empty when none; gap alone for the record of a\n"
+                       "                lost connection (with --reconnect), which has no value\n"
+                       "TSV and CSV write control characters in texts as \\t, \\n, \\r or \\xHH and a backslash\n"
+                       "as \\\\; JSON Lines escapes them per JSON.\n"
+                       "Status texts and errors go to standard error.\n"
+                       "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost\n"
+                       "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.\n"
+                       "With --detect it listens on --port (or on every serial port and USB-HID cable, a cable only\n"
+                       "at the rates its chip runs) at each line setting of the model table and prints the options\n"
+                       "of the meter it found, e.g. \"--protocol VC820 --baud 2400 --bits 8 --parity none\n"
+                       "--stop-bits 1\"; exit codes then: 0 found, 2 port cannot be opened,\n"
+                       "3 no meter found (standard error says what to check).")
             .arg(unitSymbols()));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -212,7 +211,8 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("model"), QStringLiteral("Take port and protocol settings from this meter model."),
          QStringLiteral("NAME")},
         {QStringLiteral("list-models"), QStringLiteral("Print the meter model table and exit.")},
-        {QStringLiteral("detect"), QStringLiteral("Find out which meter talks on --port (or on any serial port).")},
+        {QStringLiteral("detect"),
+         QStringLiteral("Find out which meter talks on --port (or on any serial port or USB-HID cable).")},
         {QStringLiteral("baud"), QStringLiteral("Baud rate (default 600)."), QStringLiteral("N")},
         {QStringLiteral("bits"), QStringLiteral("Data bits 5..8 (default 7)."), QStringLiteral("N")},
         {QStringLiteral("parity"), QStringLiteral("Parity: none, even or odd (default none)."),
@@ -439,18 +439,11 @@ int openInput(const QString &name, QString *error)
     return -1;
 }
 
-// Listens on the port (or every serial port) until a meter is found; its options go to standard
-// output, progress and the answer to standard error.
+// Listens on the port (or every serial port and USB-HID cable) until a meter is found; its
+// options go to standard output, progress and the answer to standard error.
 int detect(const Options &o)
 {
-    QStringList ports;
-    if (!o.port.isEmpty()) {
-        ports << o.port;
-    } else {
-        const QList<QSerialPortInfo> present = QSerialPortInfo::availablePorts();
-        for (const QSerialPortInfo &info : present)
-            ports << info.systemLocation();
-    }
+    const QStringList ports = o.port.isEmpty() ? transports::listPortNames() : QStringList{o.port};
     MeterDetector detector;
     detector.setPorts(ports);
     QObject::connect(&detector, &MeterDetector::progress, &detector, [](int step, int steps, const QString &text) {

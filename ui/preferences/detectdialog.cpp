@@ -2,6 +2,7 @@
 #include "ui/preferences/detectdialog.h"
 
 #include "core/meter/metermodels.h"
+#include "core/transport/transportfactory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,9 @@ DetectDialog::DetectDialog(const QString &port, QWidget *parent)
 {
     setWindowTitle(tr("Detect meter"));
     m_text->setWordWrap(true);
-    m_text->setText(tr("Listening on %1 ...").arg(port));
+    // No port typed: every serial port and USB-HID cable in turn, as ohmix-log --detect does.
+    const QStringList ports = port.trimmed().isEmpty() ? transports::listPortNames() : QStringList{port};
+    m_text->setText(tr("Listening on %1 ...").arg(ports.join(QStringLiteral(", "))));
     m_choices->hide();
     // Room for the answer's sentences and a handful of models without scrolling sideways: the
     // dialog is laid out before either is known.
@@ -43,7 +46,7 @@ DetectDialog::DetectDialog(const QString &port, QWidget *parent)
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &DetectDialog::reject);
     connect(m_choices, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    m_detector->setPorts({port});
+    m_detector->setPorts(ports);
     connect(m_detector, &MeterDetector::progress, this, &DetectDialog::progressed);
     connect(m_detector, &MeterDetector::finished, this, &DetectDialog::finished);
 }

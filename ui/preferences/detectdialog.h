@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The meter page's Detect dialog: runs MeterDetector on one port with a progress bar and a
-// Cancel button, then shows what it found (the table's models that fit, or the found settings
-// by hand) or what to check. Picking one and OK fills the meter page through fillPage; nothing
-// is stored before the preferences dialog's OK.
+// The meter page's Detect dialog: runs MeterDetector on one port (on every serial port and USB-HID
+// cable when none is given) with a progress bar and a Cancel button, then shows what it found
+// (the table's models that fit, or the found settings by hand) or what to check. Picking one and
+// OK fills the meter page through fillPage; nothing is stored before the preferences dialog's OK.
 
 #include "core/meter/detector.h"
 
