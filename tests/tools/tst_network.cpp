@@ -5,10 +5,10 @@
 // the pseudo-terminal; a ser2net that stops and starts again is a gap and a reconnect.
 // Skipped where ser2net is not installed.
 
+#include "tests/support/ser2net.h"
+
 #include <QtTest>
 
-#include <QStandardPaths>
-#include <QTcpServer>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -33,13 +33,6 @@ const QStringList logLine{QStringLiteral("--protocol"), QStringLiteral("VC820"),
                           QStringLiteral("--parity"),   QStringLiteral("none"),   QStringLiteral("--stop-bits"),
                           QStringLiteral("1")};
 
-// A TCP port nobody listens on now: the kernel's choice for port 0, let go again.
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
 speed_t speedOf(const QString &device)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -57,22 +50,6 @@ QStringList recordsWithoutTime(const QByteArray &out)
     for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         records << line.section(QLatin1Char('\t'), 1);
     return records;
-}
-
-// Whether a socket listens on 127.0.0.1:port (Linux's /proc/net/tcp: address and port in
-// hex, state 0A is LISTEN).
-bool listening(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-            return true;
-    }
-    return false;
 }
 
 // ohmix-sim on a pseudo-terminal; device() is the path of the terminal it serves.
@@ -100,82 +77,6 @@ public:
 private:
     QProcess m_process;
     QString m_device;
-};
-
-// ser2net in the foreground with a configuration of its own: a raw port and a telnet Com
-// Port Control port in front of the same device, each at its own line setting.
-class Ser2net
-{
-public:
-    Ser2net(const QString &dir, const QString &device, const QString &rawLine, const QString &telnetLine)
-        : m_config(dir + QStringLiteral("/ser2net.yaml"))
-        , m_pidFile(dir + QStringLiteral("/ser2net.pid"))
-        , m_rawPort(freePort())
-        , m_telnetPort(freePort())
-    {
-        QFile f(m_config);
-        if (!f.open(QIODevice::WriteOnly) || m_rawPort == 0 || m_telnetPort == 0 || m_rawPort == m_telnetPort)
-            return;
-        // "local": the pseudo-terminal has no modem lines to watch; "kickolduser": a new
-        // client takes over from one ser2net has not yet seen go.
-        const QString connection = QStringLiteral("connection: &%1\n"
-                                                  "  accepter: %2tcp,127.0.0.1,%3\n"
-                                                  "  connector: serialdev,%4,%5,local\n"
-                                                  "  options:\n"
-                                                  "    kickolduser: true\n");
-        f.write(QStringLiteral("%YAML 1.1\n---\n").toUtf8());
-        f.write(connection.arg(QStringLiteral("raw"), QString(), QString::number(m_rawPort), device, rawLine).toUtf8());
-        f.write(connection
-                    .arg(QStringLiteral("telnet"), QStringLiteral("telnet(rfc2217),"), QString::number(m_telnetPort),
-                         device, telnetLine)
-                    .toUtf8());
-        m_valid = true;
-    }
-    ~Ser2net() { stop(); }
-
-    // Starts ser2net; true once both its ports listen.
-    bool start()
-    {
-        if (!m_valid)
-            return false;
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process->start(ser2netPath, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), m_config,
-                                       QStringLiteral("-P"), m_pidFile});
-        if (!m_process->waitForStarted(WaitMs))
-            return false;
-        // Read from the kernel's socket table, not by connecting: a connect would make ser2net
-        // open the terminal, and a client right after it might find it still in use.
-        QElapsedTimer since;
-        since.start();
-        while (since.elapsed() < WaitMs && m_process->state() == QProcess::Running) {
-            if (listening(m_rawPort) && listening(m_telnetPort))
-                return true;
-            m_process->waitForFinished(10); // ser2net ending is an answer too
-        }
-        return false;
-    }
-    // Stops it by its process ID (SIGTERM), as its service would be.
-    void stop()
-    {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(WaitMs))
-            m_process->kill();
-        m_process->waitForFinished(WaitMs);
-        m_process.reset();
-    }
-    QString rawUrl() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_rawPort); }
-    QString telnetUrl() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(m_telnetPort); }
-
-private:
-    QString m_config;
-    QString m_pidFile;
-    quint16 m_rawPort;
-    quint16 m_telnetPort;
-    bool m_valid = false;
-    std::unique_ptr<QProcess> m_process;
 };
 
 struct Run {
@@ -216,10 +117,7 @@ private slots:
 
 void TestNetwork::initTestCase()
 {
-    ser2netPath = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (ser2netPath.isEmpty())
-        ser2netPath = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
-                                                     {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    ser2netPath = findSer2net();
     if (ser2netPath.isEmpty())
         QSKIP("ser2net is not installed (scripts/deps.sh installs it)");
 }
@@ -245,7 +143,8 @@ void TestNetwork::sameRecordsAsThePty()
     QCOMPARE(recordsWithoutTime(direct.out).size(), Records);
 
     // Both ports at the meter's line: the raw one passes the far end's setting on.
-    Ser2net ser2net(dir.path(), sim.device(), QStringLiteral("2400n81"), QStringLiteral("2400n81"));
+    Ser2net ser2net(ser2netPath, dir.path(), sim.device(), QStringLiteral("2400n81"), QStringLiteral("2400n81"),
+                    WaitMs);
     QVERIFY(ser2net.start());
     const Run net = logRecords(telnet ? ser2net.telnetUrl() : ser2net.rawUrl(), Records);
     QVERIFY2(net.exitCode == 0, net.err.constData());
@@ -260,7 +159,8 @@ void TestNetwork::baudRateReachesThePty()
     QVERIFY(dir.isValid());
     Sim sim;
     QVERIFY(sim.start());
-    Ser2net ser2net(dir.path(), sim.device(), QStringLiteral("9600n81"), QStringLiteral("9600n81"));
+    Ser2net ser2net(ser2netPath, dir.path(), sim.device(), QStringLiteral("9600n81"), QStringLiteral("9600n81"),
+                    WaitMs);
     QVERIFY(ser2net.start());
     const Run net = logRecords(ser2net.telnetUrl(), 2);
     QVERIFY2(net.exitCode == 0, net.err.constData());
@@ -275,7 +175,8 @@ void TestNetwork::ser2netRestartedIsGapAndReconnect()
     QVERIFY(dir.isValid());
     Sim sim;
     QVERIFY(sim.start());
-    Ser2net ser2net(dir.path(), sim.device(), QStringLiteral("2400n81"), QStringLiteral("2400n81"));
+    Ser2net ser2net(ser2netPath, dir.path(), sim.device(), QStringLiteral("2400n81"), QStringLiteral("2400n81"),
+                    WaitMs);
     QVERIFY(ser2net.start());
     const QString url = ser2net.telnetUrl();
     QProcess log;
