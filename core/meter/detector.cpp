@@ -357,15 +357,7 @@ void MeterDetector::readPort()
 {
     if (!m_port)
         return;
-    const QByteArray bytes = m_port->readAll();
-    if (bytes.isEmpty())
-        return;
-    m_bytes += bytes.size();
-    if (m_polling)
-        m_bytesPolling += bytes.size();
-    m_anyBytes = true;
-    for (ReaderThread *reader : m_readers)
-        reader->feed(bytes);
+    take(m_port->readAll());
 }
 
 void MeterDetector::readCable()
@@ -377,6 +369,11 @@ void MeterDetector::readCable()
     Transport::ReceiveTime at;
     for (qint64 n; (n = m_cable->read(buffer, sizeof buffer, &at)) > 0;)
         bytes.append(buffer, static_cast<int>(n));
+    take(bytes);
+}
+
+void MeterDetector::take(const QByteArray &bytes)
+{
     if (bytes.isEmpty())
         return;
     m_bytes += bytes.size();

@@ -132,6 +132,8 @@ private:
     bool configureCable(const detection::LineSetting &s);
     void readPort();
     void readCable();
+    // Counts the bytes read from the port or cable and feeds them to every protocol's reader.
+    void take(const QByteArray &bytes);
     void frame(const QByteArray &frame, int id, ReadEvent::DataFormat format);
     void tick();
     void sendRequest();

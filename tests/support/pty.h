@@ -5,12 +5,14 @@
 // port, the test plays the meter on the master side.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 class Pty
@@ -86,3 +88,15 @@ private:
     int m_master = -1;
     QString m_slave;
 };
+
+// The output baud rate a terminal device is set to now (what the far end of a pseudo-terminal
+// reads as the line's speed), or speed_t(-1) when it cannot be read.
+inline speed_t ptySpeedOf(const QString &device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    struct termios t {};
+    const bool ok = fd >= 0 && ::tcgetattr(fd, &t) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? ::cfgetospeed(&t) : speed_t(-1);
+}

@@ -28,16 +28,6 @@ QString startSim(QProcess &sim, const QStringList &args)
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
 
-speed_t speedOf(const QString &device)
-{
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    struct termios t {};
-    const bool ok = fd >= 0 && ::tcgetattr(fd, &t) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok ? ::cfgetospeed(&t) : speed_t(-1);
-}
-
 struct Run {
     int exitCode = -1;
     QString out;
@@ -86,7 +76,7 @@ void TstDetect::findsEveryProtocol()
     const QString device = startSim(sim, {QStringLiteral("--protocol"), QString::number(format),
                                           QStringLiteral("--strict-line"), QStringLiteral("--link"), link});
     QVERIFY(!device.isEmpty());
-    const speed_t before = speedOf(device);
+    const speed_t before = ptySpeedOf(device);
 
     QElapsedTimer clock;
     clock.start();
@@ -107,7 +97,7 @@ void TstDetect::findsEveryProtocol()
     QVERIFY2(r.err.contains(QLatin1String(metermodels::at(detection::fittingModels(expected.protocol, expected.line).first()).name)),
              qPrintable(r.err));
     // The port's settings are back as they were.
-    QCOMPARE(speedOf(device), before);
+    QCOMPARE(ptySpeedOf(device), before);
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
 }

@@ -5,6 +5,7 @@
 // the pseudo-terminal; a ser2net that stops and starts again is a gap and a reconnect.
 // Skipped where ser2net is not installed.
 
+#include "tests/support/pty.h"
 #include "tests/support/ser2net.h"
 
 #include <QtTest>
@@ -32,16 +33,6 @@ const QStringList logLine{QStringLiteral("--protocol"), QStringLiteral("VC820"),
                           QStringLiteral("2400"),       QStringLiteral("--bits"), QStringLiteral("8"),
                           QStringLiteral("--parity"),   QStringLiteral("none"),   QStringLiteral("--stop-bits"),
                           QStringLiteral("1")};
-
-speed_t speedOf(const QString &device)
-{
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    struct termios t {};
-    const bool ok = fd >= 0 && ::tcgetattr(fd, &t) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok ? ::cfgetospeed(&t) : speed_t(-1);
-}
 
 // The records of ohmix-log's output without their time column.
 QStringList recordsWithoutTime(const QByteArray &out)
@@ -166,7 +157,7 @@ void TestNetwork::baudRateReachesThePty()
     QVERIFY2(net.exitCode == 0, net.err.constData());
     QCOMPARE(recordsWithoutTime(net.out).size(), 2);
     QCOMPARE(recordsWithoutTime(net.out).at(0).section(QLatin1Char('\t'), 0, 2), QStringLiteral("0\t4700\tOhm"));
-    QCOMPARE(speedOf(sim.device()), speed_t(B2400));
+    QCOMPARE(ptySpeedOf(sim.device()), speed_t(B2400));
 }
 
 void TestNetwork::ser2netRestartedIsGapAndReconnect()
