@@ -79,10 +79,10 @@ int parseArguments(const QCoreApplication &app, Options *o)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Simulates a digital multimeter of one of the eleven protocols.\n"
+        "Simulates a digital multimeter of any protocol that --protocol names.\n"
         "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
-        "first line of standard output and streams frames there (Metex14Polling answers each \"D\")\n"
-        "while the far end is open; what falls in between is lost, as on a serial line.\n"
+        "first line of standard output and streams frames there (a polled protocol answers each of\n"
+        "its requests) while the far end is open; what falls in between is lost, as on a serial line.\n"
         "The meter's line is the one most model table rows of its protocol use. With --strict-line a\n"
         "reader at another baud rate gets what a UART at its rate reads from that line.\n"
         "Modes: dc-volts, ac-volts, ohms, capacitance, frequency, current, diode, temperature,\n"
