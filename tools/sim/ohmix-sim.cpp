@@ -78,18 +78,18 @@ constexpr int FarEndWatchMs = 20;
 int parseArguments(const QCoreApplication &app, Options *o)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulates a digital multimeter of any protocol that --protocol names.\n"
-        "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
-        "first line of standard output and streams frames there (a polled protocol answers each of\n"
-        "its requests) while the far end is open; what falls in between is lost, as on a serial line.\n"
-        "The meter's line is the one most model table rows of its protocol use. With --strict-line a\n"
-        "reader at another baud rate gets what a UART at its rate reads from that line.\n"
-        "Modes: dc-volts, ac-volts, ohms, capacitance, frequency, current, diode, temperature,\n"
-        "duty-cycle (as far as the protocol has them). Values are in V, Ohm, F, Hz, A, C and %.\n"
-        "Waves: const (the value), ramp (rises across all ranges, alternately negative, then an\n"
-        "overload), sine (amplitude the value), steps (the middle of each range, then an overload).\n"
-        "Exit codes: 0 success, 1 bad arguments, 2 output or pseudo-terminal error."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulates a digital multimeter of any protocol that --protocol names.\n"
+                       "Without --output it opens a pseudo-terminal, prints the device path of its far end as the\n"
+                       "first line of standard output and streams frames there (a polled protocol answers each of\n"
+                       "its requests) while the far end is open; what falls in between is lost, as on a serial line.\n"
+                       "The meter's line is the one most model table rows of its protocol use. With --strict-line a\n"
+                       "reader at another baud rate gets what a UART at its rate reads from that line.\n"
+                       "Modes: dc-volts, ac-volts, ohms, capacitance, frequency, current, diode, temperature,\n"
+                       "duty-cycle (as far as the protocol has them). Values are in V, Ohm, F, Hz, A, C and %.\n"
+                       "Waves: const (the value), ramp (rises across all ranges, alternately negative, then an\n"
+                       "overload), sine (amplitude the value), steps (the middle of each range, then an overload).\n"
+                       "Exit codes: 0 success, 1 bad arguments, 2 output or pseudo-terminal error."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
