@@ -6,7 +6,7 @@
 //                           made it for every record (with TZ unset, glibc looks at
 //                           /etc/localtime again on each call).
 
-#include "tools/recordformat/recordformat.h"
+#include "core/records/recordformat.h"
 
 #include <QDateTime>
 

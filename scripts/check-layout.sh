@@ -24,21 +24,23 @@ fi
 
 # folder                rank  may include from (besides its own folder)
 layers='
-core/transport          0     core
-core/meter              1     core
-core/meter/protocols    1     core
-core/recording          2     core
-core/settings           3     core
-ui/resources            4     core ui
-ui/display              5     core ui
-ui/plot                 5     core ui
-ui/preferences          5     core ui
-ui/recording            6     core ui
-app                     7     core ui app
-app/main                8     core ui app
-tools/recordformat      4     core
-tools/log               5     core tools/recordformat
-tools/sim               5     core tools/recordformat
+core/mqtt               0     core
+core/transport          1     core
+core/meter              2     core
+core/meter/protocols    2     core
+core/records            3     core
+core/recording          3     core
+core/remote             4     core
+core/settings           4     core
+ui/resources            5     core ui
+ui/display              6     core ui
+ui/plot                 6     core ui
+ui/preferences          6     core ui
+ui/recording            7     core ui
+app                     8     core ui app
+app/main                9     core ui app
+tools/log               6     core
+tools/sim               6     core
 '
 # Folders of one rank that feed one library and so may include each other.
 peers='

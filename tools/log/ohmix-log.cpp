@@ -10,7 +10,7 @@
 #include "core/meter/readevent.h"
 #include "core/transport/portname.h"
 #include "core/transport/transportfactory.h"
-#include "tools/recordformat/recordformat.h"
+#include "core/records/recordformat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

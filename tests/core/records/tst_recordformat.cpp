@@ -2,7 +2,7 @@
 // ohmix-log's record formats on their own: one reading in TSV, CSV and JSON Lines, and the
 // time stamps in UTC and in local zones with their offsets.
 
-#include "tools/recordformat/recordformat.h"
+#include "core/records/recordformat.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -21,12 +21,19 @@
 
 namespace recordformat {
 
-enum class Format { Tsv, Csv, JsonLines };
+enum class Format { Tsv, Csv, JsonLines, Influx };
 
-// "tsv", "csv" or "jsonl"; false for anything else.
+// "tsv", "csv", "jsonl" or "influx"; false for anything else.
 bool formatFromName(const QString &name, Format *format);
 // The names formatFromName() takes, in the order above.
 QStringList formatNames();
+
+// How a record's time is written: ISO 8601 with milliseconds and offset, or since the epoch
+// (UTC) in seconds with three decimals, in milliseconds, in nanoseconds.
+enum class TimeFormat { Iso, Epoch, EpochMs, EpochNs };
+// "iso", "epoch", "epoch-ms" or "epoch-ns"; false for anything else.
+bool timeFormatFromName(const QString &name, TimeFormat *format);
+QStringList timeFormatNames();
 
 // Time stamps of wall-clock milliseconds since the epoch: "2026-12-20T11:49:51.716+01:00" in
 // the local time zone, "2026-12-20T10:49:51.716Z" in UTC. The time zone is looked up once,
@@ -70,6 +77,19 @@ public:
     void append(std::string &out, const Reading &reading);
     // The record of an outage that began at wallMs: id 0, an empty value, the flag "gap".
     void appendGap(std::string &out, std::int64_t wallMs);
+
+    // The meter's name, for the records that carry one: the InfluxDB tag "meter" and the
+    // "meter" field of the published records. Empty unless set.
+    void setMeter(const QString &meter);
+    void setTimeFormat(TimeFormat format);
+
+    // The records published to a broker, in any format of the formatter: one JSON object
+    // without a line feed, the fields of a JSON Lines record, then "meter" (when set) and
+    // "seq", the record's sequence number. A drop marker says how many records the outbox had
+    // to drop: {"time":...,"dropped":N,"meter":...,"seq":S}.
+    void appendPayload(std::string &out, const Reading &reading, std::uint64_t sequence);
+    void appendGapPayload(std::string &out, std::int64_t wallMs, std::uint64_t sequence);
+    void appendDroppedPayload(std::string &out, std::int64_t wallMs, std::uint64_t dropped, std::uint64_t sequence);
 
 private:
     // Each writes at p, into room the caller made for the longest form, and returns the end.

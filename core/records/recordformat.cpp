@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/recordformat/recordformat.h"
+#include "core/records/recordformat.h"
 
 #include <QDateTime>
 
