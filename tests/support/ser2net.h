@@ -5,15 +5,15 @@
 // test's, a raw TCP port and a telnet Com Port Control port in front of one device, each at a
 // line setting of its own, started in the foreground and stopped by its process ID.
 
+#include "tests/support/tcpport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -25,29 +25,6 @@ inline QString findSer2net()
         return onPath;
     return QStandardPaths::findExecutable(QStringLiteral("ser2net"),
                                           {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-}
-
-// A TCP port nobody listens on now: the kernel's choice for port 0, let go again.
-inline quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
-// Whether a socket listens on 127.0.0.1:port (Linux's /proc/net/tcp: address and port in
-// hex, state 0A is LISTEN).
-inline bool listeningOnLocalHost(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-            return true;
-    }
-    return false;
 }
 
 class Ser2net
