@@ -493,8 +493,10 @@ struct Outbox::Store {
         if (cache.empty())
             cacheEnd = head;
         while (!segments.empty() && segments.front().firstOrdinal + segments.front().count <= headOrdinal) {
-            if (segments.size() == 1)
-                closeFile(writeFd);
+            // The segment appended to stays, so that an outbox kept empty does not make and
+            // delete a file for every record.
+            if (segments.size() == 1 && !segments.front().sealed && writeFd >= 0)
+                break;
             reader.forget(segments.front().path);
             retired.push_back(segments.front().path);
             segments.pop_front();
