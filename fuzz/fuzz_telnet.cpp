@@ -80,6 +80,12 @@ void checkPortName(const QString &typed)
         check(!name.host.isEmpty(), "a network port name without a host");
         check(name.port >= 1, "a network port name without a port");
         break;
+    case PortName::Kind::Mqtt:
+        check(MqttUrl::looksLike(typed), "a remote meter's port name of another scheme");
+        check(!name.host.isEmpty() && name.host == name.broker.host, "a remote meter's port name without its host");
+        check(name.port >= 1 && name.port == name.broker.port, "a remote meter's port name without its port");
+        check(!name.broker.prefix.isEmpty(), "a remote meter's port name without a topic prefix");
+        break;
     }
 }
 

@@ -82,6 +82,12 @@ bool PortName::parse(const QString &text, PortName *name, QString *error)
     } else if (hidraw.match(text).hasMatch()) {
         parsed.kind = Kind::Hid;
         parsed.path = text;
+    } else if (MqttUrl::looksLike(text)) {
+        if (!MqttUrl::parse(text, &parsed.broker, error))
+            return false;
+        parsed.kind = Kind::Mqtt;
+        parsed.host = parsed.broker.host;
+        parsed.port = parsed.broker.port;
     } else if (scheme >= 0) {
         const QString kind = text.left(scheme);
         if (kind == QLatin1String("socket"))
@@ -89,7 +95,8 @@ bool PortName::parse(const QString &text, PortName *name, QString *error)
         else if (kind == QLatin1String("rfc2217"))
             parsed.kind = Kind::Rfc2217;
         else {
-            *error = tr("Bad port name %1: unknown kind %2:// (known: socket://, rfc2217://).").arg(text, kind);
+            *error = tr("Bad port name %1: unknown kind %2:// (known: socket://, rfc2217://, mqtt://, mqtts://).")
+                         .arg(text, kind);
             return false;
         }
         if (!parseHostPort(text, text.mid(scheme + 3), &parsed, error))
@@ -101,8 +108,25 @@ bool PortName::parse(const QString &text, PortName *name, QString *error)
     return true;
 }
 
+QString PortName::shownText(const QString &text)
+{
+    if (!MqttUrl::looksLike(text))
+        return text;
+    // The user part ends at the last "@" before the path; its password follows its first ":".
+    const int authority = text.indexOf(QStringLiteral("://")) + 3;
+    const int path = text.indexOf(QLatin1Char('/'), authority);
+    const int at = text.lastIndexOf(QLatin1Char('@'), path < 0 ? -1 : path);
+    if (at < authority)
+        return text;
+    const int colon = text.indexOf(QLatin1Char(':'), authority);
+    if (colon < 0 || colon > at)
+        return text;
+    return text.left(colon) + text.mid(at);
+}
+
 QString PortName::formsHelp()
 {
     return tr("a serial device (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, "
-              "socket://HOST:PORT or rfc2217://HOST:PORT");
+              "socket://HOST:PORT, rfc2217://HOST:PORT, or a meter published through an MQTT broker: "
+              "mqtt://[USER[:PASSWORD]@]HOST[:PORT]/PREFIX or mqtts://...");
 }

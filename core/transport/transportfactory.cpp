@@ -14,6 +14,14 @@ namespace transports {
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("transports", text); }
 
+// A remote meter's readings come decoded, through a feed the meter device opens itself.
+Transport *remoteMeter(const PortName &name, QString *error)
+{
+    *error = tr("%1 is a remote meter, not a port: its readings come through a broker, not as bytes.")
+                 .arg(name.broker.displayText());
+    return nullptr;
+}
+
 Transport *notAvailable(const PortName &name, QString *error)
 {
     *error = tr("Ports like %1 are not available in this build.").arg(name.text);
@@ -42,6 +50,8 @@ Transport *create(const PortName &name, QObject *parent, QString *error)
         return new TcpTransport(TcpTransport::Kind::Raw, name.host, name.port, name.text, parent);
     case PortName::Kind::Rfc2217:
         return new TcpTransport(TcpTransport::Kind::Rfc2217, name.host, name.port, name.text, parent);
+    case PortName::Kind::Mqtt:
+        return remoteMeter(name, error);
     }
     return notAvailable(name, error);
 }

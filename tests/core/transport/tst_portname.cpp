@@ -24,6 +24,10 @@ private slots:
     void badForms();
     void factoryMakesEveryKind_data();
     void factoryMakesEveryKind();
+    void shownWithoutPassword_data();
+    void shownWithoutPassword();
+    void remoteMeterCarriesBroker_data();
+    void remoteMeterCarriesBroker();
 };
 
 void TestPortName::goodForms_data()
@@ -62,6 +66,12 @@ void TestPortName::goodForms_data()
                              << "localhost" << 65535;
     QTest::newRow("rfc2217 ipv6") << "rfc2217://[::1]:1" << K::Rfc2217 << "" << 0 << 0 << ""
                                   << "::1" << 1;
+    QTest::newRow("mqtt broker") << "mqtt://broker.lan/lab/bench1" << K::Mqtt << "" << 0 << 0 << ""
+                                 << "broker.lan" << 1883;
+    QTest::newRow("mqtts default port") << "mqtts://broker.lan/lab" << K::Mqtt << "" << 0 << 0 << ""
+                                        << "broker.lan" << 8883;
+    QTest::newRow("mqtt user ipv6 port") << "mqtt://lab:pw@[::1]:18830/a/b" << K::Mqtt << "" << 0 << 0 << ""
+                                         << "::1" << 18830;
 }
 
 void TestPortName::goodForms()
@@ -110,6 +120,13 @@ void TestPortName::badForms_data()
     QTest::newRow("socket with path") << "socket://lab:4001/x" << netForm;
     QTest::newRow("rfc2217 ipv6 without brackets") << "rfc2217://::1:4001" << netForm;
     QTest::newRow("rfc2217 port not a number") << "rfc2217://lab:telnet" << netForm;
+    // A remote meter's name is a broker address: refused for what is wrong with it as such.
+    QTest::newRow("mqtt without prefix") << "mqtt://broker.lan"
+                                         << "no topic prefix";
+    QTest::newRow("mqtts wildcard prefix") << "mqtts://broker.lan/lab/#"
+                                           << "wildcard";
+    QTest::newRow("mqtt port too big") << "mqtt://broker.lan:65536/lab"
+                                       << "the port must be a number from 1 to 65535";
 }
 
 void TestPortName::badForms()
@@ -153,6 +170,67 @@ void TestPortName::factoryMakesEveryKind()
     if (auto *tcp = qobject_cast<TcpTransport *>(transport.get()))
         QCOMPARE(tcp->kind(),
                  text.startsWith(QLatin1String("rfc2217")) ? TcpTransport::Kind::Rfc2217 : TcpTransport::Kind::Raw);
+}
+
+// A remote meter's name keeps the broker address and topic prefix the feed subscribes with; the
+// factory makes no transport for it and says why.
+void TestPortName::remoteMeterCarriesBroker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("shown"); // the address in the factory's refusal, no password
+    QTest::newRow("plain") << "mqtt://broker.lan/lab/bench1" << false << ""
+                           << "lab/bench1"
+                           << "mqtt://broker.lan:1883/lab/bench1";
+    QTest::newRow("tls with user and password") << "mqtts://lab:secret@broker.lan:8884/lab" << true << "lab"
+                                                << "lab"
+                                                << "mqtts://lab@broker.lan:8884/lab";
+}
+
+void TestPortName::shownWithoutPassword_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("password") << "mqtt://lab:secret@broker.lan/x"
+                              << "mqtt://lab@broker.lan/x";
+    QTest::newRow("password with @ and port") << "mqtts://lab:se@cr:et@[::1]:8884/a/b"
+                                              << "mqtts://lab@[::1]:8884/a/b";
+    QTest::newRow("user alone") << "mqtt://lab@broker.lan/x"
+                                << "mqtt://lab@broker.lan/x";
+    QTest::newRow("@ in the prefix") << "mqtt://broker.lan:1883/a:b@c"
+                                     << "mqtt://broker.lan:1883/a:b@c";
+    QTest::newRow("network port") << "socket://lab:4001"
+                                  << "socket://lab:4001";
+}
+
+void TestPortName::shownWithoutPassword()
+{
+    QFETCH(QString, text);
+    QTEST(PortName::shownText(text), "shown");
+}
+
+void TestPortName::remoteMeterCarriesBroker()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    PortName name;
+    QString error;
+    QVERIFY2(PortName::parse(text, &name, &error), qPrintable(error));
+    QCOMPARE(name.kind, PortName::Kind::Mqtt);
+    QTEST(name.broker.tls, "tls");
+    QTEST(name.broker.user, "user");
+    QTEST(name.broker.prefix, "prefix");
+    QCOMPARE(name.broker.host, name.host);
+    QCOMPARE(name.broker.port, name.port);
+
+    QString factoryError;
+    std::unique_ptr<Transport> transport(transports::create(text, nullptr, &factoryError));
+    QVERIFY(!transport);
+    QVERIFY2(factoryError.contains(QLatin1String("remote meter")), qPrintable(factoryError));
+    QVERIFY2(factoryError.contains(shown), qPrintable(factoryError));
+    QVERIFY2(!factoryError.contains(QLatin1String("secret")), qPrintable(factoryError));
 }
 
 QTEST_GUILESS_MAIN(TestPortName)
