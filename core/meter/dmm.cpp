@@ -4,6 +4,7 @@
 #include "core/meter/decoders.h"
 #include "core/meter/protocol.h"
 #include "core/meter/readerthread.h"
+#include "core/transport/portname.h"
 #include "core/transport/serialtransport.h"
 #include "core/transport/transportfactory.h"
 
@@ -127,6 +128,23 @@ Transport *DMM::transport(QString *failure)
 Transport::OpenResult DMM::openPort(const QString &path, QString *failure)
 {
     m_opening = false;
+    if (isRemote()) {
+        dropPort(); // the name was a port's before
+        ReadingFeed *remote = feed(failure);
+        if (!remote)
+            return Transport::OpenResult::Failed;
+        m_feedUp = false;
+        if (remote->isOpen())
+            remote->close();
+        const ReadingFeed::OpenResult result = remote->open();
+        if (result == ReadingFeed::OpenResult::Failed) {
+            *failure = remote->failureText();
+            return Transport::OpenResult::Failed;
+        }
+        m_opening = result == ReadingFeed::OpenResult::Pending;
+        return m_opening ? Transport::OpenResult::Pending : Transport::OpenResult::Opened;
+    }
+    dropFeed(); // the name was a remote meter's before
     Transport *port = transport(failure);
     if (!port)
         return Transport::OpenResult::Failed;
@@ -157,6 +175,17 @@ Transport::OpenResult DMM::openPort(const QString &path, QString *failure)
 
 void DMM::connectionUp(bool retried)
 {
+    if (m_feed) {
+        // No reader and no requests: the readings come decoded, as they come.
+        m_link.clear();
+        m_feedUp = true;
+        m_feedGapped = false;
+        m_sinceReading.invalidate(); // silence counts from the open until the first reading
+        m_watchdog->start(noDataTimeoutMs());
+        if (!retried)
+            emit opened();
+        return;
+    }
     if (!retried)
         m_link = findStableLink();
     if (!m_externalSetup && !m_modemLinesTold
@@ -229,6 +258,17 @@ void DMM::retrySLOT()
 {
     if (m_opening)
         return; // a connect under way answers first
+    if (isRemote()) {
+        // A broker has nothing like a device node to wait for: each retry connects again.
+        QString failure;
+        m_openRetried = true;
+        const Transport::OpenResult result = openPort(m_device, &failure);
+        if (result == Transport::OpenResult::Failed)
+            reportStatus(failure);
+        else if (result == Transport::OpenResult::Opened)
+            retrySucceeded();
+        return;
+    }
     const QString path = m_link.isEmpty() ? m_device : m_link;
     QString failure;
     Transport *port = transport(&failure);
@@ -258,7 +298,7 @@ void DMM::retrySucceeded()
     m_openRetried = false;
     m_retry->stop();
     const qint64 outageMs = m_lostSince.elapsed();
-    setMessage(tr("Reconnected %1 after %2 s").arg(m_device).arg(qRound(double(outageMs) / 1000.0)));
+    setMessage(tr("Reconnected %1 after %2 s").arg(shownName()).arg(qRound(double(outageMs) / 1000.0)));
     m_reconnectedShown = true;
     emit error(m_message);
     connectionUp(true);
@@ -278,12 +318,13 @@ void DMM::close()
     m_reader->setHandle(nullptr);
     m_opening = false;
     m_openRetried = false;
+    dropFeed();
     // With external setup the port stays open and remembered.
     if (m_transport && (!m_externalSetup || !m_transport->isOpen()))
         dropPort();
 }
 
-bool DMM::isOpen() const { return m_transport && m_transport->isOpen(); }
+bool DMM::isOpen() const { return (m_transport && m_transport->isOpen()) || (m_feed && m_feed->isOpen()); }
 
 QString DMM::insertPoint4(const QString &text, int n) { return decoders::insertPoint4(text, n); }
 
@@ -333,11 +374,11 @@ void DMM::decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df)
 
 void DMM::readingArrived()
 {
-    if (!m_timerId)
+    if (!m_timerId && !m_feedUp)
         return; // not connected: nothing to watch
     // A meter that had gone quiet is back.
     if (m_silent)
-        reportStatus(tr("Connected %1").arg(m_device));
+        reportStatus(tr("Connected %1").arg(shownName()));
     m_sinceReading.start();
     if (!m_watchdog->isActive())
         m_watchdog->start(noDataTimeoutMs());
@@ -352,7 +393,7 @@ void DMM::noDataSLOT()
             return;
         }
     }
-    reportStatus(tr("No data from %1").arg(m_device));
+    reportStatus(tr("No data from %1").arg(shownName()));
     m_silent = true;
     m_readings.publishGap(ReadingGap::Silent);
     emit noData();
@@ -427,6 +468,146 @@ void DMM::dropPort()
     port->close();
     // This may run inside one of the transport's own signals: delete it once that has returned.
     port->deleteLater();
+}
+
+// A remote meter's name of a bad form goes to the feed's maker too, which says what is wrong.
+bool DMM::isRemote() const { return MqttUrl::looksLike(m_device); }
+
+ReadingFeed *DMM::feed(QString *failure)
+{
+    if (m_feed && m_feedDevice != m_device)
+        dropFeed();
+    if (m_feed)
+        return m_feed;
+    if (!m_feedMaker) {
+        *failure = tr("Cannot open %1: remote meters are not available here").arg(PortName::shownText(m_device));
+        return nullptr;
+    }
+    ReadingFeed *made = m_feedMaker(m_device, this, failure);
+    if (!made)
+        return nullptr;
+    m_feed = made;
+    m_feedDevice = m_device;
+    // Each handler first makes sure the signal is the current feed's: a dropped feed may
+    // still be on its way out.
+    connect(made, &ReadingFeed::reading, this, [this, made](const Reading &r) {
+        if (made == m_feed)
+            feedReading(r);
+    });
+    connect(made, &ReadingFeed::gapped, this, [this, made] {
+        if (made == m_feed && m_feedUp)
+            feedGap();
+    });
+    connect(made, &ReadingFeed::offline, this, [this, made] {
+        if (made == m_feed)
+            feedOffline();
+    });
+    connect(made, &ReadingFeed::opened, this, [this, made] {
+        if (made == m_feed)
+            feedOpened();
+    });
+    connect(made, &ReadingFeed::failed, this, [this, made](const QString &reason) {
+        if (made == m_feed)
+            feedFailed(reason);
+    });
+    connect(made, &ReadingFeed::lost, this, [this, made] {
+        if (made == m_feed)
+            feedLost();
+    });
+    return m_feed;
+}
+
+void DMM::dropFeed()
+{
+    ReadingFeed *remote = m_feed;
+    m_feed = nullptr;
+    m_feedUp = false;
+    if (!remote)
+        return;
+    disconnect(remote, nullptr, this, nullptr);
+    remote->close();
+    // This may run inside one of the feed's own signals: delete it once that has returned.
+    remote->deleteLater();
+}
+
+void DMM::feedReading(const Reading &r)
+{
+    if (!m_feedUp)
+        return;
+    // Stamped by the feed with the publisher's time; no frame, so no frame texts.
+    m_feedGapped = false;
+    readingArrived();
+    m_readings.publish(r);
+    emit reading(r);
+    if (m_frameTexts.connected.isEmpty())
+        m_frameTexts.connected = tr("Connected %1").arg(shownName());
+    if (!m_reconnectedShown) // after an outage the status keeps saying how long it was
+        reportStatus(m_frameTexts.connected);
+}
+
+void DMM::feedGap()
+{
+    if (m_feedGapped)
+        return;
+    m_feedGapped = true;
+    m_readings.publishGap(ReadingGap::Reconnecting);
+}
+
+void DMM::feedOffline()
+{
+    if (!m_feedUp)
+        return;
+    // Said until readings come again; meanwhile the silence is no news.
+    m_watchdog->stop();
+    m_sinceReading.invalidate();
+    reportStatus(tr("The meter at %1 is offline").arg(shownName()));
+    feedGap();
+}
+
+void DMM::feedOpened()
+{
+    if (!m_opening)
+        return;
+    m_opening = false;
+    if (m_openRetried)
+        retrySucceeded();
+    else
+        connectionUp(false);
+}
+
+void DMM::feedFailed(const QString &reason)
+{
+    if (!m_opening)
+        return;
+    m_opening = false;
+    if (m_openRetried) {
+        reportStatus(reason); // not there yet: said once, and tried again
+        return;
+    }
+    setMessage(reason);
+    emit error(m_message);
+    emit openFailed(reason);
+}
+
+void DMM::feedLost()
+{
+    if (!m_feedUp)
+        return;
+    m_feedUp = false;
+    m_watchdog->stop();
+    // The feed is closed and kept: the retries open it again.
+    setMessage(tr("Connection to %1 lost.").arg(shownName()));
+    emit error(m_message);
+    if (m_reconnect) {
+        m_lostSince.start();
+        m_retry->start();
+        // One gap for the outage, even when the feed marked one already.
+        feedGap();
+    } else {
+        dropFeed();
+        m_readings.publishGap(ReadingGap::Ended);
+    }
+    emit connectionLost();
 }
 
 void DMM::dump(const QByteArray &frame, const char *lineEnd)

@@ -3,6 +3,7 @@
 
 #include "core/meter/reading.h"
 #include "core/meter/readevent.h"
+#include "core/meter/readingfeed.h"
 #include "core/meter/readingsink.h"
 #include "core/transport/transport.h"
 
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 class ReaderThread;
 
@@ -23,6 +25,10 @@ class ReaderThread;
 // line go out through `error`, each time the text changes. While connected, a watchdog
 // notices a meter that sends nothing any more. With reconnecting on, a lost device is opened
 // again by a timer until it is back or the connection is closed.
+// A remote meter (a port name "mqtt://...", "mqtts://...") has no transport: the device opens a
+// ReadingFeed for it, made by the maker installed with setFeedMaker(), and treats the feed like
+// a transport: its readings go to the sinks with the publisher's times, its loss is retried,
+// and a publisher gone offline shows in the status.
 class DMM : public QObject
 {
     Q_OBJECT
@@ -38,6 +44,9 @@ public:
     void setPortSettings(int dataBits, int stopBits, int parity, bool externalSetup, bool rts, bool cts,
                          bool dsr, bool dtr);
     void setConsoleLogging(bool on) { m_consoleLogging = on; }
+    // Makes the feed of a remote meter's port name (none unless installed: such a port then
+    // fails to open). Takes effect at the next open().
+    void setFeedMaker(ReadingFeedMaker maker) { m_feedMaker = std::move(maker); }
 
     // Where the console dump goes (standard output unless changed) and where protocol
     // diagnostics go (standard error unless changed).
@@ -125,6 +134,21 @@ private:
     void decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df);
     // A reading came: the watchdog starts again, and a meter that had gone quiet is back.
     void readingArrived();
+    // A feed's signals: as the transport's and the frames' for a local meter.
+    void feedReading(const Reading &r);
+    void feedOpened();
+    void feedFailed(const QString &reason);
+    void feedLost();
+    void feedOffline();
+    // The readings of the remote meter stop: the sinks hear it once until the next reading.
+    void feedGap();
+    // Whether the port name is a remote meter's, opened through a feed.
+    bool isRemote() const;
+    // The feed for m_device, made when there is none (null: *failure says why).
+    ReadingFeed *feed(QString *failure);
+    void dropFeed();
+    // The port's name for status texts: a feed's without its password.
+    QString shownName() const { return m_feed ? m_feed->displayName() : m_device; }
     // Opens the transport, a serial device on path (the device or its stable link); on
     // failure *failure says why. Pending: opened or failed follows.
     Transport::OpenResult openPort(const QString &path, QString *failure);
@@ -145,6 +169,11 @@ private:
 
     ReadingSource m_readings;
     Transport *m_transport = nullptr;
+    ReadingFeedMaker m_feedMaker;
+    ReadingFeed *m_feed = nullptr; // a remote meter's, instead of m_transport
+    QString m_feedDevice;          // the port name m_feed was made for
+    bool m_feedUp = false;         // the feed opened and delivers (as m_timerId for a port)
+    bool m_feedGapped = false;     // the sinks heard of a gap since the feed's last reading
     QString m_portDevice;          // the port name m_transport was made for
     bool m_opening = false;        // a Pending open under way
     bool m_openRetried = false;    // that open is a retry after an outage

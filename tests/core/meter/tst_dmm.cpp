@@ -8,6 +8,8 @@
 #include "core/meter/dmm.h"
 #include "core/meter/encoders.h"
 #include "core/meter/readerthread.h"
+#include "core/meter/readingfeed.h"
+#include "core/transport/portname.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
 
@@ -18,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -54,6 +57,79 @@ void runEventLoopFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// A remote meter's feed driven by the test's own calls: open() answers Pending (opened() or
+// failed() follow when the test says), and each call below emits what a real feed would.
+class FakeFeed : public ReadingFeed
+{
+public:
+    FakeFeed(const QString &name, QObject *parent)
+        : ReadingFeed(parent)
+        , m_name(name)
+    {
+    }
+    QString displayName() const override { return PortName::shownText(m_name); }
+    OpenResult open() override
+    {
+        ++opens;
+        m_pending = true;
+        return OpenResult::Pending;
+    }
+    void close() override { m_pending = m_open = false; }
+    bool isOpen() const override { return m_open; }
+    QString failureText() const override { return {}; }
+
+    void up()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_open = true;
+        emit opened();
+    }
+    void fail(const QString &reason)
+    {
+        m_pending = false;
+        emit failed(reason);
+    }
+    void send(const Reading &r) { emit reading(r); }
+    void markGap() { emit gapped(); }
+    // As the remote meter: offline, and a gap in the readings.
+    void goOffline()
+    {
+        emit offline();
+        emit gapped();
+    }
+    void loseBroker()
+    {
+        m_open = false;
+        emit lost();
+    }
+
+    int opens = 0;
+
+private:
+    QString m_name;
+    bool m_pending = false;
+    bool m_open = false;
+};
+
+// What the sinks heard: "VALUE@WALL/STEADY" per reading, "gap:WHY" per gap.
+class HeardSink : public ReadingSink
+{
+public:
+    void take(const Reading &r) override
+    {
+        heard << QStringLiteral("%1@%2/%3").arg(r.value).arg(r.wallMs).arg(r.steadyNs);
+    }
+    void gap(ReadingGap why) override
+    {
+        heard << (why == ReadingGap::Reconnecting ? QStringLiteral("gap:reconnecting")
+                  : why == ReadingGap::Ended      ? QStringLiteral("gap:ended")
+                                                  : QStringLiteral("gap:silent"));
+    }
+    QStringList heard;
+};
 
 // A device set up to read a pseudo-terminal with external setup on.
 void setUp(DMM &dmm, const Pty &pty, ReadEvent::DataFormat format)
@@ -94,6 +170,9 @@ private slots:
     void refusedConnectFailsTheOpen();
     void retryingEnds_data();
     void retryingEnds();
+    void remoteMeterThroughItsFeed_data();
+    void remoteMeterThroughItsFeed();
+    void remoteMeterWithoutFeedMaker();
 };
 
 void TestDMM::openMissingDevice()
@@ -737,6 +816,150 @@ void TestDMM::refusedConnectFailsTheOpen()
     QVERIFY(!dmm.watchingForData());
     QCOMPARE(errors.last().at(0).toString(), failed.first().at(0).toString());
     QVERIFY2(failed.first().at(0).toString().contains(name), qPrintable(failed.first().at(0).toString()));
+}
+
+void TestDMM::remoteMeterThroughItsFeed_data()
+{
+    // Each step is something the feed or the test does: "open" (DMM::open), "up" (the feed
+    // opened), "fail" (it failed), "reading" (the next reading: 1, 2, ... with wall and
+    // steady times of its own), "gap" (the publisher marked one), "offline", "lost", "retry"
+    // (the reconnect timer's slot, called), "watching"/"quiet" (the no-data watchdog runs or
+    // not), "retrying"/"settled" (the reconnect timer runs or not). The name has a password, which no status text may show.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("reconnect");
+    QTest::addColumn<QStringList>("heard");    // what the sinks heard, in order
+    QTest::addColumn<QStringList>("statuses"); // every status text, in order
+    QTest::addColumn<QStringList>("events");   // the device's signals, in order
+    const QString shown = QStringLiteral("mqtt://lab@broker.lan/bench");
+    const QString connecting = QStringLiteral("Connecting ...");
+    const QString connected = QStringLiteral("Connected %1").arg(shown);
+    const QString lost = QStringLiteral("Connection to %1 lost.").arg(shown);
+    const QString offline = QStringLiteral("The meter at %1 is offline").arg(shown);
+    const QString unreachable = QStringLiteral("Broker broker.lan unreachable");
+    QTest::newRow("readings keep the publisher's times")
+        << QStringList{"open", "quiet", "up", "watching", "reading", "reading"} << false
+        << QStringList{"1@1001/7000000001", "2@1002/7000000002"} << QStringList{connecting, connected}
+        << QStringList{"opened", "reading", "reading"};
+    QTest::newRow("a marked gap is heard once")
+        << QStringList{"open", "up", "reading", "gap", "gap", "reading"} << false
+        << QStringList{"1@1001/7000000001", "gap:reconnecting", "2@1002/7000000002"}
+        << QStringList{connecting, connected} << QStringList{"opened", "reading", "reading"};
+    QTest::newRow("offline until the readings come again")
+        << QStringList{"open", "up", "reading", "offline", "quiet", "gap", "reading", "watching"} << false
+        << QStringList{"1@1001/7000000001", "gap:reconnecting", "2@1002/7000000002"}
+        << QStringList{connecting, connected, offline, connected} << QStringList{"opened", "reading", "reading"};
+    QTest::newRow("lost and opened again")
+        << QStringList{"open", "up",    "reading", "lost",    "quiet",    "retrying", "retry",
+                       "fail", "retry", "up",      "settled", "watching", "reading"}
+        << true << QStringList{"1@1001/7000000001", "gap:reconnecting", "2@1002/7000000002"}
+        << QStringList{connecting, connected, lost, unreachable, QStringLiteral("Reconnected %1 after 0 s").arg(shown)}
+        << QStringList{"opened", "reading", "lost", "reconnected", "reading"};
+    QTest::newRow("offline, then lost: one gap")
+        << QStringList{"open", "up", "reading", "offline", "lost", "retry", "up", "reading"} << true
+        << QStringList{"1@1001/7000000001", "gap:reconnecting", "2@1002/7000000002"}
+        << QStringList{connecting, connected, offline, lost, QStringLiteral("Reconnected %1 after 0 s").arg(shown)}
+        << QStringList{"opened", "reading", "lost", "reconnected", "reading"};
+    QTest::newRow("lost for good without reconnecting")
+        << QStringList{"open", "up", "reading", "lost", "quiet", "settled", "reading"} << false
+        << QStringList{"1@1001/7000000001", "gap:ended"} << QStringList{connecting, connected, lost}
+        << QStringList{"opened", "reading", "lost"};
+    QTest::newRow("failed open") << QStringList{"open", "fail", "quiet", "settled", "reading"} << true << QStringList{}
+                                 << QStringList{connecting, unreachable} << QStringList{"failed"};
+}
+
+// A remote meter's feed stands in for the transport: its readings go to the sinks and out
+// through `reading` with their times untouched, and its gaps, offline state and loss map onto
+// what a port's would do.
+void TestDMM::remoteMeterThroughItsFeed()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, reconnect);
+    const QString name = QStringLiteral("mqtt://lab:secret@broker.lan/bench");
+    DMM dmm;
+    QPointer<FakeFeed> feed;
+    QStringList madeFor;
+    dmm.setFeedMaker([&](const QString &portName, QObject *parent, QString *) -> ReadingFeed * {
+        madeFor << portName;
+        feed = new FakeFeed(portName, parent);
+        return feed;
+    });
+    dmm.setName(name);
+    dmm.setReconnect(reconnect);
+    HeardSink sink;
+    dmm.readings().addSink(&sink);
+    QSignalSpy statuses(&dmm, &DMM::error);
+    QStringList events;
+    connect(&dmm, &DMM::opened, this, [&] { events << QStringLiteral("opened"); });
+    connect(&dmm, &DMM::openFailed, this, [&] { events << QStringLiteral("failed"); });
+    connect(&dmm, &DMM::connectionLost, this, [&] { events << QStringLiteral("lost"); });
+    connect(&dmm, &DMM::reconnected, this, [&] { events << QStringLiteral("reconnected"); });
+    connect(&dmm, &DMM::reading, this, [&] { events << QStringLiteral("reading"); });
+    int readings = 0;
+    for (const QString &step : std::as_const(steps)) {
+        if (step == QLatin1String("open")) {
+            QVERIFY(dmm.open());
+            QVERIFY(feed);
+        } else if (step == QLatin1String("retry")) {
+            QVERIFY(QMetaObject::invokeMethod(&dmm, "retrySLOT"));
+        } else if (step == QLatin1String("watching")) {
+            QVERIFY(dmm.watchingForData());
+        } else if (step == QLatin1String("quiet")) {
+            QVERIFY(!dmm.watchingForData());
+        } else if (step == QLatin1String("retrying")) {
+            QVERIFY(dmm.isReconnecting());
+        } else if (step == QLatin1String("settled")) {
+            QVERIFY(!dmm.isReconnecting());
+        } else if (!feed) {
+            continue; // the feed was dropped: nothing of it can come any more
+        } else if (step == QLatin1String("up")) {
+            feed->up();
+        } else if (step == QLatin1String("fail")) {
+            feed->fail(QStringLiteral("Broker broker.lan unreachable"));
+        } else if (step == QLatin1String("reading")) {
+            ++readings;
+            Reading r;
+            r.value = readings;
+            r.unit = BaseUnit::Volt;
+            r.quantity = Quantity::Voltage;
+            r.wallMs = 1000 + readings;
+            r.steadyNs = 7000000000LL + readings;
+            feed->send(r);
+        } else if (step == QLatin1String("gap")) {
+            feed->markGap();
+        } else if (step == QLatin1String("offline")) {
+            feed->goOffline();
+        } else if (step == QLatin1String("lost")) {
+            feed->loseBroker();
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QTEST(sink.heard, "heard");
+    QTEST(texts(statuses), "statuses");
+    QTEST(events, "events");
+    for (const QString &text : texts(statuses))
+        QVERIFY2(!text.contains(QLatin1String("secret")), qPrintable(text));
+    // One feed for the port, made for its name, opened again by each retry; no reader.
+    QCOMPARE(madeFor, QStringList{name});
+    QVERIFY(!dmm.reader()->pollTimerActive());
+    dmm.close();
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(!dmm.isReconnecting());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!feed); // closing drops the feed
+}
+
+void TestDMM::remoteMeterWithoutFeedMaker()
+{
+    DMM dmm;
+    dmm.setName(QStringLiteral("mqtts://lab:secret@broker.lan/bench"));
+    QSignalSpy errors(&dmm, &DMM::error);
+    QVERIFY(!dmm.open());
+    QCOMPARE(texts(errors), QStringList{QStringLiteral("Cannot open mqtts://lab@broker.lan/bench: remote meters are "
+                                                       "not available here")});
+    QVERIFY(!dmm.isOpen());
+    QVERIFY(!dmm.watchingForData());
+    QVERIFY(dmm.findChildren<Transport *>().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDMM)
