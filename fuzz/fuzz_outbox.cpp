@@ -4,8 +4,9 @@
 // many bytes of it, then the segment files, each beginning at its magic and named as the
 // sequence after it (what comes before the first magic is a segment named 0). A refused
 // folder has a reason. An opened one holds at most its limit; what peek gives is in rising
-// sequence, markers without payload; any window of it is the same part of the whole;
-// removing, appending and a reopen keep it so, and keep what was appended.
+// sequence, markers without payload, as many as size() says (once read: damage that a read
+// finds in a sealed segment makes the rest of it one marker); any window of it is the same
+// part of the whole; removing, appending and a reopen keep it so, and keep what was appended.
 
 #include "core/mqtt/outbox.h"
 #include "fuzz/fuzzsupport.h"
@@ -63,7 +64,9 @@ std::vector<Outbox::Entry> wellFormed(const Outbox &box)
     const std::int64_t size = box.size();
     check(size >= 0 && size <= box.limit(), "more held than the limit");
     std::vector<Outbox::Entry> all = box.peek(0, size + 5);
-    check(std::int64_t(all.size()) == size, "peek gives another count than size()");
+    // Damage found in a sealed segment while reading makes its rest one marker: fewer then.
+    check(std::int64_t(all.size()) <= size, "peek gives more than size()");
+    check(std::int64_t(all.size()) == box.size(), "peek gives another count than size()");
     for (size_t i = 0; i < all.size(); ++i) {
         const Outbox::Entry &e = all[i];
         check(!e.isDropMarker() || e.payload.isEmpty(), "a drop marker with a payload");

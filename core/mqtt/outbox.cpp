@@ -818,40 +818,57 @@ bool Outbox::open(const QString &folder, std::int64_t limit, QString *error)
         std::int64_t headIndex = 0;
         std::int64_t headOffset = kSegmentHeaderSize;
         if (!fromSeal) {
+            const bool haveSeal = s.sealed;
+            const std::int64_t sealCount = s.count;
+            const std::uint64_t sealLast = s.lastSequence;
             s = Store::Segment();
             s.path = path;
             s.firstSequence = names[i];
             Reader reader;
             std::int64_t offset = kSegmentHeaderSize;
-            bool headFound = false;
+            std::int64_t seen = 0;
+            bool sawSeal = false;
             RawEntry raw;
             while (reader.read(path, offset, size, &raw)) {
-                const bool firstOne = s.count == 0 && headIndex == 0 && !headFound;
                 if (raw.kind == kKindSeal) {
-                    if (std::int64_t(u64At(raw.payload.constData())) == s.count + headIndex)
-                        s.sealed = true;
+                    sawSeal = true;
                     break;
                 }
-                if (firstOne ? raw.sequence != s.firstSequence : raw.sequence <= s.lastSequence)
+                if (seen == 0 ? raw.sequence != s.firstSequence : raw.sequence <= s.lastSequence)
                     break;
+                ++seen;
+                offset += raw.diskSize;
+                s.lastSequence = raw.sequence;
                 if (raw.sequence < store->firstKept) {
                     // Acknowledged: before the head.
                     ++headIndex;
-                    offset += raw.diskSize;
                     headOffset = offset;
-                    s.lastSequence = raw.sequence;
                     continue;
                 }
-                headFound = true;
                 ++s.count;
                 if (raw.kind == kKindMarker)
                     s.dropped += std::max<std::uint64_t>(1, u64At(raw.payload.constData()));
-                s.lastSequence = raw.sequence;
-                offset += raw.diskSize;
             }
             s.end = offset;
-            if (!last)
-                s.sealed = true;
+            s.sealed = sawSeal || !last;
+            // A segment before the last that ends early lost its rest to damage: one drop
+            // marker, numbered as its last record (from its seal, else before the next one),
+            // stands for what is not acknowledged of it.
+            if (!last && !sawSeal) {
+                const std::uint64_t firstLost = seen ? s.lastSequence + 1 : s.firstSequence;
+                const std::uint64_t lastLost = haveSeal ? sealLast : names[i + 1] - 1;
+                const std::uint64_t from = std::max(firstLost, store->firstKept);
+                if (lastLost >= firstLost && lastLost >= from) {
+                    std::uint64_t lost = lastLost - from + 1;
+                    if (haveSeal && sealCount > seen)
+                        lost = std::min(lost, std::uint64_t(sealCount - seen));
+                    s.lostIndex = s.count;
+                    s.lostCount = lost;
+                    ++s.count;
+                    s.dropped += lost;
+                    s.lastSequence = lastLost;
+                }
+            }
         }
         ::close(fd);
         if (s.count == 0 && headIndex == 0) {

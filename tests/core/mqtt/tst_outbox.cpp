@@ -5,6 +5,7 @@
 #include "core/mqtt/outbox.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +88,7 @@ private slots:
     void peekWindows();
     void damagedLastSegment_data();
     void damagedLastSegment();
+    void damagedSealedSegment();
     void foreignFolder_data();
     void foreignFolder();
     void secondOpenRefused();
@@ -309,6 +311,45 @@ void TestOutbox::damagedLastSegment()
     Outbox box;
     QVERIFY2(box.open(folder, Outbox::DefaultLimit, &error), qPrintable(error));
     QCOMPARE(shown(box.peek(0, 100)), range(0, kept) + range(20, 22));
+}
+
+// A full segment is taken from its seal at an open, unread; damage inside it that a read
+// finds later makes the rest of it one drop marker, numbered as its last record.
+void TestOutbox::damagedSealedSegment()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("box"));
+    QString error;
+    {
+        Outbox box;
+        QVERIFY2(box.open(folder, Outbox::DefaultLimit, &error), qPrintable(error));
+        QVERIFY(appendMany(box, 9000));
+    }
+    {
+        QFile file(folder + QLatin1Char('/') + segmentFiles(folder).first());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const int at = bytes.indexOf(payloadFor(100));
+        QVERIFY(at > 0);
+        QVERIFY(file.seek(at + 3));
+        QCOMPARE(file.write("#"), qint64(1));
+    }
+    Outbox box;
+    QVERIFY2(box.open(folder, Outbox::DefaultLimit, &error), qPrintable(error));
+    const QStringList expected = range(0, 100) << QStringLiteral("M4095x3996") << range(4096, 9000);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("3996 records of .* cannot be read back")));
+    QCOMPARE(shown(box.peek(0, 10000)), expected);
+    QCOMPARE(box.size(), std::int64_t(expected.size()));
+    QCOMPARE(box.droppedPending(), std::uint64_t(3996));
+    // With the head inside it, a reopen reads it through and finds the same.
+    box.removeHead(50);
+    box.close();
+    QVERIFY2(box.open(folder, Outbox::DefaultLimit, &error), qPrintable(error));
+    QCOMPARE(box.droppedPending(), std::uint64_t(3996));
+    QCOMPARE(shown(box.peek(0, 10000)), expected.mid(50));
+    box.removeHead(51);
+    QCOMPARE(box.droppedPending(), std::uint64_t(0));
+    QCOMPARE(shown(box.peek(0, 1)), range(4096, 4097));
 }
 
 void TestOutbox::foreignFolder_data()
