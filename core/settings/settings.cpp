@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/settings.h"
 
+#include "core/mqtt/mqtturl.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -304,6 +306,16 @@ const Field<GuiSettings> guiFields[] = {
     row<&GuiSettings::showTip>("Ohmix/show-tip"),
 };
 
+const Field<PublishSettings> publishFields[] = {
+    row<&PublishSettings::enabled>("Publish/enabled"),
+    row<&PublishSettings::broker>("Publish/broker"),
+    row<&PublishSettings::prefix>("Publish/prefix"),
+    row<&PublishSettings::caFile>("Publish/ca-file"),
+    row<&PublishSettings::certFile>("Publish/cert-file"),
+    row<&PublishSettings::keyFile>("Publish/key-file"),
+    row<&PublishSettings::haDiscovery>("Publish/ha-discovery"),
+};
+
 const Field<SessionSettings> sessionFields[] = {
     row<&SessionSettings::x>("Position/x"),
     row<&SessionSettings::y>("Position/y"),
@@ -381,6 +393,7 @@ bool IntegrationSettings::operator==(const IntegrationSettings &o) const
 }
 bool ExternalSettings::operator==(const ExternalSettings &o) const { return sameFields(externalFields, *this, o); }
 bool GuiSettings::operator==(const GuiSettings &o) const { return sameFields(guiFields, *this, o); }
+bool PublishSettings::operator==(const PublishSettings &o) const { return sameFields(publishFields, *this, o); }
 bool SessionSettings::operator==(const SessionSettings &o) const { return sameFields(sessionFields, *this, o); }
 bool PrinterSettings::operator==(const PrinterSettings &o) const { return sameFields(printerFields, *this, o); }
 
@@ -395,6 +408,7 @@ QVector<Settings::KeyRow> Settings::keyTable()
     listFields(rows, integrationFields);
     listFields(rows, externalFields);
     listFields(rows, guiFields);
+    listFields(rows, publishFields);
     listFields(rows, sessionFields);
     listFields(rows, recentFields);
     listFields(rows, printerFields);
@@ -421,6 +435,8 @@ ExternalSettings Settings::external() const { return readFields(*this, externalF
 void Settings::setExternal(const ExternalSettings &s) { writeFields(*this, externalFields, s); }
 GuiSettings Settings::gui() const { return readFields(*this, guiFields); }
 void Settings::setGui(const GuiSettings &s) { writeFields(*this, guiFields, s); }
+PublishSettings Settings::publish() const { return readFields(*this, publishFields); }
+void Settings::setPublish(const PublishSettings &s) { writeFields(*this, publishFields, s); }
 SessionSettings Settings::session() const { return readFields(*this, sessionFields); }
 void Settings::setSession(const SessionSettings &s) { writeFields(*this, sessionFields, s); }
 RecentFiles Settings::recent() const { return readFields(*this, recentFields); }
@@ -466,6 +482,7 @@ ProgramSettings Settings::all() const
     s.integration = integration();
     s.external = external();
     s.gui = gui();
+    s.publish = publish();
     return s;
 }
 
@@ -488,6 +505,40 @@ void Settings::setAreas(const ProgramSettings &s, SettingsAreas areas)
         setExternal(s.external);
     if (areas & SettingsArea::Gui)
         setGui(s.gui);
+    if (areas & SettingsArea::Publish)
+        setPublish(s.publish);
+}
+
+QString PublishSettings::address() const
+{
+    // One slash between the two, however many the fields end or begin with.
+    QString host = broker.trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    QString topic = prefix.trimmed();
+    while (topic.startsWith(QLatin1Char('/')))
+        topic.remove(0, 1);
+    return host + QLatin1Char('/') + topic;
+}
+
+bool PublishSettings::parse(MqttUrl *url, QString *error) const
+{
+    if (broker.trimmed().isEmpty()) {
+        *error = QCoreApplication::translate("PublishSettings",
+                                             "Enter the broker's address: mqtt://HOST[:PORT] or mqtts://HOST[:PORT].");
+        return false;
+    }
+    MqttUrl parsed;
+    if (!MqttUrl::parse(address(), &parsed, error))
+        return false;
+    if (parsed.hasPassword) {
+        *error = QCoreApplication::translate("PublishSettings",
+                                             "No password in the broker's address: the settings file would keep it. "
+                                             "Leave it out and set the environment variable OHMIX_MQTT_PASSWORD.");
+        return false;
+    }
+    *url = parsed;
+    return true;
 }
 
 namespace {

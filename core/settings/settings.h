@@ -79,6 +79,8 @@ public:
     void setExternal(const ExternalSettings &s);
     GuiSettings gui() const;
     void setGui(const GuiSettings &s);
+    PublishSettings publish() const;
+    void setPublish(const PublishSettings &s);
     ProgramSettings all() const;
     // Queues the areas named (all keys of each), and the format version.
     void setAreas(const ProgramSettings &s, SettingsAreas areas);

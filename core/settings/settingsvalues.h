@@ -20,6 +20,8 @@
 #include <QTime>
 #include <QVector>
 
+struct MqttUrl;
+
 // The meter page: serial line, protocol, model and what the meter sends.
 struct PortSettings
 {
@@ -209,6 +211,30 @@ struct GuiSettings
     bool operator!=(const GuiSettings &o) const { return !(*this == o); }
 };
 
+// The meter page's "Publish readings": the window's meter to an MQTT broker, each reading on
+// PREFIX/reading, as ohmix-log --publish does. No password is stored: a broker that asks for
+// one gets it from the environment variable OHMIX_MQTT_PASSWORD, so that the settings file
+// holds no secret.
+struct PublishSettings {
+    bool enabled = false;
+    QString broker;                           // mqtt[s]://[USER@]HOST[:PORT], without the prefix
+    QString prefix = QStringLiteral("ohmix"); // one or more topic levels: "lab/bench1/dmm"
+    QString caFile;                           // mqtts: the CA to check the broker against; empty: the system's
+    QString certFile;                         // mqtts: a client certificate and its key
+    QString keyFile;
+    bool haDiscovery = false; // the retained Home Assistant discovery message on every connect
+
+    // The broker address with the prefix, as MqttUrl::parse reads it: "mqtt://host/lab/dmm".
+    QString address() const;
+    // Takes address() apart into *url. False, and *error says why (translated), when it is
+    // no broker address or holds a password (which would then stand in the settings file).
+    bool parse(MqttUrl *url, QString *error) const;
+
+    // Every member of the key table alike.
+    bool operator==(const PublishSettings &o) const;
+    bool operator!=(const PublishSettings &o) const { return !(*this == o); }
+};
+
 // What the program keeps between runs beside the preference pages: where the window was
 // (frame position, window size), the dialog's last page and the tip shown last. Stored at
 // once when they change, and again at the end.
@@ -269,6 +295,7 @@ enum class SettingsArea {
     Integration = 0x20,
     External = 0x40,
     Gui = 0x80,
+    Publish = 0x100,
 };
 Q_DECLARE_FLAGS(SettingsAreas, SettingsArea)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SettingsAreas)
@@ -284,12 +311,13 @@ struct ProgramSettings
     IntegrationSettings integration;
     ExternalSettings external;
     GuiSettings gui;
+    PublishSettings publish;
 
     static constexpr SettingsAreas all()
     {
-        return SettingsAreas(SettingsArea::Port) | SettingsArea::Display | SettingsArea::Recorder
-            | SettingsArea::Scale | SettingsArea::Graph | SettingsArea::Integration | SettingsArea::External
-            | SettingsArea::Gui;
+        return SettingsAreas(SettingsArea::Port) | SettingsArea::Display | SettingsArea::Recorder | SettingsArea::Scale
+             | SettingsArea::Graph | SettingsArea::Integration | SettingsArea::External | SettingsArea::Gui
+             | SettingsArea::Publish;
     }
 
     // The areas in which next differs from this.
@@ -304,6 +332,7 @@ struct ProgramSettings
         areas.setFlag(SettingsArea::Integration, integration != next.integration);
         areas.setFlag(SettingsArea::External, external != next.external);
         areas.setFlag(SettingsArea::Gui, gui != next.gui);
+        areas.setFlag(SettingsArea::Publish, publish != next.publish);
         return areas;
     }
 };

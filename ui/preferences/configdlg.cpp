@@ -86,6 +86,7 @@ ProgramSettings ConfigDlg::pageValues() const
     s.recorder = m_recorder->values();
     s.scale = m_scale->values();
     s.port = m_dmm->values();
+    s.publish = m_dmm->publishValues();
     s.gui = m_gui->guiValues();
     s.display = m_gui->displayValues();
     s.graph = m_graph->values();

@@ -2,6 +2,7 @@
 #include "ui/preferences/dmmprefs.h"
 
 #include "core/settings/settings.h"
+#include "core/mqtt/mqtturl.h"
 #include "ui/preferences/detectdialog.h"
 #include "ui/preferences/comboindex.h"
 #include "core/meter/metermodels.h"
@@ -12,11 +13,14 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -112,6 +116,28 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     detect->setToolTip(tr("Listen on the port and find out which meter talks there."));
     ui->ui_portLayout->addWidget(detect, 1, 4);
     connect(detect, &QPushButton::clicked, this, &DmmPrefs::detectSLOT);
+
+    // Publishing: the message under the address follows every keystroke.
+    connect(ui->ui_broker, &QLineEdit::textChanged, this, &DmmPrefs::updatePublishError);
+    connect(ui->ui_prefix, &QLineEdit::textChanged, this, &DmmPrefs::updatePublishError);
+    connect(ui->ui_publish, &QGroupBox::toggled, this, &DmmPrefs::updatePublishError);
+    const QIcon browse(QStringLiteral(":/Symbols/import.xpm"));
+    const struct {
+        QToolButton *button;
+        QLineEdit *field;
+        const char *title;
+    } files[] = {
+        {ui->ui_caBrowse, ui->ui_caFile, QT_TR_NOOP("CA file")},
+        {ui->ui_certBrowse, ui->ui_certFile, QT_TR_NOOP("Client certificate")},
+        {ui->ui_keyBrowse, ui->ui_keyFile, QT_TR_NOOP("Client key")},
+    };
+    for (const auto &file : files) {
+        file.button->setIcon(browse);
+        QLineEdit *field = file.field;
+        const char *title = file.title;
+        connect(file.button, &QToolButton::clicked, this, [this, field, title] { browseFile(field, tr(title)); });
+    }
+    setPublishValues(PublishSettings());
 }
 
 void DmmPrefs::detectSLOT()
@@ -271,7 +297,73 @@ PortSettings DmmPrefs::values() const
     return v;
 }
 
-void DmmPrefs::defaultsSLOT() { setValues(m_config->port()); }
+void DmmPrefs::setPublishValues(const PublishSettings &v)
+{
+    ui->ui_publish->setChecked(v.enabled);
+    ui->ui_broker->setText(v.broker);
+    ui->ui_prefix->setText(v.prefix);
+    ui->ui_caFile->setText(v.caFile);
+    ui->ui_certFile->setText(v.certFile);
+    ui->ui_keyFile->setText(v.keyFile);
+    ui->ui_haDiscovery->setChecked(v.haDiscovery);
+    updatePublishError();
+}
+
+PublishSettings DmmPrefs::shownPublishValues() const
+{
+    PublishSettings v;
+    v.enabled = ui->ui_publish->isChecked();
+    v.broker = ui->ui_broker->text().trimmed();
+    v.prefix = ui->ui_prefix->text().trimmed();
+    v.caFile = ui->ui_caFile->text();
+    v.certFile = ui->ui_certFile->text();
+    v.keyFile = ui->ui_keyFile->text();
+    v.haDiscovery = ui->ui_haDiscovery->isChecked();
+    return v;
+}
+
+PublishSettings DmmPrefs::publishValues() const
+{
+    const PublishSettings shown = shownPublishValues();
+    MqttUrl url;
+    QString error;
+    // An empty address is no address yet, and stays one.
+    if (shown.broker.isEmpty() || shown.parse(&url, &error))
+        return shown;
+    PublishSettings inForce = m_config ? m_config->publish() : PublishSettings();
+    inForce.enabled = inForce.enabled && shown.enabled;
+    return inForce;
+}
+
+QString DmmPrefs::publishError() const { return ui->ui_publishError->text(); }
+
+void DmmPrefs::updatePublishError()
+{
+    const PublishSettings shown = shownPublishValues();
+    MqttUrl url;
+    QString error;
+    if ((shown.enabled || !shown.broker.isEmpty()) && !shown.parse(&url, &error)) {
+        ui->ui_publishError->setText(error);
+        ui->ui_publishError->show();
+    } else {
+        ui->ui_publishError->clear();
+        ui->ui_publishError->hide();
+    }
+}
+
+void DmmPrefs::browseFile(QLineEdit *field, const QString &title)
+{
+    const QString folder = field->text().isEmpty() ? QString() : QFileInfo(field->text()).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, title, folder);
+    if (!path.isEmpty())
+        field->setText(path);
+}
+
+void DmmPrefs::defaultsSLOT()
+{
+    setValues(m_config->port());
+    setPublishValues(m_config->publish());
+}
 
 void DmmPrefs::factoryDefaultsSLOT()
 {
@@ -280,9 +372,14 @@ void DmmPrefs::factoryDefaultsSLOT()
     factory.dataFormat = ReadEvent::Metex14Polling;
     factory.model = QLatin1String(manualModel);
     setValues(factory);
+    setPublishValues(PublishSettings());
 }
 
-void DmmPrefs::applySLOT() { m_config->setPort(values()); }
+void DmmPrefs::applySLOT()
+{
+    m_config->setPort(values());
+    m_config->setPublish(publishValues());
+}
 
 void DmmPrefs::on_ui_model_activated(int position)
 {

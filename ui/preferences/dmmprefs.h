@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QLineEdit;
 class QStandardItemModel;
 namespace Ui {
 class UIDmmPrefs;
@@ -29,6 +30,18 @@ public:
     // widgets hold it now.
     void setValues(const PortSettings &values);
     PortSettings values() const;
+
+    // The "Publish readings" group's copy, shown and handed back. Its address (broker and
+    // prefix together) must parse as a broker address without a password
+    // (PublishSettings::parse); while it does not, and is not left empty, publishError() says
+    // why under the field, and the group hands back the settings in force (the store's)
+    // instead, but for the check box turned off: so a password typed in never reaches the
+    // settings file, and publishing can always be turned off.
+    void setPublishValues(const PublishSettings &values);
+    PublishSettings publishValues() const;
+    // Why the address is refused; also why a group turned on cannot publish (no broker
+    // address). Empty otherwise.
+    QString publishError() const;
 
     // The values the page offers, read from its widgets.
     QString port() const;     // the device the port field shows, typed or chosen
@@ -75,12 +88,18 @@ private slots:
     void on_ui_load_clicked();
     void on_ui_save_clicked();
     void on_ui_externalSetup_toggled();
+    // The address or the group's check box changed: the message under the address follows.
+    void updatePublishError();
     // Listens on the port field's device and, on a pick, fills the page from what it found.
     void detectSLOT();
 
 private:
     void setPortText(const QString &device);
     void updateLineSettingsEnabled();
+    // The group as the widgets hold it, refused address or not.
+    PublishSettings shownPublishValues() const;
+    // A browse button's file dialog for a TLS file field.
+    void browseFile(QLineEdit *field, const QString &title);
 
     Ui::UIDmmPrefs *ui;
     QStandardItemModel *m_ports; // name, description

@@ -2,18 +2,21 @@
 #include "ui/preferences/dmmprefs.h"
 
 #include "core/settings/settings.h"
+#include "ui/preferences/configdlg.h"
 #include "ui/preferences/detectdialog.h"
 #include "core/meter/metermodels.h"
 #include "tests/support/simmeter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -79,6 +82,8 @@ private:
         timer->start(20);
     }
     bool shown(const char *name) const { return w<QWidget>(name)->isVisibleTo(m_page.get()); }
+    // On the publishing tab, whichever tab is in front.
+    bool publishShown(const char *name) const { return w<QWidget>(name)->isVisibleTo(w<QWidget>("ui_publishTab")); }
     // Fills the store with a complete manual configuration, as an earlier apply did.
     void storeManual(int parityCode)
     {
@@ -736,6 +741,213 @@ private slots:
         m_page->applySLOT();
         m_settings->flush();
         QCOMPARE(QSettings().value(appliedKey).toInt(), applied);
+    }
+
+    // The publishing group shows what is stored, hands it back unchanged and shows the read
+    // defaults for the factory values; whatever the user types is what the store gets.
+    void publishGroupRoundTrips()
+    {
+        const QVariantMap stored{{QStringLiteral("Publish/enabled"), true},
+                                 {QStringLiteral("Publish/broker"), QStringLiteral("mqtts://lab@broker.lan:8884")},
+                                 {QStringLiteral("Publish/prefix"), QStringLiteral("bench1/dmm")},
+                                 {QStringLiteral("Publish/ca-file"), QStringLiteral("/etc/lab/ca.pem")},
+                                 {QStringLiteral("Publish/cert-file"), QStringLiteral("/etc/lab/me.pem")},
+                                 {QStringLiteral("Publish/key-file"), QStringLiteral("/etc/lab/me.key")},
+                                 {QStringLiteral("Publish/ha-discovery"), true}};
+        {
+            QSettings store;
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                store.setValue(it.key(), it.value());
+        }
+        m_page->defaultsSLOT();
+        QVERIFY(w<QGroupBox>("ui_publish")->isChecked());
+        QCOMPARE(w<QLineEdit>("ui_broker")->text(), QStringLiteral("mqtts://lab@broker.lan:8884"));
+        QCOMPARE(w<QLineEdit>("ui_prefix")->text(), QStringLiteral("bench1/dmm"));
+        QCOMPARE(w<QLineEdit>("ui_caFile")->text(), QStringLiteral("/etc/lab/ca.pem"));
+        QCOMPARE(w<QLineEdit>("ui_certFile")->text(), QStringLiteral("/etc/lab/me.pem"));
+        QCOMPARE(w<QLineEdit>("ui_keyFile")->text(), QStringLiteral("/etc/lab/me.key"));
+        QVERIFY(w<QCheckBox>("ui_haDiscovery")->isChecked());
+        QVERIFY(m_page->publishError().isEmpty());
+        QVERIFY(!publishShown("ui_publishError"));
+
+        m_page->applySLOT();
+        m_settings->flush();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QCOMPARE(QSettings().value(it.key()).toString(), it.value().toString());
+
+        // Typed in by the user.
+        w<QLineEdit>("ui_broker")->setText(QStringLiteral("mqtt://10.0.0.7"));
+        w<QLineEdit>("ui_prefix")->setText(QStringLiteral("lab/bench2"));
+        w<QCheckBox>("ui_haDiscovery")->setChecked(false);
+        w<QLineEdit>("ui_keyFile")->clear();
+        m_page->applySLOT();
+        m_settings->flush();
+        const PublishSettings applied = m_settings->publish();
+        QCOMPARE(applied.broker, QStringLiteral("mqtt://10.0.0.7"));
+        QCOMPARE(applied.prefix, QStringLiteral("lab/bench2"));
+        QVERIFY(!applied.haDiscovery);
+        QVERIFY(applied.keyFile.isEmpty());
+        QCOMPARE(applied.caFile, QStringLiteral("/etc/lab/ca.pem"));
+        QVERIFY(applied.enabled);
+
+        m_page->factoryDefaultsSLOT();
+        QVERIFY(m_page->publishValues() == PublishSettings());
+        QVERIFY(!w<QGroupBox>("ui_publish")->isChecked());
+        QCOMPARE(w<QLineEdit>("ui_prefix")->text(), QStringLiteral("ohmix"));
+        QVERIFY(!publishShown("ui_publishError"));
+    }
+
+    // An address that does not parse, or holds a password, is refused: the message says why
+    // under the field, the settings in force stay (the password never reaches the settings
+    // file), and publishing can still be turned off.
+    void refusedAddress_data()
+    {
+        QTest::addColumn<QString>("broker");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("message"); // a part of the message shown
+        QTest::newRow("password in the address") << "mqtt://lab:s3cret@broker.lan"
+                                                 << "bench1"
+                                                 << "set the environment variable OHMIX_MQTT_PASSWORD";
+        QTest::newRow("password and port") << "mqtts://lab:s3cret@broker.lan:8884"
+                                           << "bench1"
+                                           << "OHMIX_MQTT_PASSWORD";
+        QTest::newRow("no scheme") << "broker.lan:1883"
+                                   << "bench1"
+                                   << "broker.lan:1883";
+        QTest::newRow("port 0") << "mqtt://broker.lan:0"
+                                << "bench1"
+                                << "";
+        QTest::newRow("wildcard in the prefix") << "mqtt://broker.lan"
+                                                << "bench/+"
+                                                << "";
+        QTest::newRow("no prefix") << "mqtt://broker.lan"
+                                   << ""
+                                   << "";
+    }
+
+    void refusedAddress()
+    {
+        QFETCH(QString, broker);
+        QFETCH(QString, prefix);
+        QFETCH(QString, message);
+        PublishSettings inForce;
+        inForce.enabled = true;
+        inForce.broker = QStringLiteral("mqtt://old.lan:1884");
+        inForce.prefix = QStringLiteral("old/prefix");
+        inForce.caFile = QStringLiteral("/old/ca.pem");
+        m_settings->setPublish(inForce);
+        m_settings->flush();
+        m_page->defaultsSLOT();
+        QVERIFY(m_page->publishError().isEmpty());
+
+        w<QLineEdit>("ui_broker")->setText(broker);
+        w<QLineEdit>("ui_prefix")->setText(prefix);
+        w<QLineEdit>("ui_caFile")->setText(QStringLiteral("/new/ca.pem"));
+        QVERIFY(!m_page->publishError().isEmpty());
+        QVERIFY2(m_page->publishError().contains(message), qPrintable(m_page->publishError()));
+        QVERIFY(!m_page->publishError().contains(QStringLiteral("s3cret")));
+        QVERIFY(publishShown("ui_publishError"));
+        QCOMPARE(w<QLabel>("ui_publishError")->text(), m_page->publishError());
+
+        m_page->applySLOT();
+        m_settings->flush();
+        QVERIFY(m_settings->publish() == inForce);
+        QFile file(QSettings().fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("s3cret"));
+
+        // Turned off, the group applies that much.
+        w<QGroupBox>("ui_publish")->setChecked(false);
+        QVERIFY(!m_page->publishError().isEmpty()); // the field still holds what is refused
+        m_page->applySLOT();
+        m_settings->flush();
+        PublishSettings off = inForce;
+        off.enabled = false;
+        QVERIFY(m_settings->publish() == off);
+
+        // Mended, it applies.
+        w<QLineEdit>("ui_broker")->setText(QStringLiteral("mqtt://lab@broker.lan"));
+        w<QLineEdit>("ui_prefix")->setText(QStringLiteral("bench1"));
+        QVERIFY(m_page->publishError().isEmpty());
+        QVERIFY(!publishShown("ui_publishError"));
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(m_settings->publish().broker, QStringLiteral("mqtt://lab@broker.lan"));
+        QCOMPARE(m_settings->publish().caFile, QStringLiteral("/new/ca.pem"));
+    }
+
+    // Turned on without a broker the group says what is missing; an empty field is no
+    // address, so it is stored as empty, and unchecked it is no fault at all.
+    void noAddressYet()
+    {
+        m_page->defaultsSLOT();
+        QVERIFY(!publishShown("ui_publishError"));
+        w<QGroupBox>("ui_publish")->setChecked(true);
+        QVERIFY(publishShown("ui_publishError"));
+        QVERIFY2(m_page->publishError().contains(QStringLiteral("broker's address")),
+                 qPrintable(m_page->publishError()));
+        m_page->applySLOT();
+        m_settings->flush();
+        QVERIFY(m_settings->publish().enabled);
+        QVERIFY(m_settings->publish().broker.isEmpty());
+        w<QGroupBox>("ui_publish")->setChecked(false);
+        QVERIFY(!publishShown("ui_publishError"));
+    }
+
+    // Through the dialog: what changed on the group is the publishing area alone, and a change
+    // of the meter's port is not one of publishing; a refused address changes nothing.
+    void onlyTheChangedAreaIsApplied_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("areas");
+        QTest::newRow("prefix") << "ui_prefix"
+                                << "lab/other" << int(SettingsArea::Publish);
+        QTest::newRow("broker") << "ui_broker"
+                                << "mqtt://other.lan" << int(SettingsArea::Publish);
+        QTest::newRow("ca file") << "ui_caFile"
+                                 << "/etc/ca.pem" << int(SettingsArea::Publish);
+        QTest::newRow("refused broker") << "ui_broker"
+                                        << "mqtt://u:pw@other.lan" << 0;
+        QTest::newRow("same prefix again") << "ui_prefix"
+                                           << "lab/dmm" << 0;
+    }
+
+    void onlyTheChangedAreaIsApplied()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, areas);
+        PublishSettings stored;
+        stored.enabled = true;
+        stored.broker = QStringLiteral("mqtt://broker.lan");
+        stored.prefix = QStringLiteral("lab/dmm");
+        m_settings->setPublish(stored);
+        m_settings->flush();
+        qRegisterMetaType<SettingsAreas>();
+        ConfigDlg dialog(*m_settings);
+        QCOMPARE(dialog.current().publish.broker, stored.broker);
+        QSignalSpy changed(&dialog, &ConfigDlg::changed);
+        auto *page = dialog.findChild<DmmPrefs *>();
+        QVERIFY(page);
+        auto *edit = page->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(text);
+        dialog.on_ui_buttonBox_accepted();
+        if (areas == 0) {
+            QCOMPARE(changed.count(), 0);
+        } else {
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(changed.at(0).at(1).value<SettingsAreas>(), SettingsAreas(SettingsArea(areas)));
+            QCOMPARE(dialog.current().publish, m_settings->publish());
+        }
+
+        // The port's change is the port's alone.
+        changed.clear();
+        page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(QStringLiteral("/dev/ttyACM3"));
+        dialog.on_ui_buttonBox_accepted();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).value<SettingsAreas>(), SettingsAreas(SettingsArea::Port));
     }
 };
 
