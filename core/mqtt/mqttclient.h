@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 class QTimer;
@@ -105,11 +106,33 @@ signals:
 
 private:
     struct Session;
+    friend struct MqttClientCallbacks;
+
+    bool makeSession(QString *error);
+    void attempt();
+    void serviceRead(Session *session);
+    void serviceWrite(Session *session);
+    void serviceMisc();
+    // After each call into the library: hands on what its callbacks noted, and ends the
+    // session when the call failed or its socket is gone.
+    void afterCall(Session *session, int rc);
+    void queueDrain(Session *session);
+    void updateWriteNotifier(Session *session);
+    void endSession(Session *session, const QString &reason);
+    void failAttempt(const QString &reason);
+    void retire(std::unique_ptr<Session> session);
+    void setState(State state);
+
     Options m_options;
     State m_state = State::Stopped;
     QString m_lastError;
+    QString m_clientId;          // of this start(): the same on every reconnect
     QStringList m_subscriptions; // topic filters
     QList<int> m_subscriptionQos;
     std::unique_ptr<Session> m_session; // the libmosquitto session of the current attempt
+    // Sessions that ended, destroyed from the event loop: never inside the library's calls
+    // or one of their own notifiers' signals.
+    std::vector<std::unique_ptr<Session>> m_retired;
     QTimer *m_retry = nullptr;
+    QTimer *m_misc = nullptr; // the library's keep-alive and retries, once a second
 };
