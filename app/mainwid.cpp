@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "ui/display/displaywid.h"
 #include "core/meter/dmm.h"
+#include "core/remote/remotemeter.h"
 #include "ui/plot/dmmgraph.h"
 #include "core/meter/metermodels.h"
 #include "ui/recording/printdlg.h"
@@ -78,6 +79,8 @@ MainWid::MainWid(Settings &store, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/Symbols/icon.xpm")));
 
     m_dmm = new DMM(this);
+    // A port "mqtt://..." is a meter another Ohmix publishes: its readings come through a broker.
+    m_dmm->setFeedMaker(RemoteMeter::make);
     m_process = new QProcess(this);
     // Unattended, nobody reads what the command writes nor types anything for it: its output
     // goes nowhere (a pipe nobody reads would grow without bound) and its input is empty.

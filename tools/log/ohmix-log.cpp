@@ -11,6 +11,7 @@
 #include "core/transport/portname.h"
 #include "core/transport/transportfactory.h"
 #include "core/records/recordformat.h"
+#include "core/remote/remotemeter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -193,7 +194,10 @@ int parseArguments(const QCoreApplication &app, Options *o)
                        "at the rates its chip runs) at each line setting of the model table and prints the options\n"
                        "of the meter it found, e.g. \"--protocol VC820 --baud 2400 --bits 8 --parity none\n"
                        "--stop-bits 1\"; exit codes then: 0 found, 2 port cannot be opened,\n"
-                       "3 no meter found (standard error says what to check).")
+                       "3 no meter found (standard error says what to check).\n"
+                       "A --port mqtt://HOST/PREFIX (or mqtts://) logs the meter another Ohmix publishes there:\n"
+                       "its records carry everything, so no --protocol is needed, and their times are the\n"
+                       "publisher's; a user without a password in the address takes OHMIX_MQTT_PASSWORD.")
             .arg(unitSymbols()));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -263,7 +267,14 @@ int parseArguments(const QCoreApplication &app, Options *o)
             return ExitBadArguments;
         }
     }
+    // A remote meter's readings come decoded: there is no protocol to give or to find.
+    const bool remotePort = MqttUrl::looksLike(parser.value(QStringLiteral("port")));
     if (parser.isSet(QStringLiteral("detect"))) {
+        if (remotePort) {
+            printError(QStringLiteral("--detect listens for a meter's bytes; %1 is a remote meter")
+                           .arg(PortName::shownText(parser.value(QStringLiteral("port")))));
+            return ExitBadArguments;
+        }
         for (const char *other : {"protocol", "model", "input"}) {
             if (parser.isSet(QLatin1String(other))) {
                 printError(QStringLiteral("--detect finds the settings itself; it excludes --%1").arg(QLatin1String(other)));
@@ -315,7 +326,7 @@ int parseArguments(const QCoreApplication &app, Options *o)
         o->protocol = ReadEvent::DataFormat(format);
         haveProtocol = true;
     }
-    if (!haveProtocol) {
+    if (!haveProtocol && !remotePort) {
         printError(QStringLiteral("missing --protocol (or --model)"));
         return ExitBadArguments;
     }
@@ -524,6 +535,7 @@ int main(int argc, char *argv[])
     dmm.setPortSettings(o.dataBits, o.stopBits, o.parity, o.externalSetup, o.rts, o.cts, o.dsr, o.dtr);
     dmm.setConsoleLogging(o.console);
     dmm.setConsoleStream(stderr); // standard output carries the records
+    dmm.setFeedMaker(RemoteMeter::make);
     QObject::connect(&dmm, &DMM::error, &dmm, printStatus);
     dmm.readings().addSink(&writer);
 
