@@ -14,7 +14,8 @@ namespace recordformat {
 
 namespace {
 
-const char *const formatNameTable[] = {"tsv", "csv", "jsonl"};
+const char *const formatNameTable[] = {"tsv", "csv", "jsonl", "influx"};
+const char *const timeFormatNameTable[] = {"iso", "epoch", "epoch-ms", "epoch-ns"};
 
 enum Column { Time, Id, Value, Unit, Mode, Bar, Display, DisplayUnit, Flags, ColumnCount };
 const char *const columnTable[ColumnCount] = {"time",    "id",      "value",        "unit", "mode",
@@ -204,6 +205,73 @@ char *putFlagWords(char *p, const Reading &r)
     return p;
 }
 
+// The meter's annunciators alone, comma-separated (the line protocol carries the kind of the
+// reading in fields of its own).
+char *putAnnunciatorWords(char *p, const Reading &r)
+{
+    char *const begin = p;
+    for (const FlagWord &f : flagWords) {
+        if (!r.has(f.flag))
+            continue;
+        if (p != begin)
+            *p++ = ',';
+        p = putString(p, f.word);
+    }
+    return p;
+}
+
+// A tag value of the line protocol: the text with its control characters made visible (a tag
+// cannot hold a line feed), then a backslash before each comma, equals sign and blank. Written
+// once and spread out in place from its end, as CSV does.
+char *putInfluxTag(char *p, const char *utf8, size_t size)
+{
+    char *const begin = p;
+    char *end = putVisible(p, utf8, size);
+    size_t specials = 0;
+    for (const char *q = begin; q < end; ++q)
+        specials += *q == ',' || *q == '=' || *q == ' ';
+    if (specials == 0)
+        return end;
+    char *out = end + specials;
+    char *const result = out;
+    for (const char *q = end; q > begin;) {
+        const char c = *--q;
+        *--out = c;
+        if (c == ',' || c == '=' || c == ' ')
+            *--out = '\\';
+    }
+    return result;
+}
+
+// A string field of the line protocol: in double quotes, with a backslash before each quote
+// and backslash.
+char *putInfluxString(char *p, const char *text, size_t size)
+{
+    *p++ = '"';
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '"' || text[i] == '\\')
+            *p++ = '\\';
+        *p++ = text[i];
+    }
+    *p++ = '"';
+    return p;
+}
+
+// Seconds with three decimals: "1798653000.123", "-0.001".
+char *putEpochSeconds(char *p, std::int64_t wallMs)
+{
+    std::uint64_t ms = std::uint64_t(wallMs);
+    if (wallMs < 0) {
+        *p++ = '-';
+        ms = std::uint64_t(0) - ms;
+    }
+    p = std::to_chars(p, p + 24, ms / 1000).ptr;
+    *p++ = '.';
+    const int rest = int(ms % 1000);
+    *p++ = char('0' + rest / 100);
+    return putTwoDigits(p, rest % 100);
+}
+
 // Grows `out` by `bound` bytes for a text to be written at the returned pointer; finishRoom()
 // gives back what the text did not use. For the header and single time stamps: records go
 // through the formatter's own line buffer.
@@ -233,6 +301,25 @@ QStringList formatNames()
 {
     QStringList names;
     for (const char *name : formatNameTable)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+bool timeFormatFromName(const QString &name, TimeFormat *format)
+{
+    for (int i = 0; i < int(sizeof timeFormatNameTable / sizeof timeFormatNameTable[0]); ++i) {
+        if (name == QLatin1String(timeFormatNameTable[i])) {
+            *format = TimeFormat(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList timeFormatNames()
+{
+    QStringList names;
+    for (const char *name : timeFormatNameTable)
         names << QString::fromLatin1(name);
     return names;
 }
@@ -296,6 +383,7 @@ char *TimeFormatter::put(char *p, std::int64_t wallMs)
 
 RecordFormatter::RecordFormatter(Format format, bool utc)
     : m_format(format)
+    , m_utc(utc)
     , m_time(utc)
 {
     // What all three formats carry as it is: printable ASCII without a backslash, and for
@@ -329,6 +417,8 @@ std::string RecordFormatter::header() const
             p = putString(p, columnTable[i]);
         }
         break;
+    case Format::Influx: // the line protocol has no header: nothing
+        return std::string();
     case Format::JsonLines:
         // The names as one JSON array: a line that JSON tools read like the records.
         *p++ = '[';
@@ -349,6 +439,7 @@ char *RecordFormatter::putText(char *p, const char *utf8, size_t size) const
 {
     switch (m_format) {
     case Format::Tsv:
+    case Format::Influx:
         return putVisible(p, utf8, size);
     case Format::Csv:
         return putCsv(p, utf8, size);
@@ -442,20 +533,42 @@ char *RecordFormatter::putUnit(char *p, BaseUnit unit)
     return putBytes(p, text.data() + 1, text.size() - 1);
 }
 
-void RecordFormatter::append(std::string &out, const Reading &r)
+char *RecordFormatter::putTime(char *p, std::int64_t wallMs)
+{
+    const bool json = m_format == Format::JsonLines;
+    switch (m_timeFormat) {
+    case TimeFormat::Iso:
+        if (m_format == Format::Influx) // the line protocol takes numbers only: nanoseconds
+            break;
+        if (json)
+            *p++ = '"';
+        p = m_time.put(p, wallMs); // digits, "-", ":", "T", "." and "+" or "Z": no escapes
+        if (json)
+            *p++ = '"';
+        return p;
+    case TimeFormat::Epoch:
+        if (m_format != Format::Influx)
+            return putEpochSeconds(p, wallMs);
+        // Whole seconds, for precision=s; rounded down, as for the milliseconds.
+        return std::to_chars(p, p + 24, wallMs / 1000 - (wallMs % 1000 < 0 ? 1 : 0)).ptr;
+    case TimeFormat::EpochMs:
+        return std::to_chars(p, p + 24, wallMs).ptr;
+    case TimeFormat::EpochNs:
+        break;
+    }
+    return std::to_chars(p, p + 24, wallMs * 1000000).ptr;
+}
+
+char *RecordFormatter::putReading(const Reading &r, size_t extra)
 {
     // Straight into room made for the longest form of this record: no allocation once the
     // buffers grew, no check of the capacity per character.
     const bool json = m_format == Format::JsonLines;
     char *p = lineBuffer(FixedRecordBound + textBound(size_t(r.mode.size())) + textBound(size_t(r.display.size()))
-                         + textBound(size_t(r.displayUnit.size())));
+                         + textBound(size_t(r.displayUnit.size())) + extra);
 
     p = putColumn(p, Time);
-    if (json)
-        *p++ = '"';
-    p = m_time.put(p, r.wallMs); // digits, "-", ":", "T", "." and "+" or "Z": no escapes
-    if (json)
-        *p++ = '"';
+    p = putTime(p, r.wallMs);
 
     p = putColumn(p, Id);
     p = std::to_chars(p, p + 16, r.id).ptr;
@@ -479,22 +592,16 @@ void RecordFormatter::append(std::string &out, const Reading &r)
     p = putColumn(p, Flags);
     // Plain words, but more than one holds a comma, which CSV must quote.
     char flags[MaxFlagsSize];
-    p = putText(p, flags, size_t(putFlagWords(flags, r) - flags));
-
-    out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
+    return putText(p, flags, size_t(putFlagWords(flags, r) - flags));
 }
 
-void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
+char *RecordFormatter::putGapRecord(std::int64_t wallMs, size_t extra)
 {
     // A record of its own kind: id 0, no value, no bar, the flag "gap"; the texts are empty.
     const bool json = m_format == Format::JsonLines;
-    char *p = lineBuffer(FixedRecordBound);
+    char *p = lineBuffer(FixedRecordBound + extra);
     p = putColumn(p, Time);
-    if (json)
-        *p++ = '"';
-    p = m_time.put(p, wallMs);
-    if (json)
-        *p++ = '"';
+    p = putTime(p, wallMs);
     p = putColumn(p, Id);
     *p++ = '0';
     p = putColumn(p, Value);
@@ -511,8 +618,157 @@ void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
         p = putPlain(p, "", 0);
     }
     p = putColumn(p, Flags);
-    p = putPlain(p, "gap", 3);
-    out.append(m_line.data(), size_t(putEnd(p) - m_line.data()));
+    return putPlain(p, "gap", 3);
+}
+
+char *RecordFormatter::putInfluxReading(const Reading &r)
+{
+    // ohmix,meter=M,unit=U,mode=D value=V,id=Ni,flags="..." TIME; a tag whose value would be
+    // empty is left out, as the line protocol has no empty tag values.
+    char *p = lineBuffer(FixedRecordBound + m_meterTag.size() + textBound(size_t(r.mode.size()))
+                         + textBound(size_t(r.displayUnit.size())));
+    p = putString(p, "ohmix");
+    p = putBytes(p, m_meterTag.data(), m_meterTag.size());
+    // A unit Ohmix does not know is the meter's own text.
+    const QByteArray unit = r.unit != BaseUnit::None ? units::symbol(r.unit).toUtf8() : r.displayUnit.toUtf8();
+    if (!unit.isEmpty()) {
+        p = putString(p, ",unit=");
+        p = putInfluxTag(p, unit.constData(), size_t(unit.size()));
+    }
+    if (!r.mode.isEmpty()) {
+        const QByteArray mode = r.mode.toUtf8();
+        p = putString(p, ",mode=");
+        p = putInfluxTag(p, mode.constData(), size_t(mode.size()));
+    }
+    *p++ = ' ';
+    switch (r.kind) {
+    case Reading::Kind::Number:
+        if (std::isfinite(r.value)) {
+            p = putString(p, "value=");
+            p = std::to_chars(p, p + 32, r.value).ptr;
+            *p++ = ',';
+        }
+        break;
+    case Reading::Kind::Overload:
+        p = putString(p, "overload=true,");
+        break;
+    case Reading::Kind::LogicLow:
+        p = putString(p, "logic=0i,");
+        break;
+    case Reading::Kind::LogicHigh:
+        p = putString(p, "logic=1i,");
+        break;
+    }
+    p = putString(p, "id=");
+    p = std::to_chars(p, p + 16, r.id).ptr;
+    *p++ = 'i';
+    char flags[MaxFlagsSize];
+    const size_t flagsSize = size_t(putAnnunciatorWords(flags, r) - flags);
+    if (flagsSize > 0) {
+        p = putString(p, ",flags=");
+        p = putInfluxString(p, flags, flagsSize);
+    }
+    *p++ = ' ';
+    p = putTime(p, r.wallMs);
+    *p++ = '\n';
+    return p;
+}
+
+char *RecordFormatter::putInfluxGap(std::int64_t wallMs)
+{
+    char *p = lineBuffer(FixedRecordBound + m_meterTag.size());
+    p = putString(p, "ohmix");
+    p = putBytes(p, m_meterTag.data(), m_meterTag.size());
+    p = putString(p, " gap=true,id=0i ");
+    p = putTime(p, wallMs);
+    *p++ = '\n';
+    return p;
+}
+
+void RecordFormatter::append(std::string &out, const Reading &r)
+{
+    char *const end = m_format == Format::Influx ? putInfluxReading(r) : putEnd(putReading(r, 0));
+    out.append(m_line.data(), size_t(end - m_line.data()));
+}
+
+void RecordFormatter::appendGap(std::string &out, std::int64_t wallMs)
+{
+    char *const end = m_format == Format::Influx ? putInfluxGap(wallMs) : putEnd(putGapRecord(wallMs, 0));
+    out.append(m_line.data(), size_t(end - m_line.data()));
+}
+
+void RecordFormatter::setMeter(const QString &meter)
+{
+    m_meter = meter;
+    m_meterJson.clear();
+    m_meterTag.clear();
+    if (!meter.isEmpty()) {
+        const QByteArray utf8 = meter.toUtf8();
+        std::string room(textBound(size_t(meter.size())), '\0');
+        m_meterJson = ",\"meter\":";
+        m_meterJson.append(room.data(),
+                           size_t(putJsonString(room.data(), utf8.constData(), size_t(utf8.size())) - room.data()));
+        m_meterTag = ",meter=";
+        m_meterTag.append(room.data(),
+                          size_t(putInfluxTag(room.data(), utf8.constData(), size_t(utf8.size())) - room.data()));
+    }
+    if (m_payload)
+        m_payload->setMeter(meter);
+}
+
+void RecordFormatter::setTimeFormat(TimeFormat format)
+{
+    m_timeFormat = format;
+    if (m_payload)
+        m_payload->setTimeFormat(format);
+}
+
+RecordFormatter &RecordFormatter::payloadFormatter()
+{
+    if (m_format == Format::JsonLines)
+        return *this;
+    if (!m_payload) {
+        m_payload = std::make_unique<RecordFormatter>(Format::JsonLines, m_utc);
+        m_payload->setMeter(m_meter);
+        m_payload->setTimeFormat(m_timeFormat);
+    }
+    return *m_payload;
+}
+
+char *RecordFormatter::putPayloadEnd(char *p, std::uint64_t sequence) const
+{
+    p = putBytes(p, m_meterJson.data(), m_meterJson.size());
+    p = putString(p, ",\"seq\":");
+    p = std::to_chars(p, p + 24, sequence).ptr;
+    *p++ = '}';
+    return p;
+}
+
+void RecordFormatter::appendPayload(std::string &out, const Reading &reading, std::uint64_t sequence)
+{
+    RecordFormatter &json = payloadFormatter();
+    char *const end = json.putPayloadEnd(json.putReading(reading, json.m_meterJson.size() + 32), sequence);
+    out.append(json.m_line.data(), size_t(end - json.m_line.data()));
+}
+
+void RecordFormatter::appendGapPayload(std::string &out, std::int64_t wallMs, std::uint64_t sequence)
+{
+    RecordFormatter &json = payloadFormatter();
+    char *const end = json.putPayloadEnd(json.putGapRecord(wallMs, json.m_meterJson.size() + 32), sequence);
+    out.append(json.m_line.data(), size_t(end - json.m_line.data()));
+}
+
+void RecordFormatter::appendDroppedPayload(std::string &out, std::int64_t wallMs, std::uint64_t dropped,
+                                           std::uint64_t sequence)
+{
+    RecordFormatter &json = payloadFormatter();
+    char *p = json.lineBuffer(FixedRecordBound + json.m_meterJson.size());
+    p = json.putColumn(p, Time);
+    p = json.putTime(p, wallMs);
+    p = putString(p, ",\"dropped\":");
+    p = std::to_chars(p, p + 24, dropped).ptr;
+    char *const end = json.putPayloadEnd(p, sequence);
+    out.append(json.m_line.data(), size_t(end - json.m_line.data()));
 }
 
 RecordSink::RecordSink(Format format, bool utc)

@@ -4,9 +4,17 @@
 // ohmix-log's output: one reading as one line of TAB-separated text, CSV (RFC 4180) or JSON
 // Lines, with the columns
 //   time id value unit mode bar display display_unit flags
-// The time is ISO 8601 with milliseconds and its UTC offset ("Z" in UTC); the value is the
-// shortest text that reads back as the same double, in the base unit; the meter's own texts
-// (mode, display, display unit) never break a line.
+// The time is ISO 8601 with milliseconds and its UTC offset ("Z" in UTC), or a number since
+// the epoch (TimeFormat); the value is the shortest text that reads back as the same double,
+// in the base unit; the meter's own texts (mode, display, display unit) never break a line.
+// The fourth format, InfluxDB line protocol, writes one point a record:
+//   ohmix,meter=M,unit=U,mode=D value=V,id=Ni,flags="hold,auto" TIME
+// a tag left out when its value would be empty (the unit: the meter's text when Ohmix does
+// not know it), tag values with control characters made visible and a backslash before each
+// comma, equals sign and blank; an overload has the field overload=true instead of a value,
+// a logic level logic=0i (low) or 1i (high), the gap record gap=true; flags holds the
+// annunciators only, and only when there are any. Its time is in nanoseconds (also for Iso),
+// milliseconds (EpochMs) or whole seconds (Epoch); it has no header.
 
 #include "core/meter/reading.h"
 #include "core/meter/readingsink.h"
@@ -16,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +101,19 @@ public:
     void appendDroppedPayload(std::string &out, std::int64_t wallMs, std::uint64_t dropped, std::uint64_t sequence);
 
 private:
+    // A reading or a gap as a record without its end (the JSON brace, the line feed), in the
+    // line buffer, which has `extra` bytes of room beyond it; returns the end.
+    char *putReading(const Reading &reading, size_t extra);
+    char *putGapRecord(std::int64_t wallMs, size_t extra);
+    // The same as one line of InfluxDB line protocol, line feed included.
+    char *putInfluxReading(const Reading &reading);
+    char *putInfluxGap(std::int64_t wallMs);
+    // The record's time in the time format; quoted in JSON when it is a text.
+    char *putTime(char *p, std::int64_t wallMs);
+    // What follows a payload's fields: "meter" when set, "seq", the closing brace.
+    char *putPayloadEnd(char *p, std::uint64_t sequence) const;
+    // The formatter of the payloads: this one in JSON Lines, otherwise one made for them.
+    RecordFormatter &payloadFormatter();
     // Each writes at p, into room the caller made for the longest form, and returns the end.
     // One text column from UTF-8 or from a QString, escaped and quoted per the format.
     char *putText(char *p, const char *utf8, size_t size) const;
@@ -109,7 +131,13 @@ private:
     char *lineBuffer(size_t bound);
 
     Format m_format;
+    bool m_utc;
+    TimeFormat m_timeFormat = TimeFormat::Iso;
     TimeFormatter m_time;
+    QString m_meter;
+    std::string m_meterJson;                    // ,"meter":"..." or empty
+    std::string m_meterTag;                     // ,meter=... (line protocol) or empty
+    std::unique_ptr<RecordFormatter> m_payload; // made on the first payload when not JSON Lines
     std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
     bool m_asIs[128] = {};                // per ASCII character: carried unquoted and unescaped
     std::string m_line;                   // the record being written

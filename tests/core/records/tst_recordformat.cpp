@@ -14,8 +14,10 @@
 #include <ctime>
 
 using recordformat::Format;
+using recordformat::TimeFormat;
 
 Q_DECLARE_METATYPE(Format)
+Q_DECLARE_METATYPE(TimeFormat)
 
 namespace {
 constexpr qint64 Dec20_104951_716Z = 1797763791716; // 2026-12-20T10:49:51.716Z
@@ -87,6 +89,10 @@ private slots:
     void timeStamp_data();
     void timeStamp();
     void offsetFollowsTheZoneRulesBetweenRecords();
+    void timeFormats_data();
+    void timeFormats();
+    void influx_data();
+    void influx();
     void formatNames();
 };
 
@@ -608,10 +614,166 @@ void TestRecordFormat::offsetFollowsTheZoneRulesBetweenRecords()
                                      "2026-03-29T03:00:00.000+02:00", "2026-03-29T03:00:00.001+02:00"}));
 }
 
+void TestRecordFormat::timeFormats_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<TimeFormat>("timeFormat");
+    QTest::addColumn<qint64>("wallMs");
+    QTest::addColumn<bool>("gap");
+    QTest::addColumn<QByteArray>("line");
+
+    const qint64 t = Dec20_104951_716Z;
+    QTest::newRow("tsv, epoch: seconds with three decimals")
+        << Format::Tsv << TimeFormat::Epoch << t << false
+        << QByteArray("1797763791.716\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n");
+    QTest::newRow("tsv, epoch: the decimals keep their zeros")
+        << Format::Tsv << TimeFormat::Epoch << qint64(1797763791005) << true
+        << QByteArray("1797763791.005\t0\t\t\t\t0\t\t\tgap\n");
+    QTest::newRow("csv, epoch-ms") << Format::Csv << TimeFormat::EpochMs << t << false
+                                   << QByteArray("1797763791716,0,4700,Ohm,OH,1,  4.700,kOhm,\n");
+    QTest::newRow("csv, epoch-ns, gap") << Format::Csv << TimeFormat::EpochNs << t << true
+                                        << QByteArray("1797763791716000000,0,,,,0,,,gap\n");
+    QTest::newRow("jsonl, epoch: a number, unquoted")
+        << Format::JsonLines << TimeFormat::Epoch << t << false
+        << QByteArray("{\"time\":1797763791.716,\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\","
+                      "\"bar\":true,\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n");
+    QTest::newRow("jsonl, epoch-ns, gap")
+        << Format::JsonLines << TimeFormat::EpochNs << t << true
+        << QByteArray("{\"time\":1797763791716000000,\"id\":0,\"value\":null,\"unit\":\"\",\"mode\":\"\","
+                      "\"bar\":false,\"display\":\"\",\"display_unit\":\"\",\"flags\":\"gap\"}\n");
+    QTest::newRow("jsonl, iso stays quoted")
+        << Format::JsonLines << TimeFormat::Iso << t << true
+        << QByteArray("{\"time\":\"2026-12-20T10:49:51.716Z\",\"id\":0,\"value\":null,\"unit\":\"\",\"mode\":\"\","
+                      "\"bar\":false,\"display\":\"\",\"display_unit\":\"\",\"flags\":\"gap\"}\n");
+    QTest::newRow("tsv, epoch before 1970")
+        << Format::Tsv << TimeFormat::Epoch << qint64(-1) << true << QByteArray("-0.001\t0\t\t\t\t0\t\t\tgap\n");
+    QTest::newRow("tsv, epoch-ms before 1970")
+        << Format::Tsv << TimeFormat::EpochMs << qint64(-1500) << true << QByteArray("-1500\t0\t\t\t\t0\t\t\tgap\n");
+    QTest::newRow("influx: iso means nanoseconds")
+        << Format::Influx << TimeFormat::Iso << t << true << QByteArray("ohmix gap=true,id=0i 1797763791716000000\n");
+    QTest::newRow("influx, epoch-ns") << Format::Influx << TimeFormat::EpochNs << t << true
+                                      << QByteArray("ohmix gap=true,id=0i 1797763791716000000\n");
+    QTest::newRow("influx, epoch-ms") << Format::Influx << TimeFormat::EpochMs << t << true
+                                      << QByteArray("ohmix gap=true,id=0i 1797763791716\n");
+    QTest::newRow("influx, epoch: whole seconds")
+        << Format::Influx << TimeFormat::Epoch << t << true << QByteArray("ohmix gap=true,id=0i 1797763791\n");
+    QTest::newRow("influx, epoch before 1970 rounds down")
+        << Format::Influx << TimeFormat::Epoch << qint64(-1) << true << QByteArray("ohmix gap=true,id=0i -1\n");
+}
+
+// The time formats in every record format; the rest of the record as with ISO times.
+void TestRecordFormat::timeFormats()
+{
+    QFETCH(Format, format);
+    QFETCH(TimeFormat, timeFormat);
+    QFETCH(qint64, wallMs);
+    QFETCH(bool, gap);
+    QFETCH(QByteArray, line);
+    // Local time: epoch times do not depend on the zone.
+    const ZoneScope scope("Asia/Kathmandu");
+    recordformat::RecordFormatter formatter(format, false);
+    formatter.setTimeFormat(timeFormat);
+    std::string out;
+    Reading r = kiloohms();
+    r.wallMs = wallMs;
+    if (gap)
+        formatter.appendGap(out, wallMs);
+    else
+        formatter.append(out, r);
+    if (timeFormat == TimeFormat::Iso && format != Format::Influx) {
+        // The one format that shows the zone: UTC here, set for this row alone.
+        recordformat::RecordFormatter utc(format, true);
+        out.clear();
+        if (gap)
+            utc.appendGap(out, wallMs);
+        else
+            utc.append(out, r);
+    }
+    QCOMPARE(QByteArray::fromStdString(out), line);
+}
+
+void TestRecordFormat::influx_data()
+{
+    QTest::addColumn<Reading>("reading");
+    QTest::addColumn<QString>("meter");
+    QTest::addColumn<QByteArray>("line");
+
+    const Reading k = kiloohms();
+    QTest::newRow("number: tags, value, id, nanoseconds")
+        << k << QStringLiteral("bench")
+        << QByteArray("ohmix,meter=bench,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000000\n");
+    QTest::newRow("no meter: no meter tag")
+        << k << QString() << QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000000\n");
+    Reading small = k;
+    small.value = 0.1 + 0.2;
+    small.id = 2;
+    small.mode.clear();
+    QTest::newRow("shortest double, second id, no mode tag")
+        << small << QString() << QByteArray("ohmix,unit=Ohm value=0.30000000000000004,id=2i 1797763791716000000\n");
+    Reading tiny = k;
+    tiny.value = -1e-7;
+    QTest::newRow("exponent form of a double")
+        << tiny << QString() << QByteArray("ohmix,unit=Ohm,mode=OH value=-1e-07,id=0i 1797763791716000000\n");
+    Reading over = k;
+    over.kind = Reading::Kind::Overload;
+    QTest::newRow("overload: a field, no value")
+        << over << QString() << QByteArray("ohmix,unit=Ohm,mode=OH overload=true,id=0i 1797763791716000000\n");
+    Reading low;
+    low.kind = Reading::Kind::LogicLow;
+    low.display = QStringLiteral("L 0");
+    low.wallMs = Dec20_104951_716Z;
+    Reading high = low;
+    high.kind = Reading::Kind::LogicHigh;
+    QTest::newRow("logic low: level 0, no unit tag")
+        << low << QString() << QByteArray("ohmix logic=0i,id=0i 1797763791716000000\n");
+    QTest::newRow("logic high: level 1") << high << QString()
+                                         << QByteArray("ohmix logic=1i,id=0i 1797763791716000000\n");
+    Reading flagged = k;
+    flagged.flags = Reading::Hold | Reading::AutoRange;
+    QTest::newRow("annunciators as a string field")
+        << flagged << QString()
+        << QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i,flags=\"hold,auto\" 1797763791716000000\n");
+    Reading overHeld = over;
+    overHeld.flags = Reading::Relative;
+    QTest::newRow("overload on rel: the kind is no flag word")
+        << overHeld << QString()
+        << QByteArray("ohmix,unit=Ohm,mode=OH overload=true,id=0i,flags=\"rel\" 1797763791716000000\n");
+    Reading unknown = k;
+    unknown.unit = BaseUnit::None;
+    unknown.displayUnit = QStringLiteral("hFE");
+    QTest::newRow("unit Ohmix does not know: the meter's text")
+        << unknown << QString() << QByteArray("ohmix,unit=hFE,mode=OH value=4700,id=0i 1797763791716000000\n");
+    Reading texts = k;
+    texts.mode = QStringLiteral("a b,c=d\\e\tf");
+    QTest::newRow("tag values escaped, controls made visible")
+        << texts << QStringLiteral("lab 1,=x")
+        << QByteArray("ohmix,meter=lab\\ 1\\,\\=x,unit=Ohm,mode=a\\ b\\,c\\=d\\\\e\\tf value=4700,id=0i "
+                      "1797763791716000000\n");
+    Reading nan = k;
+    nan.value = std::nan("");
+    QTest::newRow("a number that is none: id alone")
+        << nan << QString() << QByteArray("ohmix,unit=Ohm,mode=OH id=0i 1797763791716000000\n");
+}
+
+// InfluxDB line protocol: tags only when they have a value, the kind of reading in fields.
+void TestRecordFormat::influx()
+{
+    QFETCH(Reading, reading);
+    QFETCH(QString, meter);
+    QFETCH(QByteArray, line);
+    recordformat::RecordFormatter formatter(Format::Influx, true);
+    formatter.setMeter(meter);
+    formatter.setTimeFormat(TimeFormat::EpochNs);
+    std::string out;
+    formatter.append(out, reading);
+    QCOMPARE(QByteArray::fromStdString(out), line);
+    QVERIFY(formatter.header().empty());
+}
+
 void TestRecordFormat::formatNames()
 {
-    const QList<Format> formats{Format::Tsv, Format::Csv, Format::JsonLines};
-    QCOMPARE(recordformat::formatNames(), (QStringList{"tsv", "csv", "jsonl"}));
+    const QList<Format> formats{Format::Tsv, Format::Csv, Format::JsonLines, Format::Influx};
+    QCOMPARE(recordformat::formatNames(), (QStringList{"tsv", "csv", "jsonl", "influx"}));
     for (int i = 0; i < formats.size(); ++i) {
         Format f = formats.at((i + 1) % formats.size());
         QVERIFY(recordformat::formatFromName(recordformat::formatNames().at(i), &f));
@@ -621,6 +783,18 @@ void TestRecordFormat::formatNames()
     QVERIFY(!recordformat::formatFromName(QStringLiteral("TSV"), &untouched));
     QVERIFY(!recordformat::formatFromName(QStringLiteral("json"), &untouched));
     QCOMPARE(untouched, Format::Csv);
+
+    using recordformat::TimeFormat;
+    const QList<TimeFormat> times{TimeFormat::Iso, TimeFormat::Epoch, TimeFormat::EpochMs, TimeFormat::EpochNs};
+    QCOMPARE(recordformat::timeFormatNames(), (QStringList{"iso", "epoch", "epoch-ms", "epoch-ns"}));
+    for (int i = 0; i < times.size(); ++i) {
+        TimeFormat t = times.at((i + 1) % times.size());
+        QVERIFY(recordformat::timeFormatFromName(recordformat::timeFormatNames().at(i), &t));
+        QCOMPARE(t, times.at(i));
+    }
+    TimeFormat unchanged = TimeFormat::EpochMs;
+    QVERIFY(!recordformat::timeFormatFromName(QStringLiteral("unix"), &unchanged));
+    QCOMPARE(unchanged, TimeFormat::EpochMs);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFormat)
