@@ -830,7 +830,8 @@ bool Outbox::open(const QString &folder, std::int64_t limit, QString *error)
             bool sawSeal = false;
             RawEntry raw;
             while (reader.read(path, offset, size, &raw)) {
-                if (raw.kind == kKindSeal) {
+                // A seal counts the entries: what a read of the segment from it would give.
+                if (raw.kind == kKindSeal || (haveSeal && seen == sealCount)) {
                     sawSeal = true;
                     break;
                 }
@@ -851,6 +852,8 @@ bool Outbox::open(const QString &folder, std::int64_t limit, QString *error)
             }
             s.end = offset;
             s.sealed = sawSeal || !last;
+            if (haveSeal && seen == sealCount)
+                s.lastSequence = std::max(s.lastSequence, sealLast);
             // A segment before the last that ends early lost its rest to damage: one drop
             // marker, numbered as its last record (from its seal, else before the next one),
             // stands for what is not acknowledged of it.
@@ -859,9 +862,12 @@ bool Outbox::open(const QString &folder, std::int64_t limit, QString *error)
                 const std::uint64_t lastLost = haveSeal ? sealLast : names[i + 1] - 1;
                 const std::uint64_t from = std::max(firstLost, store->firstKept);
                 if (lastLost >= firstLost && lastLost >= from) {
-                    std::uint64_t lost = lastLost - from + 1;
-                    if (haveSeal && sealCount > seen)
-                        lost = std::min(lost, std::uint64_t(sealCount - seen));
+                    // As many as the seal counts (as a read finds them), else as the numbers
+                    // missing; less those acknowledged.
+                    std::uint64_t lost = haveSeal && sealCount > seen ? std::uint64_t(sealCount - seen)
+                                                                      : lastLost - firstLost + 1;
+                    if (from > firstLost)
+                        lost = std::min(lost, lastLost - from + 1);
                     s.lostIndex = s.count;
                     s.lostCount = lost;
                     ++s.count;
