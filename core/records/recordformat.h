@@ -168,6 +168,8 @@ public:
     void stop() { m_stopped = true; }
 
     const RecordFormatter &formatter() const { return m_formatter; }
+    // For the time format and the meter's name, before the first record.
+    RecordFormatter &formatter() { return m_formatter; }
     std::string &buffer() { return m_buffer; }
 
     void take(const Reading &reading) override;

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cmath>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -100,6 +101,8 @@ private slots:
     void simulatedReadings();
     void formats_data();
     void formats();
+    void epochTimesAndInflux_data();
+    void epochTimesAndInflux();
     void timeStamps_data();
     void timeStamps();
     void writeError_data();
@@ -272,6 +275,13 @@ void TestOhmixLog::badArguments_data()
         << QStringList{"--protocol", "0", "--input", "-", "--timeout", "0.0001"} << "--timeout";
     QTest::newRow("zero timeout") << QStringList{"--protocol", "0", "--input", "-", "--timeout", "0"} << "--timeout";
     QTest::newRow("unknown format") << QStringList{"--protocol", "0", "--input", "-", "--format", "xml"} << "--format";
+    QTest::newRow("unknown time format") << QStringList{"--protocol", "0", "--input", "-", "--time-format", "unix"}
+                                         << "--time-format";
+    QTest::newRow("influx with ISO times")
+        << QStringList{"--protocol", "0", "--input", "-", "--format", "influx", "--time-format", "iso"}
+        << "--format influx needs an epoch time format";
+    QTest::newRow("influx with a header")
+        << QStringList{"--protocol", "0", "--input", "-", "--format", "influx", "--header"} << "--header";
     QTest::newRow("unknown option") << QStringList{"--protocol", "0", "--input", "-", "--frobnicate"} << "frobnicate";
     QTest::newRow("missing option value") << QStringList{"--input", "-", "--protocol"} << "protocol";
     QTest::newRow("reconnect without a port") << QStringList{"--protocol", "0", "--input", "-", "--reconnect"}
@@ -385,6 +395,69 @@ void TestOhmixLog::formats()
             QVERIFY(o.value(QStringLiteral("bar")).isBool());
         }
     }
+}
+
+// Times since the epoch in each format, the line protocol's points with the meter's name:
+// each time a number in its unit, between the start and the end of the run.
+void TestOhmixLog::epochTimesAndInflux_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("timeAt"); // a pattern whose first group is a record's time
+    QTest::addColumn<double>("msPerUnit");
+    QTest::addColumn<QByteArray>("output"); // each time written as TIME
+
+    QTest::newRow("tsv, epoch: seconds with three decimals")
+        << QStringList{"--time-format", "epoch"} << "^(\\d+\\.\\d{3})\t" << 1000.0
+        << QByteArray("TIME\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\nTIME\t0\t-0.019999\tV\tDC\t1\t-19.999\tmV\t\n");
+    QTest::newRow("csv, epoch-ns") << QStringList{"--format", "csv", "--time-format", "epoch-ns"} << "^(\\d{19}),"
+                                   << 1e-6
+                                   << QByteArray(
+                                          "TIME,0,4700,Ohm,OH,1,  4.700,kOhm,\nTIME,0,-0.019999,V,DC,1,-19.999,mV,\n");
+    QTest::newRow("jsonl, epoch-ms: a number")
+        << QStringList{"--format", "jsonl", "--time-format", "epoch-ms"} << "^\\{\"time\":(\\d{13})," << 1.0
+        << QByteArray("{\"time\":TIME,\"id\":0,\"value\":4700,\"unit\":\"Ohm\",\"mode\":\"OH\",\"bar\":true,"
+                      "\"display\":\"  4.700\",\"display_unit\":\"kOhm\",\"flags\":\"\"}\n"
+                      "{\"time\":TIME,\"id\":0,\"value\":-0.019999,\"unit\":\"V\",\"mode\":\"DC\",\"bar\":true,"
+                      "\"display\":\"-19.999\",\"display_unit\":\"mV\",\"flags\":\"\"}\n");
+    QTest::newRow("influx: nanoseconds, the meter named by --name")
+        << QStringList{"--format", "influx", "--name", "bench 1", "--utc"} << " (\\d{19})$" << 1e-6
+        << QByteArray("ohmix,meter=bench\\ 1,unit=Ohm,mode=OH value=4700,id=0i TIME\n"
+                      "ohmix,meter=bench\\ 1,unit=V,mode=DC value=-0.019999,id=0i TIME\n");
+    QTest::newRow("influx, epoch-ms: the meter named after the input")
+        << QStringList{"--format", "influx", "--time-format", "epoch-ms"} << " (\\d{13})$" << 1.0
+        << QByteArray("ohmix,meter=standard\\ input,unit=Ohm,mode=OH value=4700,id=0i TIME\n"
+                      "ohmix,meter=standard\\ input,unit=V,mode=DC value=-0.019999,id=0i TIME\n");
+    QTest::newRow("influx, epoch: whole seconds")
+        << QStringList{"--format", "influx", "--time-format", "epoch", "--name", ""} << " (\\d{10})$" << 1000.0
+        << QByteArray(
+               "ohmix,unit=Ohm,mode=OH value=4700,id=0i TIME\nohmix,unit=V,mode=DC value=-0.019999,id=0i TIME\n");
+}
+
+void TestOhmixLog::epochTimesAndInflux()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, timeAt);
+    QFETCH(double, msPerUnit);
+    QFETCH(QByteArray, output);
+    // Whole seconds round down: the start of the run, too.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
+    const Run r = runTool(QStringList{"--protocol", "Voltcraft14", "--input", "-"} + args,
+                          QByteArray("OH  4.700kOhm\rDC-19.999 mV \r"));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QCOMPARE(r.exitCode, 0);
+    QString out = QString::fromUtf8(r.out);
+    const QRegularExpression time(timeAt, QRegularExpression::MultilineOption);
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = time.globalMatch(out); it.hasNext();)
+        matches << it.next();
+    QCOMPARE(matches.size(), 2);
+    for (int i = matches.size() - 1; i >= 0; --i) {
+        const QRegularExpressionMatch &m = matches.at(i);
+        const qint64 wallMs = qint64(std::llround(m.captured(1).toDouble() * msPerUnit));
+        QVERIFY2(wallMs >= before && wallMs <= after, qPrintable(m.captured(1)));
+        out.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("TIME"));
+    }
+    QCOMPARE(out.toUtf8(), output);
 }
 
 // The time of a record is the time it came, in the zone given by TZ with that zone's offset

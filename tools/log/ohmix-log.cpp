@@ -61,6 +61,8 @@ struct Options {
     bool utc = false;
     bool reconnect = false;
     bool detect = false;
+    recordformat::TimeFormat timeFormat = recordformat::TimeFormat::Iso; // EpochNs for influx unless told
+    QString name; // the meter's name (--name; else the port's or the input's)
 };
 
 void printError(const QString &text)
@@ -170,7 +172,9 @@ int parseArguments(const QCoreApplication &app, Options *o)
     parser.setApplicationDescription(
         QStringLiteral("Logs the readings of a digital multimeter on standard output, one record a line, with the\n"
                        "columns time, id, value, unit, mode, bar, display, display_unit and flags:\n"
-                       "  time          ISO 8601 local time with milliseconds and UTC offset (with --utc: UTC, Z)\n"
+                       "  time          ISO 8601 local time with milliseconds and UTC offset (with --utc: UTC, Z);\n"
+                       "                with --time-format epoch seconds since 1970 with three decimals,\n"
+                       "                epoch-ms or epoch-ns whole milliseconds or nanoseconds\n"
                        "  id            index of the value within one measurement (0 is the main value)\n"
                        "  value         the number in unit; empty for an overload or a logic level; as shown\n"
                        "                in a unit text Ohmix does not know\n"
@@ -187,6 +191,10 @@ int parseArguments(const QCoreApplication &app, Options *o)
                        "                lost connection (with --reconnect), which has no value\n"
                        "TSV and CSV write control characters in texts as \\t, \\n, \\r or \\xHH and a backslash\n"
                        "as \\\\; JSON Lines escapes them per JSON.\n"
+                       "--format influx writes InfluxDB line protocol instead, a point a record:\n"
+                       "  ohmix,meter=NAME,unit=U,mode=M value=V,id=Ni,flags=\"hold,auto\" TIME\n"
+                       "with overload=true or logic=0i/1i instead of value, gap=true for a gap, flags only when\n"
+                       "there are any, empty tags left out, and TIME in nanoseconds (epoch-ms, epoch: ms, s).\n"
                        "Status texts and errors go to standard error.\n"
                        "Exit codes: 0 success, 1 bad arguments, 2 port or input cannot be opened, device lost\n"
                        "(without --reconnect), or standard output cannot be written, 3 no record within the timeout.\n"
@@ -232,8 +240,16 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("timeout"),
          QStringLiteral("Exit with code 3 when no record arrives for this long (at least 0.001)."),
          QStringLiteral("SECONDS")},
-        {QStringLiteral("format"), QStringLiteral("Record format: tsv (default), csv or jsonl (JSON Lines)."),
-         QStringLiteral("tsv|csv|jsonl")},
+        {QStringLiteral("format"),
+         QStringLiteral("Record format: tsv (default), csv, jsonl (JSON Lines) or influx (InfluxDB line protocol)."),
+         QStringLiteral("tsv|csv|jsonl|influx")},
+        {QStringLiteral("time-format"),
+         QStringLiteral("Times as iso (default; influx: epoch-ns), epoch (seconds, three decimals; influx: whole "
+                        "seconds), epoch-ms or epoch-ns."),
+         QStringLiteral("iso|epoch|epoch-ms|epoch-ns")},
+        {QStringLiteral("name"),
+         QStringLiteral("The meter's name, for the influx tag meter (default: the port's or the input's name)."),
+         QStringLiteral("NAME")},
         {QStringLiteral("header"), QStringLiteral("Write the column names first, in the record format.")},
         {QStringLiteral("utc"), QStringLiteral("Write times in UTC (ending in Z) instead of local time.")},
         {QStringLiteral("console"), QStringLiteral("Dump every frame in hexadecimal to standard error.")},
@@ -395,6 +411,31 @@ int parseArguments(const QCoreApplication &app, Options *o)
     }
     o->header = parser.isSet(QStringLiteral("header"));
     o->utc = parser.isSet(QStringLiteral("utc"));
+    const bool influx = o->format == recordformat::Format::Influx;
+    if (parser.isSet(QStringLiteral("time-format"))) {
+        if (!recordformat::timeFormatFromName(parser.value(QStringLiteral("time-format")), &o->timeFormat)) {
+            printError(QCoreApplication::translate("ohmix-log", "bad value for --time-format: '%1' (%2)")
+                           .arg(parser.value(QStringLiteral("time-format")),
+                                recordformat::timeFormatNames().join(QStringLiteral(", "))));
+            return ExitBadArguments;
+        }
+        if (influx && o->timeFormat == recordformat::TimeFormat::Iso) {
+            printError(QCoreApplication::translate("ohmix-log", "--format influx needs an epoch time format"));
+            return ExitBadArguments;
+        }
+    } else if (influx) {
+        o->timeFormat = recordformat::TimeFormat::EpochNs;
+    }
+    if (influx && o->header) {
+        printError(QCoreApplication::translate("ohmix-log", "--format influx has no header line; leave out --header"));
+        return ExitBadArguments;
+    }
+    if (parser.isSet(QStringLiteral("name")))
+        o->name = parser.value(QStringLiteral("name"));
+    else if (port)
+        o->name = o->port;
+    else
+        o->name = o->input == QLatin1String("-") ? QStringLiteral("standard input") : o->input;
     o->reconnect = parser.isSet(QStringLiteral("reconnect"));
     if (o->reconnect && !port) {
         printError(QStringLiteral("--reconnect needs --port"));
@@ -520,6 +561,8 @@ int main(int argc, char *argv[])
 
     // The records' writer is a sink of the meter.
     recordformat::RecordSink writer(o.format, o.utc);
+    writer.formatter().setTimeFormat(o.timeFormat);
+    writer.formatter().setMeter(o.name);
     // The column names once the input or port is open: a run that cannot start writes nothing.
     const auto writeHeader = [&] {
         if (!o.header || writeOut(writer.formatter().header()))
