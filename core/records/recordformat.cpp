@@ -556,7 +556,18 @@ char *RecordFormatter::putTime(char *p, std::int64_t wallMs)
     case TimeFormat::EpochNs:
         break;
     }
-    return std::to_chars(p, p + 24, wallMs * 1000000).ptr;
+    std::int64_t ns = wallMs * 1000000;
+    if (m_format == Format::Influx) {
+        // One point per series and time: a record in the same millisecond as the one before
+        // takes the next nanosecond, up to a million of them.
+        if (wallMs == m_influxMs && m_influxTies < 999999) {
+            ns += ++m_influxTies;
+        } else {
+            m_influxMs = wallMs;
+            m_influxTies = 0;
+        }
+    }
+    return std::to_chars(p, p + 24, ns).ptr;
 }
 
 char *RecordFormatter::putReading(const Reading &r, size_t extra)

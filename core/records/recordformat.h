@@ -14,7 +14,10 @@
 // comma, equals sign and blank; an overload has the field overload=true instead of a value,
 // a logic level logic=0i (low) or 1i (high), the gap record gap=true; flags holds the
 // annunciators only, and only when there are any. Its time is in nanoseconds (also for Iso),
-// milliseconds (EpochMs) or whole seconds (Epoch); it has no header.
+// milliseconds (EpochMs) or whole seconds (Epoch); it has no header. InfluxDB keeps one point
+// per series and time, so in nanoseconds each record within the millisecond of the record
+// before it gets the next nanosecond (a second value of one measurement, a file decoded at
+// once): the millisecond stays the reading's.
 
 #include "core/meter/reading.h"
 #include "core/meter/readingsink.h"
@@ -138,6 +141,8 @@ private:
     std::string m_meterJson;                    // ,"meter":"..." or empty
     std::string m_meterTag;                     // ,meter=... (line protocol) or empty
     std::unique_ptr<RecordFormatter> m_payload; // made on the first payload when not JSON Lines
+    std::int64_t m_influxMs = INT64_MIN; // the millisecond of the last line protocol record
+    std::int64_t m_influxTies = 0;       // records before this one in that millisecond
     std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
     bool m_asIs[128] = {};                // per ASCII character: carried unquoted and unescaped
     std::string m_line;                   // the record being written

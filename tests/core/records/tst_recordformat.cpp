@@ -93,6 +93,7 @@ private slots:
     void timeFormats();
     void influx_data();
     void influx();
+    void influxTimesStayDistinct();
     void formatNames();
 };
 
@@ -768,6 +769,45 @@ void TestRecordFormat::influx()
     formatter.append(out, reading);
     QCOMPARE(QByteArray::fromStdString(out), line);
     QVERIFY(formatter.header().empty());
+}
+
+// Points of one millisecond are one apart in nanoseconds, so that InfluxDB keeps each; the
+// next millisecond starts again at its own nanosecond. Milliseconds and seconds stay as they are.
+void TestRecordFormat::influxTimesStayDistinct()
+{
+    recordformat::RecordFormatter ns(Format::Influx, true);
+    recordformat::RecordFormatter ms(Format::Influx, true);
+    ms.setTimeFormat(TimeFormat::EpochMs);
+    Reading r = kiloohms();
+    std::string nsOut;
+    std::string msOut;
+    for (const qint64 t : {Dec20_104951_716Z, Dec20_104951_716Z, Dec20_104951_716Z, Dec20_104951_716Z + 1}) {
+        r.wallMs = t;
+        ns.append(nsOut, r);
+        ms.append(msOut, r);
+    }
+    ns.appendGap(nsOut, Dec20_104951_716Z + 1);
+    QCOMPARE(QByteArray::fromStdString(nsOut),
+             QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000000\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000001\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000002\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791717000000\n"
+                        "ohmix gap=true,id=0i 1797763791717000001\n"));
+    QCOMPARE(QByteArray::fromStdString(msOut),
+             QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791717\n"));
+
+    // The other formats write the reading's millisecond in nanoseconds, ties and all.
+    recordformat::RecordFormatter tsv(Format::Tsv, true);
+    tsv.setTimeFormat(TimeFormat::EpochNs);
+    std::string tsvOut;
+    r.wallMs = Dec20_104951_716Z;
+    tsv.append(tsvOut, r);
+    tsv.append(tsvOut, r);
+    QCOMPARE(QByteArray::fromStdString(tsvOut), QByteArray("1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"
+                                                           "1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"));
 }
 
 void TestRecordFormat::formatNames()
