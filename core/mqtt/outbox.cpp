@@ -108,7 +108,8 @@ int openFile(const QString &path, int flags, int mode = 0600)
 {
     int fd;
     do
-        fd = ::open(encodedPath(path).constData(), flags | O_CLOEXEC, mode);
+        // A link or a FIFO at one of the outbox's names is not followed, nor waited on.
+        fd = ::open(encodedPath(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

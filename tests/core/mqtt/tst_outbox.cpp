@@ -367,6 +367,7 @@ void TestOutbox::foreignFolder_data()
     QTest::addRow("an empty segment (made, never written)")
         << QStringLiteral("00000000000000000007.seg") << QByteArray() << true;
     QTest::addRow("a head log of garbage") << QStringLiteral("head") << QByteArray(100, 'h') << true;
+    QTest::addRow("a link at the lock's name") << QStringLiteral("lock") << QByteArray("link") << false;
 }
 
 // A folder holding anything but an outbox's files is refused and left as it was: it is not
@@ -378,8 +379,12 @@ void TestOutbox::foreignFolder()
     QFETCH(bool, accepted);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
+    const QString target = dir.filePath(QStringLiteral("far-end"));
     if (contents == "dir") {
         QVERIFY(QDir().mkpath(path));
+    } else if (contents == "link") {
+        // Not followed: nothing is made at the far end.
+        QVERIFY(QFile::link(target, path));
     } else if (!name.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -391,7 +396,8 @@ void TestOutbox::foreignFolder()
     if (!accepted) {
         QVERIFY2(error.contains(QDir::toNativeSeparators(dir.path())), qPrintable(error));
         QVERIFY(!box.isOpen());
-        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo::exists(target));
         return;
     }
     QCOMPARE(box.size(), std::int64_t(0));
