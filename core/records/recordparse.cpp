@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace recordformat {
@@ -64,7 +65,7 @@ bool timeFromText(const QString &text, std::int64_t *wallMs)
     if (!dt.isValid())
         return false;
     *wallMs = dt.toMSecsSinceEpoch();
-    return true;
+    return std::llabs(*wallMs) <= std::int64_t(MaxEpochMs); // as for the numbers: up to the year 5138
 }
 
 // A whole number at least 0 and at most `highest`.

@@ -422,6 +422,8 @@ void TestRecordParse::refused_data()
     QTest::newRow("time a bad date") << QByteArray("{\"time\":\"2026-13-40T10:49:51.716Z\",\"value\":1}") << "bad time";
     QTest::newRow("time a boolean") << QByteArray("{\"time\":true,\"value\":1}") << "bad time";
     QTest::newRow("time beyond nanoseconds") << QByteArray("{\"time\":1e300,\"value\":1}") << "bad time";
+    QTest::newRow("ISO time beyond the year 5138")
+        << QByteArray("{\"time\":\"9999-12-31T00:00:00.000Z\",\"value\":1}") << "bad time";
     QTest::newRow("value a string") << QByteArray("{" + t + ",\"value\":\"4700\",\"unit\":\"Ohm\"}")
                                     << "\"value\" is not a number";
     QTest::newRow("value NaN, not JSON") << QByteArray("{" + t + ",\"value\":NaN,\"unit\":\"Ohm\"}") << "not JSON";
