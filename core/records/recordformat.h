@@ -141,8 +141,8 @@ private:
     std::string m_meterJson;                    // ,"meter":"..." or empty
     std::string m_meterTag;                     // ,meter=... (line protocol) or empty
     std::unique_ptr<RecordFormatter> m_payload; // made on the first payload when not JSON Lines
-    std::int64_t m_influxMs = INT64_MIN; // the millisecond of the last line protocol record
-    std::int64_t m_influxTies = 0;       // records before this one in that millisecond
+    std::int64_t m_influxMs = INT64_MIN;        // the millisecond of the last line protocol record
+    std::int64_t m_influxTies = 0;              // records before this one in that millisecond
     std::vector<std::string> m_columnLeads; // JSON: per column, the brace or comma and the key
     bool m_asIs[128] = {};                // per ASCII character: carried unquoted and unescaped
     std::string m_line;                   // the record being written

@@ -793,11 +793,10 @@ void TestRecordFormat::influxTimesStayDistinct()
                         "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716000002\n"
                         "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791717000000\n"
                         "ohmix gap=true,id=0i 1797763791717000001\n"));
-    QCOMPARE(QByteArray::fromStdString(msOut),
-             QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
-                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
-                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
-                        "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791717\n"));
+    QCOMPARE(QByteArray::fromStdString(msOut), QByteArray("ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                                                          "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                                                          "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791716\n"
+                                                          "ohmix,unit=Ohm,mode=OH value=4700,id=0i 1797763791717\n"));
 
     // The other formats write the reading's millisecond in nanoseconds, ties and all.
     recordformat::RecordFormatter tsv(Format::Tsv, true);
@@ -806,8 +805,9 @@ void TestRecordFormat::influxTimesStayDistinct()
     r.wallMs = Dec20_104951_716Z;
     tsv.append(tsvOut, r);
     tsv.append(tsvOut, r);
-    QCOMPARE(QByteArray::fromStdString(tsvOut), QByteArray("1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"
-                                                           "1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"));
+    QCOMPARE(QByteArray::fromStdString(tsvOut),
+             QByteArray("1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"
+                        "1797763791716000000\t0\t4700\tOhm\tOH\t1\t  4.700\tkOhm\t\n"));
 }
 
 void TestRecordFormat::formatNames()
