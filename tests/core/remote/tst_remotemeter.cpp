@@ -91,6 +91,7 @@ private slots:
     void retainedOfflineOnSubscribe();
     void brokerGoneIsALoss();
     void noBrokerFailsTheOpen();
+    void reopenedAfterFailedAttempts();
     void portNames_data();
     void portNames();
     void passwordFromTheEnvironment();
@@ -367,8 +368,37 @@ void TestRemoteMeter::noBrokerFailsTheOpen()
         QCOMPARE(failed.first().at(0).toString(), reason);
     // The next open() (the meter device's retry) finds the broker there.
     QVERIFY(m_broker->start());
-    QCOMPARE(meter.open(), ReadingFeed::OpenResult::Pending);
-    QVERIFY(opened.wait(WaitMs));
+    QVERIFY(openMeter(meter));
+    QSignalSpy readings(&meter, &ReadingFeed::reading);
+    QVERIFY(publishRecord(payload(volts(1, QDateTime::currentMSecsSinceEpoch()), 1)));
+    QVERIFY(readings.wait(WaitMs));
+}
+
+// As the meter device retries: the broker goes, opens fail while it is away, and the open once
+// it is back subscribes again, so that readings come.
+void TestRemoteMeter::reopenedAfterFailedAttempts()
+{
+    RemoteMeter meter(broker());
+    QVERIFY(openMeter(meter));
+    QSignalSpy lost(&meter, &ReadingFeed::lost);
+    QSignalSpy failed(&meter, &ReadingFeed::failed);
+    m_broker->stop();
+    QVERIFY(lost.wait(WaitMs));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const ReadingFeed::OpenResult result = meter.open();
+        QVERIFY(result != ReadingFeed::OpenResult::Opened);
+        if (result == ReadingFeed::OpenResult::Pending)
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), attempt, WaitMs);
+        else
+            failed.append({meter.failureText()}); // counted as the signal would be
+        QVERIFY(!meter.isOpen());
+    }
+    QString error;
+    QVERIFY2(m_broker->start(&error), qPrintable(error));
+    QVERIFY(openMeter(meter));
+    QSignalSpy readings(&meter, &ReadingFeed::reading);
+    QVERIFY(publishRecord(payload(volts(1, QDateTime::currentMSecsSinceEpoch()), 1)));
+    QVERIFY(readings.wait(WaitMs));
 }
 
 void TestRemoteMeter::portNames_data()
