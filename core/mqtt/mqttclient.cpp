@@ -14,6 +14,10 @@
 #include <cerrno>
 #include <mutex>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // An attempt the broker has not answered by then is given up and tried again (a TCP connect
@@ -22,6 +26,71 @@ constexpr int ConnectTimeoutMs = 20000;
 constexpr int MiscIntervalMs = 1000;
 // Where the system keeps the certificates it trusts, for TLS without a CA file of its own.
 const char SystemCaPath[] = "/etc/ssl/certs";
+
+// How long the end of a connection a client has said goodbye on stays open for the broker's
+// last bytes: with the event loop turning, and when the client itself goes.
+constexpr int GoodbyeMs = 5000;
+constexpr int GoodbyeBlockingMs = 500;
+
+// The client's end of a connection after its DISCONNECT, kept open (a duplicate of the
+// library's descriptor, which the library closes) until the broker closes its end. What the
+// broker still sends is read and dropped: closing a socket with unread bytes makes the kernel
+// answer with a reset, and a broker that meets the reset before it reads the DISCONNECT
+// takes it for a lost connection and sends the last will.
+class Goodbye : public QObject
+{
+public:
+    Goodbye(int fd, QObject *parent)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    {
+        ::shutdown(m_fd, SHUT_WR);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            if (drain())
+                finish();
+        });
+        QTimer::singleShot(GoodbyeMs, this, [this] { finish(); });
+    }
+    ~Goodbye() override
+    {
+        // Not ended by the broker yet: waits a little for it, but never for long.
+        QElapsedTimer since;
+        since.start();
+        while (!m_ended && since.elapsed() < GoodbyeBlockingMs) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, int(GoodbyeBlockingMs - since.elapsed())) <= 0)
+                break;
+            drain();
+        }
+        ::close(m_fd);
+    }
+
+private:
+    // Reads what is there; true once the broker has closed its end (or the socket failed).
+    bool drain()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            m_ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return m_ended;
+        }
+    }
+    void finish()
+    {
+        m_notifier->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    QSocketNotifier *m_notifier;
+    bool m_ended = false;
+};
 
 void initLibrary()
 {
@@ -162,12 +231,17 @@ void MqttClient::stop()
             session->read->setEnabled(false);
         if (session->write)
             session->write->setEnabled(false);
-        if (mosquitto_socket(session->mosq) >= 0) {
+        const int fd = mosquitto_socket(session->mosq);
+        if (fd >= 0) {
+            const int end = ::dup(fd);
             // A DISCONNECT tells the broker to forget the will. It is written at once when the
-            // socket takes it; one more try for what the socket did not take.
+            // socket takes it; one more try for what the socket did not take. Then the
+            // library closes its descriptor.
             mosquitto_disconnect(session->mosq);
             if (mosquitto_want_write(session->mosq))
                 mosquitto_loop_write(session->mosq, 1);
+            if (end >= 0)
+                new Goodbye(end, this);
         }
         retire(std::move(session));
     }

@@ -17,8 +17,8 @@ struct mosquitto_message;
 // A connection to an MQTT broker (MQTT 3.1.1) through libmosquitto, whose socket is served by
 // the Qt event loop of the thread that made the client: a read notifier, a write notifier
 // while the library has bytes to send, and a timer for its keep-alive. No thread of its own,
-// and nothing blocks but the connect itself (a host lookup and a TCP connect, short on a
-// local network).
+// and nothing blocks but the host lookup of each attempt: the TCP connect and the TLS
+// handshake go on while the event loop turns.
 //
 // Once started the client stays connected: a connection that fails or is lost is tried again
 // every RetryIntervalMs until stop(). Each attempt uses a fresh libmosquitto session, so a

@@ -70,6 +70,8 @@ private slots:
     void password_data();
     void password();
     void willOnAbnormalEndOnly();
+    void stopFromSlot_data();
+    void stopFromSlot();
     void tls_data();
     void tls();
 };
@@ -423,6 +425,55 @@ void TestMqttClient::willOnAbnormalEndOnly()
     QVERIFY(broker.publish(QStringLiteral("dev/marker"), "after stop", false));
     QVERIFY(sub->waitForFinished(WaitMs));
     QCOMPARE(sub->lines(), (QStringList{"dev/status offline", "dev/marker after stop"}));
+}
+
+void TestMqttClient::stopFromSlot_data()
+{
+    QTest::addColumn<bool>("onMessage"); // else on connected()
+    QTest::addColumn<bool>("destroy");   // delete the client, else stop() it
+    QTest::newRow("stop on connected") << false << false;
+    QTest::newRow("stop on a message") << true << false;
+    QTest::newRow("delete on connected") << false << true;
+    QTest::newRow("delete on a message") << true << true;
+}
+
+// A slot may end the client while the client is in the middle of handing on what the library
+// reported; the session still says goodbye to the broker.
+void TestMqttClient::stopFromSlot()
+{
+    SKIP_WITHOUT_MOSQUITTO();
+    QFETCH(bool, onMessage);
+    QFETCH(bool, destroy);
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path());
+    QString error;
+    QVERIFY2(broker.start(&error), qPrintable(error));
+    QVERIFY(broker.publish(QStringLiteral("lab/cmd"), "retained", true));
+
+    auto client = std::make_unique<MqttClient>();
+    MqttClient::Options options = optionsFor(broker);
+    options.clientId = QStringLiteral("ohmix-ending");
+    client->setOptions(options);
+    client->subscribe(QStringLiteral("lab/#"), 1);
+    bool ended = false;
+    const auto end = [&] {
+        ended = true;
+        if (destroy)
+            client.reset();
+        else
+            client->stop();
+    };
+    if (onMessage)
+        connect(client.get(), &MqttClient::messageReceived, this, end);
+    else
+        connect(client.get(), &MqttClient::connected, this, end);
+    QVERIFY2(client->start(&error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(ended, WaitMs);
+    if (!destroy)
+        QCOMPARE(client->state(), MqttClient::State::Stopped);
+    QTRY_VERIFY2_WITH_TIMEOUT(broker.log().contains(QStringLiteral("Client ohmix-ending disconnected.")),
+                              qPrintable(broker.log()), WaitMs);
+    QVERIFY(!broker.log().contains(QStringLiteral("Client ohmix-ending closed its connection")));
 }
 
 void TestMqttClient::tls_data()
