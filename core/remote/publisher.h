@@ -65,15 +65,24 @@ public:
     bool isStarted() const;
 
     // Waits, in the event loop, up to timeoutMs for the outbox to empty; drained() follows
-    // (at once when it is empty already), with whether it did.
+    // (at once when it is empty already), with whether it did. drained() always comes from the
+    // event loop, never from within drain(); a timeout of 0 or less only asks whether it is
+    // empty now.
     void drain(int timeoutMs);
 
     State state() const;
     // Records in the outbox (sent and unacknowledged, or waiting).
     std::int64_t queued() const;
     // The state for a status line: "Publishing to %1", "Publishing to %1: %2 queued",
-    // "Broker %1 unreachable: %2 queued", translated.
+    // "Broker %1 unreachable: %2 queued" (and "Connecting to %1: %2 queued" before the first
+    // connect), translated; empty when stopped.
     QString statusText() const;
+    // Why the broker cannot be reached (the client's last error); empty while connected.
+    QString lastError() const;
+    // Records the outbox dropped for want of room and no drop marker has reported yet.
+    std::uint64_t droppedPending() const;
+    // The folder of the outbox; empty when stopped.
+    QString outboxFolder() const;
 
     void take(const Reading &reading) override;
     void gap(ReadingGap why) override;

@@ -257,6 +257,11 @@ public:
             while (m_tlsPort == m_port);
     }
 
+    // Before start(): the broker keeps its retained messages and the sessions of persistent
+    // clients (mosquitto_sub -c) in its directory when it stops, and has them again when it
+    // starts: a subscriber of such a session gets what was published while it was away.
+    void setPersistence(bool on) { m_persistence = on; }
+
     // Writes the configuration and starts the broker, on the same ports each time; true once
     // it listens. *error says why not.
     bool start(QString *error = nullptr)
@@ -395,11 +400,15 @@ private:
         // not write its log in the test's directory.
         if (const passwd *me = ::getpwuid(::geteuid()))
             lines << QStringLiteral("user ") + QString::fromLocal8Bit(me->pw_name);
-        lines << QStringLiteral("persistence false") << QStringLiteral("log_dest file ") + logFile()
-              << QStringLiteral("log_type error") << QStringLiteral("log_type warning")
-              << QStringLiteral("log_type notice") << QStringLiteral("log_type information")
-              << QStringLiteral("log_type subscribe") << QStringLiteral("log_type unsubscribe")
-              << QStringLiteral("connection_messages true");
+        if (m_persistence)
+            lines << QStringLiteral("persistence true")
+                  << QStringLiteral("persistence_location ") + m_dir + QLatin1Char('/');
+        else
+            lines << QStringLiteral("persistence false");
+        lines << QStringLiteral("log_dest file ") + logFile() << QStringLiteral("log_type error")
+              << QStringLiteral("log_type warning") << QStringLiteral("log_type notice")
+              << QStringLiteral("log_type information") << QStringLiteral("log_type subscribe")
+              << QStringLiteral("log_type unsubscribe") << QStringLiteral("connection_messages true");
         if (m_user.isEmpty()) {
             lines << QStringLiteral("allow_anonymous true");
         } else {
@@ -437,5 +446,6 @@ private:
     QString m_certFile;
     QString m_keyFile;
     int m_subscribers = 0;
+    bool m_persistence = false;
     std::unique_ptr<QProcess> m_process;
 };
