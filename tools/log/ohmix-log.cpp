@@ -11,6 +11,9 @@
 #include "core/transport/portname.h"
 #include "core/transport/transportfactory.h"
 #include "core/records/recordformat.h"
+#include "core/mqtt/mqtturl.h"
+#include "core/mqtt/outbox.h"
+#include "core/remote/publisher.h"
 #include "core/remote/remotemeter.h"
 
 #include <QCommandLineParser>
@@ -19,12 +22,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -63,6 +69,17 @@ struct Options {
     bool detect = false;
     recordformat::TimeFormat timeFormat = recordformat::TimeFormat::Iso; // EpochNs for influx unless told
     QString name; // the meter's name (--name; else the port's or the input's)
+    // --publish: the readings also go to a broker.
+    bool publish = false;
+    MqttUrl broker;
+    QString mqttCaFile;
+    QString mqttCertFile;
+    QString mqttKeyFile;
+    bool quiet = false; // no records on standard output
+    qint64 outboxLimit = Outbox::DefaultLimit;
+    double drainTimeout = 10.0; // seconds to wait at the end for the broker to take the outbox
+    bool haDiscovery = false;
+    QString meterModel; // for the Home Assistant device: the --model, else the protocol
 };
 
 void printError(const QString &text)
@@ -165,6 +182,75 @@ int listPorts()
     return writeOutput(text);
 }
 
+// The options of --publish; false (reported) when one is wrong.
+bool parsePublishOptions(const QCommandLineParser &parser, Options *o)
+{
+    o->publish = parser.isSet(QStringLiteral("publish"));
+    if (!o->publish) {
+        for (const char *other :
+             {"mqtt-cafile", "mqtt-cert", "mqtt-key", "quiet", "outbox-limit", "drain-timeout", "ha-discovery"}) {
+            if (parser.isSet(QLatin1String(other))) {
+                printError(QCoreApplication::translate("ohmix-log", "--%1 needs --publish").arg(QLatin1String(other)));
+                return false;
+            }
+        }
+        return true;
+    }
+    QString error;
+    if (!MqttUrl::parse(parser.value(QStringLiteral("publish")), &o->broker, &error)) {
+        printError(QCoreApplication::translate("ohmix-log", "bad value for --publish: %1").arg(error));
+        return false;
+    }
+    // The environment keeps a password off the command line, where every user can read it.
+    const QString password = qEnvironmentVariable("OHMIX_MQTT_PASSWORD");
+    if (!o->broker.hasPassword && !o->broker.user.isEmpty() && !password.isEmpty()) {
+        o->broker.password = password;
+        o->broker.hasPassword = true;
+    }
+    o->mqttCaFile = parser.value(QStringLiteral("mqtt-cafile"));
+    o->mqttCertFile = parser.value(QStringLiteral("mqtt-cert"));
+    o->mqttKeyFile = parser.value(QStringLiteral("mqtt-key"));
+    if (!o->broker.tls) {
+        for (const char *tlsOption : {"mqtt-cafile", "mqtt-cert", "mqtt-key"}) {
+            if (parser.isSet(QLatin1String(tlsOption))) {
+                printError(QCoreApplication::translate("ohmix-log", "--%1 needs an mqtts:// address")
+                               .arg(QLatin1String(tlsOption)));
+                return false;
+            }
+        }
+    }
+    if (o->mqttCertFile.isEmpty() != o->mqttKeyFile.isEmpty()) {
+        printError(QCoreApplication::translate("ohmix-log", "--mqtt-cert and --mqtt-key go together"));
+        return false;
+    }
+    o->quiet = parser.isSet(QStringLiteral("quiet"));
+    o->haDiscovery = parser.isSet(QStringLiteral("ha-discovery"));
+    if (parser.isSet(QStringLiteral("outbox-limit"))) {
+        bool ok = false;
+        const QString text = parser.value(QStringLiteral("outbox-limit"));
+        o->outboxLimit = text.toLongLong(&ok);
+        if (!ok || o->outboxLimit < 1 || o->outboxLimit > 1000000000) {
+            printError(QCoreApplication::translate("ohmix-log", "bad value for --outbox-limit: '%1' (1 to 1000000000)")
+                           .arg(text));
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("drain-timeout"))) {
+        bool ok = false;
+        const QString text = parser.value(QStringLiteral("drain-timeout"));
+        o->drainTimeout = text.toDouble(&ok);
+        if (!ok || !(o->drainTimeout >= 0.0) || o->drainTimeout > 2e6) {
+            printError(
+                QCoreApplication::translate("ohmix-log", "bad value for --drain-timeout: '%1' (seconds, 0 to 2000000)")
+                    .arg(text));
+            return false;
+        }
+    }
+    o->meterModel = parser.isSet(QStringLiteral("model")) ? parser.value(QStringLiteral("model"))
+                                                          : ReadEvent::formatName(o->protocol);
+    return true;
+}
+
 // Returns -1 when the arguments are fine, else the exit code.
 int parseArguments(const QCoreApplication &app, Options *o)
 {
@@ -253,6 +339,33 @@ int parseArguments(const QCoreApplication &app, Options *o)
         {QStringLiteral("header"), QStringLiteral("Write the column names first, in the record format.")},
         {QStringLiteral("utc"), QStringLiteral("Write times in UTC (ending in Z) instead of local time.")},
         {QStringLiteral("console"), QStringLiteral("Dump every frame in hexadecimal to standard error.")},
+        {QStringLiteral("publish"),
+         QStringLiteral(
+             "Also publish every reading to an MQTT broker at URL, mqtt://[USER[:PASSWORD]@]HOST[:PORT]/PREFIX "
+             "(mqtts:// for TLS): a JSON record with a sequence number (seq) to PREFIX/reading (QoS 1), "
+             "online or offline (retained, also the last will) to PREFIX/status. Records the broker has "
+             "not acknowledged wait in an outbox on disk, also for the next run. Without PASSWORD in URL "
+             "the password is taken from OHMIX_MQTT_PASSWORD; one in URL wins."),
+         QStringLiteral("URL")},
+        {QStringLiteral("mqtt-cafile"),
+         QStringLiteral("mqtts: check the broker's certificate against this CA file (default: the system's)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("mqtt-cert"), QStringLiteral("mqtts: the client certificate for a broker that asks for one."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("mqtt-key"), QStringLiteral("mqtts: the key of --mqtt-cert."), QStringLiteral("FILE")},
+        {QStringLiteral("quiet"), QStringLiteral("With --publish: write no records on standard output.")},
+        {QStringLiteral("outbox-limit"),
+         QStringLiteral("With --publish: keep at most N records while the broker is away; beyond that the oldest "
+                        "are dropped and a record says how many (default %1).")
+             .arg(Outbox::DefaultLimit),
+         QStringLiteral("N")},
+        {QStringLiteral("drain-timeout"),
+         QStringLiteral("With --publish: at the end wait up to this long for the broker to take the outbox "
+                        "(default 10; 0 does not wait); what is left is sent by the next run."),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("ha-discovery"),
+         QStringLiteral("With --publish: announce the meter to Home Assistant (retained "
+                        "homeassistant/sensor/ohmix_PREFIX/config, PREFIX's other characters as _).")},
     });
 
     if (!parser.parse(app.arguments())) {
@@ -442,6 +555,8 @@ int parseArguments(const QCoreApplication &app, Options *o)
         return ExitBadArguments;
     }
     o->console = parser.isSet(QStringLiteral("console"));
+    if (!parsePublishOptions(parser, o))
+        return ExitBadArguments;
     return -1;
 }
 
@@ -533,6 +648,51 @@ int detect(const Options &o)
     return exitCode;
 }
 
+// Starts publishing as --publish says, with its state changes as status lines; false
+// (reported) when it cannot start.
+bool startPublisher(const Options &o, Publisher *publisher)
+{
+    Publisher::Options p;
+    p.broker = o.broker;
+    p.caFile = o.mqttCaFile;
+    p.certFile = o.mqttCertFile;
+    p.keyFile = o.mqttKeyFile;
+    p.meter = o.name;
+    p.model = o.meterModel;
+    p.utc = o.utc;
+    p.outboxLimit = o.outboxLimit;
+    p.haDiscovery = o.haDiscovery;
+
+    struct Shown {
+        Publisher::State state = Publisher::State::Stopped;
+        bool dropping = false;
+    };
+    const auto shown = std::make_shared<Shown>();
+    QObject::connect(publisher, &Publisher::statusChanged, publisher, [publisher, shown, limit = o.outboxLimit] {
+        const Publisher::State state = publisher->state();
+        if (state != shown->state && state != Publisher::State::Stopped) {
+            QString text = publisher->statusText();
+            const QString reason = publisher->lastError();
+            if (state == Publisher::State::Unreachable && !reason.isEmpty())
+                text += QStringLiteral(" (%1)").arg(reason);
+            printStatus(text);
+        }
+        shown->state = state;
+        const bool dropping = publisher->droppedPending() > 0;
+        if (dropping && !shown->dropping)
+            printStatus(QCoreApplication::translate("ohmix-log", "Outbox %1 is full (%2 records): dropping the oldest")
+                            .arg(publisher->outboxFolder())
+                            .arg(limit));
+        shown->dropping = dropping;
+    });
+    QObject::connect(publisher, &Publisher::failed, publisher, printStatus);
+    QString error;
+    if (publisher->start(p, &error))
+        return true;
+    printError(QCoreApplication::translate("ohmix-log", "cannot publish to %1: %2").arg(o.broker.displayText(), error));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -565,11 +725,14 @@ int main(int argc, char *argv[])
     writer.formatter().setMeter(o.name);
     // The column names once the input or port is open: a run that cannot start writes nothing.
     const auto writeHeader = [&] {
-        if (!o.header || writeOut(writer.formatter().header()))
+        if (!o.header || o.quiet || writeOut(writer.formatter().header()))
             return true;
         printWriteError();
         return false;
     };
+
+    // The second sink with --publish; it outlives the meter, which tells its sinks of the end.
+    Publisher publisher;
 
     DMM dmm;
     dmm.setFormat(o.protocol);
@@ -580,6 +743,12 @@ int main(int argc, char *argv[])
     dmm.setConsoleStream(stderr); // standard output carries the records
     dmm.setFeedMaker(RemoteMeter::make);
     QObject::connect(&dmm, &DMM::error, &dmm, printStatus);
+    // The publisher hears each reading before the writer, whose count may end the run: then
+    // the publisher is taken out, having had the same readings.
+    if (o.publish && !startPublisher(o, &publisher))
+        return ExitInputOutput;
+    if (publisher.isStarted())
+        dmm.readings().addSink(&publisher);
     dmm.readings().addSink(&writer);
 
     qint64 records = 0;
@@ -590,6 +759,7 @@ int main(int argc, char *argv[])
             return;
         done = true;
         writer.stop();
+        dmm.readings().removeSink(&publisher);
         exitCode = code;
         QCoreApplication::exit(code);
     };
@@ -621,6 +791,8 @@ int main(int argc, char *argv[])
     bool flushQueued = false;
     const auto flushOutput = [&] {
         flushQueued = false;
+        if (o.quiet)
+            pending.clear();
         if (pending.empty())
             return true;
         const bool written = writeOut(pending);
@@ -658,6 +830,32 @@ int main(int argc, char *argv[])
         const int code = app.exec();
         return flushOutput() || code != ExitOk ? code : int(ExitInputOutput);
     };
+    // After the last reading the broker gets up to --drain-timeout to take what the outbox
+    // holds (a second SIGINT or SIGTERM stops the wait); the rest stays for the next run.
+    const auto endPublishing = [&](int code) {
+        if (!publisher.isStarted())
+            return code;
+        dmm.readings().removeSink(&publisher);
+        timeout.stop();
+        if (publisher.queued() > 0 && o.drainTimeout > 0.0) {
+            // A stop that ended the reading is no stop of the wait.
+            char signalled[16];
+            while (::read(stopPipe[0], signalled, sizeof signalled) > 0)
+                continue;
+            QObject::connect(&publisher, &Publisher::drained, &app, [] { QCoreApplication::exit(0); });
+            QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
+            publisher.drain(int(std::min(std::lround(o.drainTimeout * 1000.0), long(INT_MAX))));
+            app.exec();
+        }
+        const qint64 kept = publisher.queued();
+        const QString folder = publisher.outboxFolder();
+        publisher.stop();
+        if (kept > 0)
+            printStatus(QCoreApplication::translate("ohmix-log", "%1 records kept in %2 for the next run")
+                            .arg(kept)
+                            .arg(folder));
+        return code;
+    };
 
     if (!o.input.isEmpty()) {
         // Bytes from a file run through the same reader and decoders as bytes from a port.
@@ -686,11 +884,11 @@ int main(int argc, char *argv[])
             if (n < 0) {
                 readFailed(errno);
                 flushOutput();
-                return ExitInputOutput;
+                return endPublishing(ExitInputOutput);
             }
             if (!flushOutput())
-                return ExitInputOutput;
-            return done ? exitCode : ExitOk;
+                return endPublishing(ExitInputOutput);
+            return endPublishing(done ? exitCode : ExitOk);
         }
         // A pipe, FIFO or terminal delivers bytes as they come (a live meter piped in): read
         // them in the event loop so that --timeout and --count work there as on a port.
@@ -711,7 +909,7 @@ int main(int argc, char *argv[])
         });
         if (useTimeout)
             timeout.start();
-        return runLoop();
+        return endPublishing(runLoop());
     }
 
     dmm.setName(o.port);
@@ -740,5 +938,5 @@ int main(int argc, char *argv[])
     const int code = runLoop();
     if (dmm.isOpen())
         dmm.close();
-    return code;
+    return endPublishing(code);
 }
