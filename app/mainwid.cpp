@@ -10,12 +10,15 @@
 #include "core/remote/remotemeter.h"
 #include "ui/plot/dmmgraph.h"
 #include "core/meter/metermodels.h"
+#include "core/mqtt/mqtturl.h"
+#include "core/remote/publisher.h"
 #include "ui/recording/printdlg.h"
 #include "ui/recording/recordingactions.h"
 #include "ui/resources/resources.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QHBoxLayout>
@@ -35,6 +38,11 @@
 namespace {
 // The recorder samples every tick of this period (the recorder counts in tenths of a second).
 constexpr int SamplingTickMs = 100;
+// On the way out the publisher has this long to hand what it holds to a broker it is connected
+// to; the rest waits in its outbox for the next start.
+constexpr int QuitDrainMs = 2000;
+// The password of the broker: never in the settings file.
+const char PasswordVariable[] = "OHMIX_MQTT_PASSWORD";
 
 } // namespace
 
@@ -180,6 +188,10 @@ MainWid::~MainWid()
     // The meter is a child and outlives the members: it must not hand a reading to a sink gone.
     for (ReadingSink *sink : sinks())
         m_dmm->readings().removeSink(sink);
+    m_dmm->readings().removeSink(m_publisher);
+    // The publisher, a child, stops as it goes: the window's fields are gone by then.
+    if (m_publisher)
+        disconnect(m_publisher, nullptr, this, nullptr);
     // The view draws the recorder, a child made before it: it goes first.
     delete m_graph;
 }
@@ -453,6 +465,10 @@ void MainWid::applySettings(const ProgramSettings &s, SettingsAreas areas)
     if (areas & (SettingsAreas(SettingsArea::Display) | SettingsArea::Port))
         applyDisplay(s.display, s.port);
 
+    // The records name the meter by its port.
+    if (areas & (SettingsAreas(SettingsArea::Publish) | SettingsArea::Port))
+        applyPublish(s.publish, s.port);
+
     if (areas.testFlag(SettingsArea::Gui)) {
         emit useTextLabel(s.gui.textLabels);
         emit toolbarVisibility(s.gui.showDisplay, s.gui.dmmToolbar, s.gui.graphToolbar, s.gui.fileToolbar,
@@ -513,6 +529,97 @@ void MainWid::applyDisplay(const DisplaySettings &display, const PortSettings &p
     }
     m_display->setPalette(pal);
     m_display->setDisplayMode(port.displayIndex, display.showMinMax, display.showBar, port.numValues);
+}
+
+void MainWid::applyPublish(const PublishSettings &publish, const PortSettings &port)
+{
+    MqttUrl broker;
+    QString problem;
+    const bool valid = publish.enabled && publish.parse(&broker, &problem);
+    // The meter's name in the records is its port; a broker address as the port (a remote
+    // meter) without its password.
+    MqttUrl portUrl;
+    QString ignored;
+    const QString meter = MqttUrl::looksLike(port.device) && MqttUrl::parse(port.device, &portUrl, &ignored)
+                            ? portUrl.displayText()
+                            : port.device;
+    const QString model = port.model == QLatin1String("Manual") || port.model.isEmpty()
+                            ? ReadEvent::formatName(port.dataFormat)
+                            : port.model;
+    const bool started = m_publisher && m_publisher->isStarted();
+    if (valid && started && publish == m_publishedWith && meter == m_publishedMeter && model == m_publishedModel)
+        return;
+    stopPublishing(false);
+    if (!publish.enabled)
+        return;
+    if (!valid) {
+        emit error(tr("Not publishing: %1").arg(problem));
+        return;
+    }
+
+    // As for ohmix-log: a user named in the address takes the password from the environment.
+    const QString password = qEnvironmentVariable(PasswordVariable);
+    if (!broker.user.isEmpty() && !password.isEmpty()) {
+        broker.password = password;
+        broker.hasPassword = true;
+    }
+    Publisher::Options options;
+    options.broker = broker;
+    options.caFile = publish.caFile;
+    options.certFile = publish.certFile;
+    options.keyFile = publish.keyFile;
+    options.meter = meter;
+    options.model = model;
+    options.haDiscovery = publish.haDiscovery;
+    if (!m_publisher) {
+        m_publisher = new Publisher(this);
+        connect(m_publisher, &Publisher::statusChanged, this, &MainWid::updatePublishStatus);
+        connect(m_publisher, &Publisher::failed, this, &MainWid::error);
+    }
+    if (!m_publisher->start(options, &problem)) {
+        emit error(tr("Not publishing to %1: %2").arg(broker.displayText(), problem));
+        updatePublishStatus();
+        return;
+    }
+    m_publishedWith = publish;
+    m_publishedMeter = meter;
+    m_publishedModel = model;
+    m_dmm->readings().addSink(m_publisher);
+    updatePublishStatus();
+}
+
+void MainWid::stopPublishing(bool drain)
+{
+    if (!m_publisher || !m_publisher->isStarted())
+        return;
+    m_dmm->readings().removeSink(m_publisher);
+    if (drain && m_publisher->state() == Publisher::State::Connected && m_publisher->queued() > 0) {
+        // A broker that is away is not waited for. The window stays responsive meanwhile.
+        QEventLoop loop;
+        bool done = false;
+        const QMetaObject::Connection drained = connect(m_publisher, &Publisher::drained, &loop, [&] {
+            done = true;
+            loop.quit();
+        });
+        m_publisher->drain(QuitDrainMs);
+        // drained() ends the wait; the timer only guards against a publisher that never says.
+        QTimer::singleShot(QuitDrainMs + 1000, &loop, &QEventLoop::quit);
+        if (!done)
+            loop.exec();
+        disconnect(drained);
+    }
+    m_publisher->stop();
+    updatePublishStatus();
+}
+
+void MainWid::updatePublishStatus()
+{
+    // Told only when the text changes: the status field is repainted for nothing else.
+    const QString text = m_publisher && m_publisher->isStarted() ? m_publisher->statusText() : QString();
+    if (text == m_publishStatus)
+        return;
+    m_publishStatus = text;
+    emit publishStatusChanged(text);
 }
 
 void MainWid::showTipsSLOT()
@@ -598,6 +705,9 @@ void MainWid::zoomedSLOT()
 
 bool MainWid::closeWin()
 {
+    // A second close while the publisher drains waits for the first.
+    if (m_closing)
+        return false;
     // The question comes first: a quit cancelled leaves the meter connected, a recording
     // running and its journal on disk, as if Quit had never been pressed.
     if (m_recorder->unsaved() && settings().gui.alertUnsavedData) {
@@ -621,6 +731,9 @@ bool MainWid::closeWin()
     }
 
     m_dmm->close();
+    m_closing = true;
+    stopPublishing(true);
+    m_closing = false;
     m_session.setRect(QRect(window()->pos(), window()->size()));
     storeEverything();
     emit setConnect(false);

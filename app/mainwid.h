@@ -22,6 +22,7 @@ class Settings;
 class DisplayWid;
 class DMM;
 class DMMGraph;
+class Publisher;
 namespace ohmix {
 class Recorder;
 }
@@ -96,6 +97,11 @@ public:
     bool isConnected() const { return m_connected; }
     // Launches of the external command skipped because it was still running.
     int skippedLaunches() const { return m_skippedLaunches; }
+    // The meter's readings to a broker (PublishSettings): made at the first apply that turns
+    // publishing on; null before. publishStatus() is its status text while it publishes, empty
+    // while it does not.
+    Publisher *publisher() const { return m_publisher; }
+    QString publishStatus() const { return m_publishStatus; }
 
 signals:
     void running(bool on);
@@ -111,6 +117,8 @@ signals:
     // The meter vanished while connected, or its port would not open; the port is closed,
     // the recorder stopped and the reason shown.
     void connectionLost();
+    // The publisher's status text changed (Publisher::statusText); empty: not publishing.
+    void publishStatusChanged(const QString &text);
 
 public slots:
     void resetSLOT();
@@ -162,6 +170,15 @@ private:
                        const IntegrationSettings &integration, const ExternalSettings &external,
                        bool alertUnsaved);
     void applyDisplay(const DisplaySettings &display, const PortSettings &port);
+    // Publishing's part of an apply: started when turned on with an address that parses,
+    // started again only when what it was started with changed (the address, the files, the
+    // meter's name or model), stopped when turned off.
+    void applyPublish(const PublishSettings &publish, const PortSettings &port);
+    // Takes the publisher out of the meter's sinks and stops it; with drain, while the broker
+    // has the connection, first waits up to QuitDrainMs (in the event loop) for what is
+    // queued to reach it. What does not stays in the outbox for the next start.
+    void stopPublishing(bool drain);
+    void updatePublishStatus();
     // Stores the areas of the settings in force now.
     void storeAreas(SettingsAreas areas);
     // Stores the window rectangle, the dialog's page and the tip now.
@@ -221,5 +238,12 @@ private:
     int m_timerId = 0;
     int m_skippedLaunches = 0;
     QString m_launchFailure; // the last launch failure shown
+    Publisher *m_publisher = nullptr; // a child; plugged into the meter while started
+    // What the publisher was started with: the settings, the meter's name and model.
+    PublishSettings m_publishedWith;
+    QString m_publishedMeter;
+    QString m_publishedModel;
+    QString m_publishStatus; // the status text last told
+    bool m_closing = false;  // closeWin is waiting for the publisher to drain
     SaveNameAsker m_saveNameAsker;
 };

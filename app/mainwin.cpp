@@ -99,6 +99,22 @@ MainWin::MainWin(Settings &settings, QWidget *parent)
     statusbar->addWidget(m_info, 10);
     connect(m_controller, &MainWid::error, m_message, &QLabel::setText);
     connect(m_controller, &MainWid::info, m_info, &StatusField::setText);
+    // While publishing: connected, queued records, an unreachable broker. Its queue count
+    // changes with every reading while the broker is away. The broker's address makes it long:
+    // in a narrow window it is cut in the middle, so that the state at its end stays, and its
+    // tip has all of it.
+    m_publish = new StatusField(statusbar);
+    m_publish->setObjectName(QStringLiteral("publishField"));
+    m_publish->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_publish->setLineWidth(1);
+    m_publish->setElideMode(Qt::ElideMiddle);
+    m_publish->hide();
+    statusbar->addPermanentWidget(m_publish, 20);
+    connect(m_controller, &MainWid::publishStatusChanged, this, [this](const QString &text) {
+        m_publish->setText(text);
+        m_publish->setToolTip(text);
+        m_publish->setVisible(!text.isEmpty());
+    });
     // Lasting while the journal cannot be written, unlike the messages that follow each other.
     m_protection = new QLabel(statusbar);
     m_protection->setObjectName(QStringLiteral("protectionField"));

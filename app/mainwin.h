@@ -41,6 +41,8 @@ public:
     StatusField *infoField() const { return m_info; }
     // Shown while a crash would lose the recording (the journal cannot be written).
     QLabel *protectionField() const { return m_protection; }
+    // Shown while the meter's readings are published: the publisher's status.
+    StatusField *publishField() const { return m_publish; }
     QAction *action(const char *objectName) const;
 
     // The rich text of the about box.
@@ -73,5 +75,6 @@ private:
     QLabel *m_message = nullptr;
     StatusField *m_info = nullptr;
     QLabel *m_protection = nullptr;
+    StatusField *m_publish = nullptr;
     bool m_positionRestored = false;
 };

@@ -33,7 +33,21 @@ QSize StatusField::sizeHint() const
 
 QSize StatusField::minimumSizeHint() const
 {
-    return sizeHint();
+    if (m_elide == Qt::ElideNone)
+        return sizeHint();
+    // Room for a few characters and the "...".
+    const int frame = 2 * frameWidth();
+    const QFontMetrics fm = fontMetrics();
+    return QSize(fm.horizontalAdvance(QStringLiteral("xxxxxx...")) + 2 * indent() + frame, sizeHint().height());
+}
+
+void StatusField::setElideMode(Qt::TextElideMode mode)
+{
+    if (mode == m_elide)
+        return;
+    m_elide = mode;
+    updateGeometry();
+    update();
 }
 
 void StatusField::setText(const QString &text)
@@ -58,7 +72,10 @@ void StatusField::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event); // the frame
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    const QRect room = contentsRect().adjusted(indent(), 0, -indent(), 0);
+    const bool cut = m_elide != Qt::ElideNone && !m_text.contains(QLatin1Char('\n'));
+    p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+               cut ? fontMetrics().elidedText(m_text, m_elide, room.width()) : m_text);
 }
 
 void StatusField::changeEvent(QEvent *event)

@@ -21,6 +21,12 @@ public:
 
     QString text() const { return m_text; }
 
+    // How a one-line text that does not fit is cut. Qt::ElideNone (the default): the field is as
+    // wide as its text, at the least. Any other mode lets the field be narrower than its text
+    // (the status bar's other fields keep their room) and shows the text cut there with "...".
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return m_elide; }
+
     // The clock that paces the repaints (see PacedRepaint::setClock).
     void setRepaintClock(PacedRepaint::Clock clock) { m_repaint.setClock(std::move(clock)); }
 
@@ -39,6 +45,7 @@ private:
     QSize textSize(const QString &text) const;
 
     QString m_text;
+    Qt::TextElideMode m_elide = Qt::ElideNone;
     QSize m_hinted; // the text size that the last size hint was made for
     PacedRepaint m_repaint{[this] { update(contentsRect()); }};
 };

@@ -92,6 +92,39 @@ private slots:
         window.statusBar()->removeEventFilter(&watch);
     }
 
+    // A field that cuts its text gives way in a status bar too narrow for all, so that the
+    // field beside it keeps its whole text; one that does not cut takes that field's room.
+    void aCuttingFieldGivesWay_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("givesWay");
+        QTest::newRow("not cut") << int(Qt::ElideNone) << false;
+        QTest::newRow("cut in the middle") << int(Qt::ElideMiddle) << true;
+    }
+
+    void aCuttingFieldGivesWay()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, givesWay);
+        QMainWindow win;
+        auto *other = new StatusField(win.statusBar());
+        other->setText(QStringLiteral("1234/3601 - 00:12 - Sampling"));
+        win.statusBar()->addWidget(other);
+        auto *field = new StatusField(win.statusBar());
+        field->setElideMode(Qt::TextElideMode(mode));
+        field->setText(
+            QStringLiteral("Broker mqtt://broker.lab.example.org:8883/lab/bench1/dmm unreachable: 1234 queued"));
+        win.statusBar()->addPermanentWidget(field, 20);
+        const int wanted = field->sizeHint().width() + other->sizeHint().width();
+        win.resize(wanted / 2, 200);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QTRY_VERIFY(field->width() > 0 && other->width() > 0);
+        QVERIFY(field->width() < field->sizeHint().width()); // too narrow for its whole text
+        QCOMPARE(other->width() >= other->sizeHint().width(), givesWay);
+        QVERIFY(showsText(*field));
+    }
+
     void anEmptyTextShowsNothing()
     {
         StatusField field;
