@@ -410,11 +410,12 @@ QString Publisher::statusText() const
     case State::Stopped:
         return QString();
     case State::Connecting:
-        return tr("Connecting to %1: %2 queued").arg(broker).arg(n);
+        return tr("Connecting to %1: %2 queued").arg(broker, QString::number(n));
     case State::Connected:
-        return n == 0 ? tr("Publishing to %1").arg(broker) : tr("Publishing to %1: %2 queued").arg(broker).arg(n);
+        return n == 0 ? tr("Publishing to %1").arg(broker)
+                      : tr("Publishing to %1: %2 queued").arg(broker, QString::number(n));
     case State::Unreachable:
-        return tr("Broker %1 unreachable: %2 queued").arg(broker).arg(n);
+        return tr("Broker %1 unreachable: %2 queued").arg(broker, QString::number(n));
     }
     return QString();
 }

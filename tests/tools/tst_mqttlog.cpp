@@ -345,11 +345,13 @@ void TestMqttLog::fullOutboxDropsTheOldestAndSaysHowMany()
     QCOMPARE(first.exitCode(), 0);
     const QString errors = first.errors();
     QVERIFY2(errors.contains(QStringLiteral("unreachable")), qPrintable(errors));
-    QVERIFY2(errors.contains(QStringLiteral("is full (5 records): dropping the oldest")), qPrintable(errors));
+    const QString folder = state + QStringLiteral("/Ohmix/outbox/lab%2Ffull");
+    QVERIFY2(errors.contains(QStringLiteral("Outbox %1 is full (5 records): dropping the oldest").arg(folder)),
+             qPrintable(errors));
     const QRegularExpression keptLine(QStringLiteral("(\\d+) records kept in (.*) for the next run"));
     const QRegularExpressionMatch kept = keptLine.match(errors);
     QVERIFY2(kept.hasMatch(), qPrintable(errors));
-    QCOMPARE(kept.captured(2), state + QStringLiteral("/Ohmix/outbox/lab%2Ffull"));
+    QCOMPARE(kept.captured(2), folder);
     const int keptCount = kept.captured(1).toInt();
     QVERIFY(keptCount >= 2 && keptCount <= 5);
     const QList<QJsonObject> logged = first.records();

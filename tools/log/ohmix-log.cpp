@@ -681,8 +681,7 @@ bool startPublisher(const Options &o, Publisher *publisher)
         const bool dropping = publisher->droppedPending() > 0;
         if (dropping && !shown->dropping)
             printStatus(QCoreApplication::translate("ohmix-log", "Outbox %1 is full (%2 records): dropping the oldest")
-                            .arg(publisher->outboxFolder())
-                            .arg(limit));
+                            .arg(publisher->outboxFolder(), QString::number(limit)));
         shown->dropping = dropping;
     });
     QObject::connect(publisher, &Publisher::failed, publisher, printStatus);
@@ -852,8 +851,7 @@ int main(int argc, char *argv[])
         publisher.stop();
         if (kept > 0)
             printStatus(QCoreApplication::translate("ohmix-log", "%1 records kept in %2 for the next run")
-                            .arg(kept)
-                            .arg(folder));
+                            .arg(QString::number(kept), folder));
         return code;
     };
 
