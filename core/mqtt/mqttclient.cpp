@@ -240,8 +240,11 @@ void MqttClient::stop()
             mosquitto_disconnect(session->mosq);
             if (mosquitto_want_write(session->mosq))
                 mosquitto_loop_write(session->mosq, 1);
-            if (end >= 0)
+            // Not all written: the end must not be shut before the rest goes with the session.
+            if (end >= 0 && mosquitto_socket(session->mosq) < 0)
                 new Goodbye(end, this);
+            else if (end >= 0)
+                ::close(end);
         }
         retire(std::move(session));
     }
