@@ -164,7 +164,8 @@ void TestMqttUrl::badForms_data()
     QTest::newRow("bad percent in the password") << "mqtt://a:pw%4@broker/x"
                                                  << "password";
     // The "/" ends the host part early: what looks like a port is the start of the password.
-    QTest::newRow("unencoded slash in the password") << "mqtt://u:pw/x@broker/b" << "port must be";
+    QTest::newRow("unencoded slash in the password") << "mqtt://u:pw/x@broker/b"
+                                                     << "port must be";
     QTest::newRow("unknown scheme") << "mqttx://u:pw@broker/x"
                                     << "mqttx://";
     QTest::newRow("no scheme") << "broker/x"
