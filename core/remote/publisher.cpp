@@ -97,6 +97,7 @@ struct Publisher::Private {
     // Home Assistant: the readings' unit once known, and what the last config said of it.
     bool haUnitKnown = false;
     HaUnit haUnit;
+    bool haSubscribed = false; // to Home Assistant's status
     QTimer drainTimer;
     bool draining = false;
 
@@ -331,8 +332,11 @@ bool Publisher::start(const Options &options, QString *error)
     c.will.qos = 1;
     c.will.retain = true;
     d->client->setOptions(c);
-    if (options.haDiscovery)
+    // The client keeps its subscriptions for every start: one is enough.
+    if (options.haDiscovery && !d->haSubscribed) {
         d->client->subscribe(haStatusTopic, 1);
+        d->haSubscribed = true;
+    }
     d->started = true;
     if (!d->client->start(&why)) {
         d->started = false;
