@@ -41,10 +41,13 @@ qint64 seqOf(const QJsonObject &o) { return qint64(o.value(QStringLiteral("seq")
 class Logger
 {
 public:
-    Logger(const QString &stateHome, const QStringList &args)
+    Logger(const QString &stateHome, const QStringList &args, const QString &password = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        env.remove(QStringLiteral("OHMIX_MQTT_PASSWORD"));
+        if (!password.isNull())
+            env.insert(QStringLiteral("OHMIX_MQTT_PASSWORD"), password);
         m_process.setProcessEnvironment(env);
         m_process.start(logPath, args);
     }
@@ -171,6 +174,8 @@ private slots:
     void everyReadingOnceWithStatusAndLastWill();
     void brokerStoppedForTwentySecondsLosesNothing();
     void fullOutboxDropsTheOldestAndSaysHowMany();
+    void passwordFromTheEnvironment_data();
+    void passwordFromTheEnvironment();
 };
 
 void TestMqttLog::initTestCase()
@@ -380,6 +385,60 @@ void TestMqttLog::fullOutboxDropsTheOldestAndSaysHowMany()
     const QString problem = compareAll(published.mid(1, keptCount - 1), logged.mid(int(dropped)), link, dropped + 1);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(differences(published.constLast(), second.records().value(0), link, count + 1), QString());
+}
+
+void TestMqttLog::passwordFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("address"); // its user part
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the environment's") << "meter@"
+                                       << "s3cret:x" << true;
+    QTest::newRow("the address's wins") << "meter:s3cret%3Ax@"
+                                        << "wrong" << true;
+    QTest::newRow("a wrong one is refused") << "meter@"
+                                            << "wrong" << false;
+}
+
+void TestMqttLog::passwordFromTheEnvironment()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, environment);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString frames = dir.filePath(QStringLiteral("frames.bin"));
+    QProcess sim;
+    sim.start(QStringLiteral(OHMIX_BIN_DIR "/ohmix-sim"), QStringList(simArgs(0))
+                                                              << QStringLiteral("--count") << QStringLiteral("3")
+                                                              << QStringLiteral("--output") << frames);
+    QVERIFY(sim.waitForFinished(WaitMs));
+    QCOMPARE(sim.exitCode(), 0);
+    MosquittoBroker broker(dir.path());
+    broker.setUser(QStringLiteral("meter"), QStringLiteral("s3cret:x"));
+    QString error;
+    QVERIFY2(broker.start(&error), qPrintable(error));
+    auto sub = broker.subscribe(QStringLiteral("lab/pw/reading"), 3, 60);
+    QVERIFY(sub);
+    Logger log(dir.filePath(QStringLiteral("state")),
+               {QStringLiteral("--protocol"), QStringLiteral("VC820"), QStringLiteral("--input"), frames,
+                QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--drain-timeout"),
+                QStringLiteral("3"), QStringLiteral("--publish"),
+                QStringLiteral("mqtt://") + address + QStringLiteral("127.0.0.1:%1/lab/pw").arg(broker.port())},
+               environment);
+    QVERIFY(log.started());
+    QVERIFY(log.waitForExit());
+    QVERIFY2(log.exitCode() == 0, qPrintable(log.errors()));
+    QCOMPARE(log.records().size(), 3);
+    if (accepted) {
+        QVERIFY2(sub->waitForLines(3, WaitMs), qPrintable(log.errors()));
+        const QString problem = compareAll(recordsOn(sub->lines(), QStringLiteral("lab/pw/reading")), log.records(),
+                                           frames);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    } else {
+        QVERIFY2(log.errors().contains(QStringLiteral("unreachable")), qPrintable(log.errors()));
+        QVERIFY2(log.errors().contains(QStringLiteral("3 records kept in")), qPrintable(log.errors()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMqttLog)
