@@ -334,7 +334,8 @@ int parseArguments(const QCoreApplication &app, Options *o)
                         "seconds), epoch-ms or epoch-ns."),
          QStringLiteral("iso|epoch|epoch-ms|epoch-ns")},
         {QStringLiteral("name"),
-         QStringLiteral("The meter's name, for the influx tag meter (default: the port's or the input's name)."),
+         QStringLiteral("The meter's name, for the influx tag meter and the field meter of --publish (default: the "
+                        "port's or the input's name)."),
          QStringLiteral("NAME")},
         {QStringLiteral("header"), QStringLiteral("Write the column names first, in the record format.")},
         {QStringLiteral("utc"), QStringLiteral("Write times in UTC (ending in Z) instead of local time.")},
