@@ -84,6 +84,9 @@ public:
     // The folder of the outbox; empty when stopped.
     QString outboxFolder() const;
 
+    // Each reading is a record, "seq" 1 for the first record of a folder's outbox. An outage
+    // (a device being opened again, a connection that ended) is one gap record when it begins,
+    // none before the first reading; a meter gone quiet is none. Ignored while stopped.
     void take(const Reading &reading) override;
     void gap(ReadingGap why) override;
 
