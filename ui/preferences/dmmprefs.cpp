@@ -6,6 +6,7 @@
 #include "ui/preferences/detectdialog.h"
 #include "ui/preferences/comboindex.h"
 #include "core/meter/metermodels.h"
+#include "core/transport/portname.h"
 #include "core/transport/transportfactory.h"
 #include "ui/resources/resources.h"
 #include "ui_UIDmmPrefs.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -85,8 +87,10 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     for (const transports::PortEntry &entry : ports)
         listed.append({entry.name, entry.description});
     setPorts(listed);
-    ui->port->setToolTip(tr("A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT "
-                            "or rfc2217://HOST:PORT"));
+    ui->port->setToolTip(tr("A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT, "
+                            "rfc2217://HOST:PORT, or mqtt://[USER@]HOST[:PORT]/PREFIX (mqtts:// with TLS) for a "
+                            "meter another Ohmix publishes; its password comes from the environment variable "
+                            "OHMIX_MQTT_PASSWORD"));
 
     for (int format = 0; format < ReadEvent::FormatCount; ++format)
         ui->protocolCombo->addItem(ReadEvent::formatText(format));
@@ -110,6 +114,14 @@ DmmPrefs::DmmPrefs(QWidget *parent)
                                "device again every 2 seconds. A running recording goes on, the outage stays a gap."));
     m_reconnect->setChecked(true);
     ui->ui_portLayout->addWidget(m_reconnect, ui->ui_portLayout->rowCount(), 0, 1, 4);
+    // Shown only while the port field names a broker address with a password.
+    m_portError = new QLabel(this);
+    m_portError->setObjectName(QStringLiteral("ui_portError"));
+    m_portError->setTextFormat(Qt::PlainText);
+    m_portError->setWordWrap(true);
+    m_portError->hide();
+    ui->ui_portLayout->addWidget(m_portError, ui->ui_portLayout->rowCount(), 0, 1, 4);
+    connect(ui->port, &QComboBox::editTextChanged, this, &DmmPrefs::updatePortError);
 
     auto *detect = new QPushButton(tr("Detect"), this);
     detect->setObjectName(QStringLiteral("ui_detect"));
@@ -278,7 +290,8 @@ void DmmPrefs::setValues(const PortSettings &v)
 PortSettings DmmPrefs::values() const
 {
     PortSettings v;
-    v.device = port();
+    // A refused name is not handed on: the settings file would keep its password.
+    v.device = portError().isEmpty() ? port() : m_config ? m_config->port().device : QString();
     v.baudIndex = ui->baudRate->currentIndex();
     v.bits = bits();
     v.stopBits = stopBits();
@@ -336,6 +349,23 @@ PublishSettings DmmPrefs::publishValues() const
 }
 
 QString DmmPrefs::publishError() const { return ui->ui_publishError->text(); }
+
+QString DmmPrefs::portError() const
+{
+    PortName name;
+    QString error;
+    if (!PortName::parse(port(), &name, &error) || name.kind != PortName::Kind::Mqtt || !name.broker.hasPassword)
+        return QString();
+    return tr("No password in the port name: the settings file would keep it. Leave it out and set the "
+              "environment variable OHMIX_MQTT_PASSWORD.");
+}
+
+void DmmPrefs::updatePortError()
+{
+    const QString error = portError();
+    m_portError->setText(error);
+    m_portError->setVisible(!error.isEmpty());
+}
 
 void DmmPrefs::updatePublishError()
 {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QStandardItemModel;
 namespace Ui {
@@ -42,6 +43,11 @@ public:
     // Why the address is refused; also why a group turned on cannot publish (no broker
     // address). Empty otherwise.
     QString publishError() const;
+
+    // Why the port field's name is refused: a remote meter's broker address with a password,
+    // which the settings file would keep. values() then hands back the device in force.
+    // Empty otherwise.
+    QString portError() const;
 
     // The values the page offers, read from its widgets.
     QString port() const;     // the device the port field shows, typed or chosen
@@ -90,6 +96,8 @@ private slots:
     void on_ui_externalSetup_toggled();
     // The address or the group's check box changed: the message under the address follows.
     void updatePublishError();
+    // The port field's text changed: the message under it follows.
+    void updatePortError();
     // Listens on the port field's device and, on a pick, fills the page from what it found.
     void detectSLOT();
 
@@ -104,5 +112,6 @@ private:
     Ui::UIDmmPrefs *ui;
     QStandardItemModel *m_ports; // name, description
     QCheckBox *m_reconnect;
+    QLabel *m_portError; // under the port field, shown while its name is refused
     QString m_lastDir;
 };

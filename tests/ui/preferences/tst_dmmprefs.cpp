@@ -542,6 +542,7 @@ private slots:
         QTest::newRow("device not listed") << "/dev/rfcomm0";
         QTest::newRow("network port") << "rfc2217://lab-pi:4001";
         QTest::newRow("hid cable by serial") << "hid:1a86:e008:0042";
+        QTest::newRow("remote meter") << "mqtt://lab@broker.lan/bench1/dmm";
     }
 
     void typedPortIsApplied()
@@ -558,6 +559,41 @@ private slots:
         m_settings->flush();
         QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()), typed);
         QCOMPARE(port->count(), listedPorts.size()); // typing does not add to the enumerated list
+    }
+
+    // A remote meter's broker address with a password is refused: the message says why under
+    // the field, the device in force stays, and the password never reaches the settings file.
+    void portWithPasswordIsRefused()
+    {
+        const QString inForce = QStringLiteral("/dev/ttyUSB3");
+        m_settings->set(QStringLiteral("Port settings/device"), inForce);
+        m_settings->flush();
+        m_page->defaultsSLOT();
+        QVERIFY(m_page->portError().isEmpty());
+
+        QComboBox *port = combo("port");
+        port->setEditText(QStringLiteral("mqtt://lab:s3cret@broker.lan/bench1"));
+        QVERIFY2(m_page->portError().contains(QStringLiteral("OHMIX_MQTT_PASSWORD")), qPrintable(m_page->portError()));
+        QVERIFY(!m_page->portError().contains(QStringLiteral("s3cret")));
+        auto *message = m_page->findChild<QLabel *>(QStringLiteral("ui_portError"));
+        QVERIFY(message);
+        QVERIFY(message->isVisibleTo(m_page.get()));
+        QCOMPARE(message->text(), m_page->portError());
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()), inForce);
+        QFile file(QSettings().fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("s3cret"));
+
+        // Without the password the name is taken, and the message goes.
+        port->setEditText(QStringLiteral("mqtt://lab@broker.lan/bench1"));
+        QVERIFY(m_page->portError().isEmpty());
+        QVERIFY(!message->isVisibleTo(m_page.get()));
+        m_page->applySLOT();
+        m_settings->flush();
+        QCOMPARE(m_settings->getString(QStringLiteral("Port settings/device"), QString()),
+                 QStringLiteral("mqtt://lab@broker.lan/bench1"));
     }
 
     // The list shows what each port is beside its name; the field and the store take the name.
