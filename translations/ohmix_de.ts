@@ -4,45 +4,19 @@
 <context>
     <name>DMM</name>
     <message>
+        <location filename="../core/meter/dmm.cpp" line="+195"/>
         <source>The modem lines (DTR, RTS) of %1 could not be set; reading without them.</source>
         <translation>Die Steuerleitungen (DTR, RTS) von %1 ließen sich nicht setzen; es wird ohne sie gelesen.</translation>
     </message>
     <message>
-        <location filename="../core/meter/dmm.cpp" line="+204"/>
-        <source>No such device %1.</source>
-        <translation>Gerät %1 nicht vorhanden.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access denied for %1.</source>
-        <translation>Kein Zugriff auf %1.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error opening %1.
-DMM connected and switched on?</source>
-        <translation>Fehler beim Öffnen von %1.
-Ist das Multimeter angeschlossen und eingeschaltet?</translation>
-    </message>
-    <message>
-        <location line="-70"/>
-        <source>Error configuring serial port %1.</source>
-        <translation>Fehler beim Einstellen der seriellen Schnittstelle %1.</translation>
-    </message>
-    <message>
-        <location line="-40"/>
+        <location line="-90"/>
         <source>Connecting ...</source>
         <translation>Verbinde ...</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+196"/>
         <source>Reconnected %1 after %2 s</source>
         <translation>Wieder verbunden mit %1 nach %2 s</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>%1 is in use by another program.</source>
-        <translation>%1 wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -50,13 +24,14 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+50"/>
         <location line="+15"/>
+        <location line="+162"/>
         <source>Connected %1</source>
         <translation>Verbunden mit %1</translation>
     </message>
     <message>
-        <location line="-14"/>
+        <location line="-176"/>
         <source>Parser errors on %1</source>
         <translation>Unlesbare Daten auf %1</translation>
     </message>
@@ -66,15 +41,26 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Keine Daten von %1</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
+        <location line="+168"/>
         <source>Connection to %1 lost.</source>
         <translation>Verbindung zu %1 verloren.</translation>
+    </message>
+    <message>
+        <location line="-116"/>
+        <source>Cannot open %1: remote meters are not available here</source>
+        <translation>%1 lässt sich nicht öffnen: entfernte Messgeräte gibt es hier nicht</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>The meter at %1 is offline</source>
+        <translation>Das Messgerät an %1 ist offline</translation>
     </message>
 </context>
 <context>
     <name>DMMGraph</name>
     <message>
-        <location filename="../ui/plot/dmmgraph.cpp" line="+590"/>
+        <location filename="../ui/plot/dmmgraph.cpp" line="+163"/>
         <source>[sec]</source>
         <translation>[s]</translation>
     </message>
@@ -114,13 +100,12 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Rekorder starten</translation>
     </message>
     <message>
-        <location line="-677"/>
-        <location line="+678"/>
+        <location line="+1"/>
         <source>Clear graph</source>
         <translation>Graph löschen</translation>
     </message>
     <message>
-        <location line="+663"/>
+        <location line="+2"/>
         <source>Configure...</source>
         <translation>Einstellungen...</translation>
     </message>
@@ -138,12 +123,12 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DetectDialog</name>
     <message>
-        <location filename="../ui/preferences/detectdialog.cpp" line="+29"/>
+        <location filename="../ui/preferences/detectdialog.cpp" line="+30"/>
         <source>Detect meter</source>
         <translation>Messgerät erkennen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Listening on %1 ...</source>
         <translation>Lausche an %1 ...</translation>
     </message>
@@ -161,16 +146,17 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>DmmPrefs</name>
     <message>
-        <source>A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT or rfc2217://HOST:PORT</source>
-        <translation>Ein serielles Gerät, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT oder rfc2217://HOST:PORT</translation>
-    </message>
-    <message>
-        <location filename="../ui/preferences/dmmprefs.cpp" line="+57"/>
+        <location filename="../ui/preferences/dmmprefs.cpp" line="+64"/>
         <source>DMM description (*.ini)</source>
         <translation>DMM-Beschreibung (*.ini)</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
+        <source>A serial device, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT, rfc2217://HOST:PORT, or mqtt://[USER@]HOST[:PORT]/PREFIX (mqtts:// with TLS) for a meter another Ohmix publishes; its password comes from the environment variable OHMIX_MQTT_PASSWORD</source>
+        <translation>Ein serielles Gerät, hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT, rfc2217://HOST:PORT oder mqtt://[BENUTZER@]HOST[:PORT]/PRÄFIX (mqtts:// mit TLS) für ein Messgerät, das ein anderes Ohmix veröffentlicht; sein Passwort kommt aus der Umgebungsvariablen OHMIX_MQTT_PASSWORD</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Multimeter settings</source>
         <translation>Multimeter</translation>
     </message>
@@ -195,7 +181,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Geht die Verbindung zum Multimeter verloren (Kabel herausgezogen), wird dasselbe Gerät alle 2 Sekunden wieder geöffnet. Eine laufende Aufzeichnung geht weiter, der Ausfall bleibt eine Lücke.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+13"/>
         <source>Detect</source>
         <translation>Erkennen</translation>
     </message>
@@ -205,7 +191,27 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
         <translation>Am Anschluss lauschen und herausfinden, welches Messgerät dort sendet.</translation>
     </message>
     <message>
-        <location line="+263"/>
+        <location line="+14"/>
+        <source>CA file</source>
+        <translation>CA-Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Client certificate</source>
+        <translation>Client-Zertifikat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Client key</source>
+        <translation>Client-Schlüssel</translation>
+    </message>
+    <message>
+        <location line="+215"/>
+        <source>No password in the port name: the settings file would keep it. Leave it out and set the environment variable OHMIX_MQTT_PASSWORD.</source>
+        <translation>Kein Passwort im Portnamen: die Einstellungsdatei würde es aufbewahren. Lassen Sie es weg und setzen Sie die Umgebungsvariable OHMIX_MQTT_PASSWORD.</translation>
+    </message>
+    <message>
+        <location line="+167"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>
@@ -290,7 +296,7 @@ Ist das Multimeter angeschlossen und eingeschaltet?</translation>
 <context>
     <name>MainWid</name>
     <message>
-        <location filename="../app/mainwid.cpp" line="+62"/>
+        <location filename="../app/mainwid.cpp" line="+79"/>
         <source>This is the plotting area for the transient recorder. It is widely configurable by clicking the &lt;b&gt;config ...&lt;/b&gt; button to the right. Data aquisition may be started by hand, at a specific time or automatically triggered by the measured value itself &lt;i&gt;(See configuration dialog)&lt;/i&gt;&lt;p&gt;
 The finest sampling period is one second, but it may also be configured to sample once a week or what ever you want.
 &lt;p&gt;
@@ -301,7 +307,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 &lt;b&gt;Hinweis:&lt;/b&gt; Das Verbinden mit dem Multimeter und ein Wechsel der Messgröße löschen den Graphen automatisch.</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+256"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Connecting clears the recorder, but you still have unsaved measured data in memory.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Das Verbinden leert den Rekorder, es sind aber noch ungesicherte Messdaten im Speicher.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -311,7 +317,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Verbinden und leeren</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+168"/>
         <source>Automatic start at %1</source>
         <translation>Automatischer Start um %1</translation>
     </message>
@@ -326,7 +332,17 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Fallende Schwelle %1</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+44"/>
+        <source>Not publishing: %1</source>
+        <translation>Keine Veröffentlichung: %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Not publishing to %1: %2</source>
+        <translation>Keine Veröffentlichung an %1: %2</translation>
+    </message>
+    <message>
+        <location line="+92"/>
         <source>Launched %1</source>
         <translation>%1 gestartet</translation>
     </message>
@@ -346,7 +362,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>%1 wurde mit dem Rückgabewert %2 beendet.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>&lt;font size=+2&gt;&lt;b&gt;Unsaved data&lt;/b&gt;&lt;/font&gt;&lt;p&gt;You still have unsaved measured data in memory. If you quit now it will be lost.&lt;p&gt;Do you want to export your unsaved data first?</source>
         <translation>&lt;font size=+2&gt;&lt;b&gt;Ungesicherte Daten&lt;/b&gt;&lt;/font&gt;&lt;p&gt;Es sind noch ungesicherte Messdaten im Speicher. Wenn Sie jetzt beenden, gehen sie verloren.&lt;p&gt;Möchten Sie die ungesicherten Daten zuerst exportieren?</translation>
     </message>
@@ -356,7 +372,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Beenden ohne zu sichern</translation>
     </message>
     <message>
-        <location filename="../app/mainwid_restore.cpp" line="+92"/>
+        <location filename="../app/mainwid_restore.cpp" line="+93"/>
         <source>No journal can be kept in %1: a crash would lose the recording.</source>
         <translation>In %1 kann kein Journal geführt werden: ein Absturz würde die Aufzeichnung verlieren.</translation>
     </message>
@@ -429,7 +445,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>MainWin</name>
     <message>
-        <location filename="../app/mainwin.cpp" line="+203"/>
+        <location filename="../app/mainwin.cpp" line="+220"/>
         <source>Not protected against a crash: %1</source>
         <translation>Nicht gegen einen Absturz geschützt: %1</translation>
     </message>
@@ -452,7 +468,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>MeterDetector</name>
     <message>
-        <location filename="../core/meter/detector.cpp" line="+197"/>
+        <location filename="../core/meter/detector.cpp" line="+258"/>
         <source>Cannot open %1: %2</source>
         <translation>%1 lässt sich nicht öffnen: %2</translation>
     </message>
@@ -477,65 +493,366 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
         <translation>Es kommen Daten an, aber in keinem bekannten Format: Das Messgerät verwendet vielleicht ein Protokoll, das Ohmix nicht kennt.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+63"/>
         <source>Listening on %1 at %2 ...</source>
         <translation>Lausche an %1 mit %2 ...</translation>
     </message>
 </context>
 <context>
+    <name>MqttClient</name>
+    <message>
+        <location filename="../core/mqtt/mqttclient.cpp" line="+197"/>
+        <source>No broker host given.</source>
+        <translation>Kein Broker-Host angegeben.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cannot read the CA certificate file %1.</source>
+        <translation>Die CA-Zertifikatsdatei %1 lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A client certificate needs its key, and a key its certificate.</source>
+        <translation>Ein Client-Zertifikat braucht seinen Schlüssel und ein Schlüssel sein Zertifikat.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot read the client certificate file %1.</source>
+        <translation>Die Client-Zertifikatsdatei %1 lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot read the client key file %1.</source>
+        <translation>Die Client-Schlüsseldatei %1 lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>The MQTT library cannot make a client: %1.</source>
+        <translation>Die MQTT-Bibliothek kann keinen Client anlegen: %1.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The last will on %1 cannot be set: %2.</source>
+        <translation>Der letzte Wille auf %1 lässt sich nicht setzen: %2.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The user name cannot be set: %1.</source>
+        <translation>Der Benutzername lässt sich nicht setzen: %1.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>TLS cannot be set up with these files: %1.</source>
+        <translation>TLS lässt sich mit diesen Dateien nicht einrichten: %1.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <location line="+58"/>
+        <source>Cannot connect to %1:%2: %3</source>
+        <translation>Keine Verbindung zu %1:%2: %3</translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>Cannot connect to %1:%2: no answer from the broker within %3 s.</source>
+        <translation>Keine Verbindung zu %1:%2: keine Antwort des Brokers innerhalb von %3 s.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The connection to %1:%2 ended: %3</source>
+        <translation>Die Verbindung zu %1:%2 ist beendet: %3</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The broker %1:%2 refused the connection: %3</source>
+        <translation>Der Broker %1:%2 hat die Verbindung abgelehnt: %3</translation>
+    </message>
+</context>
+<context>
+    <name>MqttUrl</name>
+    <message>
+        <location filename="../core/mqtt/mqtturl.cpp" line="+86"/>
+        <source>Bad broker address %1: %2.</source>
+        <translation>Ungültige Broker-Adresse %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>unknown kind %1:// (known: mqtt://, mqtts://)</source>
+        <translation>unbekannte Art %1:// (bekannt: mqtt://, mqtts://)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>it starts with neither mqtt:// nor mqtts://</source>
+        <translation>sie beginnt weder mit mqtt:// noch mit mqtts://</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>a &quot;%&quot; in the user name is not followed by two hex digits</source>
+        <translation>auf ein „%“ im Benutzernamen folgen keine zwei Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a &quot;%&quot; in the password is not followed by two hex digits</source>
+        <translation>auf ein „%“ im Passwort folgen keine zwei Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a password needs a user name</source>
+        <translation>ein Passwort braucht einen Benutzernamen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>an empty user name before &quot;@&quot;</source>
+        <translation>ein leerer Benutzername vor „@“</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the IPv6 address has no closing &quot;]&quot;</source>
+        <translation>der IPv6-Adresse fehlt die schließende „]“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is no IPv6 address</source>
+        <translation>%1 ist keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>unexpected text after the IPv6 address</source>
+        <translation>unerwarteter Text nach der IPv6-Adresse</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>an IPv6 address goes in brackets ([::1])</source>
+        <translation>eine IPv6-Adresse steht in eckigen Klammern ([::1])</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+6"/>
+        <source>no broker host</source>
+        <translation>kein Broker-Host</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>the host %1 has a character no host name has</source>
+        <translation>der Host %1 enthält ein Zeichen, das kein Hostname enthält</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the port must be a number from 1 to 65535</source>
+        <translation>der Port muss eine Zahl von 1 bis 65535 sein</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>no topic prefix after the host (%1HOST/PREFIX)</source>
+        <translation>kein Topic-Präfix nach dem Host (%1HOST/PRÄFIX)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the topic prefix %1 ends with &quot;/&quot;</source>
+        <translation>das Topic-Präfix %1 endet mit „/“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the topic prefix %1 has an empty level</source>
+        <translation>das Topic-Präfix %1 hat eine leere Ebene</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the topic prefix %1 has a wildcard (&quot;+&quot; or &quot;#&quot;)</source>
+        <translation>das Topic-Präfix %1 enthält einen Platzhalter („+“ oder „#“)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the topic prefix has a NUL character</source>
+        <translation>das Topic-Präfix enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>topics starting with &quot;$&quot; belong to the broker</source>
+        <translation>Topics, die mit „$“ beginnen, gehören dem Broker</translation>
+    </message>
+</context>
+<context>
+    <name>Outbox</name>
+    <message>
+        <location filename="../core/mqtt/outbox.cpp" line="+706"/>
+        <source>Cannot make the outbox folder %1: %2</source>
+        <translation>Der Ausgangsordner %1 lässt sich nicht anlegen: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+217"/>
+        <source>Cannot write in the outbox folder %1: %2</source>
+        <translation>In den Ausgangsordner %1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <location line="-212"/>
+        <source>The outbox folder %1 is in use by another Ohmix program.</source>
+        <translation>Der Ausgangsordner %1 wird von einem anderen Ohmix-Programm benutzt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot lock the outbox folder %1: %2</source>
+        <translation>Der Ausgangsordner %1 lässt sich nicht sperren: %2</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The folder %1 holds %2, which is no file of an outbox.</source>
+        <translation>Der Ordner %1 enthält %2, das keine Datei eines Ausgangs ist.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Cannot read the outbox file %1: %2</source>
+        <translation>Die Ausgangsdatei %1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The outbox file %1 is not an outbox&apos;s.</source>
+        <translation>Die Datei %1 ist keine Ausgangsdatei.</translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <source>The outbox files in %1 are out of order.</source>
+        <translation>Die Ausgangsdateien in %1 sind nicht in Ordnung.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Cannot write the outbox file %1: %2</source>
+        <translation>Die Ausgangsdatei %1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>The outbox is not open.</source>
+        <translation>Der Ausgang ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>A record of %1 bytes is too long for the outbox in %2.</source>
+        <translation>Ein Datensatz von %1 Bytes ist zu lang für den Ausgang in %2.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Cannot write to the outbox in %1: %2</source>
+        <translation>In den Ausgang in %1 lässt sich nicht schreiben: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PortName</name>
+    <message>
+        <location filename="../core/transport/portname.cpp" line="+70"/>
+        <source>No port given.</source>
+        <translation>Kein Anschluss angegeben.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Bad port name &quot;%1&quot;: blanks at its start or end.</source>
+        <translation>Ungültiger Anschlussname „%1“: Leerzeichen am Anfang oder Ende.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Bad port name %1: unknown kind %2:// (known: socket://, rfc2217://, mqtt://, mqtts://).</source>
+        <translation>Ungültiger Portname %1: unbekannte Art %2:// (bekannt: socket://, rfc2217://, mqtt://, mqtts://).</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>a serial device (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT, rfc2217://HOST:PORT, or a meter published through an MQTT broker: mqtt://[USER[:PASSWORD]@]HOST[:PORT]/PREFIX or mqtts://...</source>
+        <translation>ein serielles Gerät (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT, rfc2217://HOST:PORT oder ein über einen MQTT-Broker veröffentlichtes Messgerät: mqtt://[BENUTZER[:PASSWORT]@]HOST[:PORT]/PRÄFIX oder mqtts://...</translation>
+    </message>
+</context>
+<context>
+    <name>PublishSettings</name>
+    <message>
+        <location filename="../core/settings/settings.cpp" line="+527"/>
+        <source>Enter the broker&apos;s address: mqtt://HOST[:PORT] or mqtts://HOST[:PORT].</source>
+        <translation>Geben Sie die Adresse des Brokers ein: mqtt://HOST[:PORT] oder mqtts://HOST[:PORT].</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>No password in the broker&apos;s address: the settings file would keep it. Leave it out and set the environment variable OHMIX_MQTT_PASSWORD.</source>
+        <translation>Kein Passwort in der Adresse des Brokers: die Einstellungsdatei würde es aufbewahren. Lassen Sie es weg und setzen Sie die Umgebungsvariable OHMIX_MQTT_PASSWORD.</translation>
+    </message>
+</context>
+<context>
+    <name>Publisher</name>
+    <message>
+        <location filename="../core/remote/publisher.cpp" line="+227"/>
+        <source>Cannot keep a record in %1: %2</source>
+        <translation>Ein Datensatz lässt sich in %1 nicht aufbewahren: %2</translation>
+    </message>
+    <message>
+        <location line="+190"/>
+        <source>Connecting to %1: %2 queued</source>
+        <translation>Verbinde mit %1: %2 in der Warteschlange</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Publishing to %1</source>
+        <translation>Veröffentliche an %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Publishing to %1: %2 queued</source>
+        <translation>Veröffentliche an %1: %2 in der Warteschlange</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Broker %1 unreachable: %2 queued</source>
+        <translation>Broker %1 nicht erreichbar: %2 in der Warteschlange</translation>
+    </message>
+</context>
+<context>
     <name>ReadEvent</name>
     <message>
-        <location filename="../core/meter/protocols/textdecoder.cpp" line="+207"/>
+        <location filename="../core/meter/protocols/metex14polling.cpp" line="+11"/>
         <source>14 bytes ASCII, polling (Metex/Voltcraft)</source>
         <translation>14 Byte ASCII, abgefragt (Metex/Voltcraft)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../core/meter/protocols/peaktech11.cpp" line="+54"/>
         <source>11 bytes ASCII, continuous (PeakTech 451)</source>
         <translation>11 Byte ASCII, fortlaufend (PeakTech 451)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../core/meter/protocols/voltcraft14.cpp" line="+11"/>
         <source>14 bytes ASCII, continuous (Voltcraft)</source>
         <translation>14 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../core/meter/protocols/voltcraft15.cpp" line="+11"/>
         <source>15 bytes ASCII, continuous (Voltcraft)</source>
         <translation>15 Byte ASCII, fortlaufend (Voltcraft)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/m9803rdecoder.cpp" line="+156"/>
+        <location filename="../core/meter/protocols/m9803r.cpp" line="+140"/>
         <source>11 bytes binary, continuous (M9803R)</source>
         <translation>11 Byte binär, fortlaufend (M9803R)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/segmentdecoders.cpp" line="+736"/>
+        <location filename="../core/meter/protocols/vc820.cpp" line="+106"/>
         <source>14 bytes binary, continuous (VC820)</source>
         <translation>14 Byte binär, fortlaufend (VC820)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/isotech22decoder.cpp" line="+201"/>
+        <location filename="../core/meter/protocols/isotech22.cpp" line="+167"/>
         <source>22 bytes ASCII, continuous (IsoTech)</source>
         <translation>22 Byte ASCII, fortlaufend (IsoTech)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/vc940decoder.cpp" line="+211"/>
+        <location filename="../core/meter/protocols/vc940.cpp" line="+194"/>
         <source>11 bytes binary, continuous (VC940)</source>
         <translation>11 Byte binär, fortlaufend (VC940)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/qm1537decoder.cpp" line="+244"/>
+        <location filename="../core/meter/protocols/qm1537.cpp" line="+227"/>
         <source>14 bytes ASCII/binary, continuous (QM1537)</source>
         <translation>14 Byte ASCII/binär, fortlaufend (QM1537)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/segmentdecoders.cpp" line="+4"/>
+        <location filename="../core/meter/protocols/rs22812.cpp" line="+317"/>
         <source>9 bytes binary, continuous (RS 22-812)</source>
         <translation>9 Byte binär, fortlaufend (RS 22-812)</translation>
     </message>
     <message>
-        <location filename="../core/meter/protocols/vc870decoder.cpp" line="+322"/>
+        <location filename="../core/meter/protocols/vc870.cpp" line="+308"/>
         <source>23 bytes ASCII, continuous (VC870)</source>
         <translation>23 Byte ASCII, fortlaufend (VC870)</translation>
     </message>
@@ -554,6 +871,14 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
     </message>
 </context>
 <context>
+    <name>RemoteMeter</name>
+    <message>
+        <location filename="../core/remote/remotemeter.cpp" line="+132"/>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 lässt sich nicht öffnen: %2</translation>
+    </message>
+</context>
+<context>
     <name>ScalePrefs</name>
     <message>
         <location filename="../ui/preferences/scaleprefs.cpp" line="+90"/>
@@ -569,7 +894,7 @@ Die feinste Abtastperiode ist eine Sekunde; ebenso lässt sich einmal pro Woche 
 <context>
     <name>Settings</name>
     <message>
-        <location filename="../app/welcome.cpp" line="+35"/>
+        <location filename="../app/welcome.cpp" line="+36"/>
         <source>Ohmix: Welcome!</source>
         <translation>Ohmix: Willkommen!</translation>
     </message>
@@ -608,7 +933,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <translation>Weiter</translation>
     </message>
     <message>
-        <location filename="../core/settings/settings.cpp" line="+167"/>
+        <location filename="../core/settings/settings.cpp" line="-369"/>
         <source>%1 is not in the settings format</source>
         <translation>%1 hat nicht das Format einer Einstellungsdatei</translation>
     </message>
@@ -634,52 +959,15 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
     </message>
 </context>
 <context>
-    <name>PortName</name>
-    <message>
-        <source>No port given.</source>
-        <translation>Kein Anschluss angegeben.</translation>
-    </message>
-    <message>
-        <source>Bad port name &quot;%1&quot;: blanks at its start or end.</source>
-        <translation>Ungültiger Anschlussname „%1“: Leerzeichen am Anfang oder Ende.</translation>
-    </message>
-    <message>
-        <source>Bad port name %1: unknown kind %2:// (known: socket://, rfc2217://).</source>
-        <translation>Ungültiger Anschlussname %1: unbekannte Art %2:// (bekannt: socket://, rfc2217://).</translation>
-    </message>
-    <message>
-        <source>a serial device (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT or rfc2217://HOST:PORT</source>
-        <translation>ein serielles Gerät (/dev/ttyUSB0), hid:VID:PID, hid:VID:PID:SERIAL, /dev/hidrawN, socket://HOST:PORT oder rfc2217://HOST:PORT</translation>
-    </message>
-    <message>
-        <source>Bad port name %1: a USB-HID cable is hid:VID:PID or hid:VID:PID:SERIAL, with the vendor and product IDs as four hex digits (hid:1a86:e008).</source>
-        <translation>Ungültiger Anschlussname %1: ein USB-HID-Kabel ist hid:VID:PID oder hid:VID:PID:SERIAL, Hersteller- und Produktkennung mit je vier Hex-Ziffern (hid:1a86:e008).</translation>
-    </message>
-    <message>
-        <source>Bad port name %1: the serial number after the last colon is empty.</source>
-        <translation>Ungültiger Anschlussname %1: die Seriennummer nach dem letzten Doppelpunkt ist leer.</translation>
-    </message>
-    <message>
-        <source>Bad port name %1: a network port is HOST:PORT after the scheme, PORT from 1 to 65535 (socket://192.168.1.20:4001, rfc2217://[::1]:4001).</source>
-        <translation>Ungültiger Anschlussname %1: ein Netzwerkanschluss ist HOST:PORT nach dem Schema, PORT von 1 bis 65535 (socket://192.168.1.20:4001, rfc2217://[::1]:4001).</translation>
-    </message>
-</context>
-<context>
-    <name>transports</name>
-    <message>
-        <source>Ports like %1 are not available in this build.</source>
-        <translation>Anschlüsse wie %1 gibt es in diesem Build nicht.</translation>
-    </message>
-</context>
-<context>
     <name>TcpTransport</name>
     <message>
         <location filename="../core/transport/tcptransport.cpp" line="+156"/>
+        <location line="+8"/>
         <source>Cannot connect to %1: %2</source>
         <translation>Keine Verbindung zu %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+0"/>
         <source>the connection was closed</source>
         <translation>die Verbindung wurde geschlossen</translation>
     </message>
@@ -768,7 +1056,12 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
 <context>
     <name>UIDmmPrefs</name>
     <message>
-        <location filename="../ui/preferences/UIDmmPrefs.ui" line="+16"/>
+        <location filename="../ui/preferences/UIDmmPrefs.ui" line="+18"/>
+        <source>&amp;Meter</source>
+        <translation>&amp;Messgerät</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;b&gt;Select yor DMM or set parameter manually&lt;/b&gt;</source>
         <translation>&lt;b&gt;Wählen Sie Ihr Multimeter oder stellen Sie die Parameter von Hand ein&lt;/b&gt;</translation>
     </message>
@@ -778,7 +1071,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <translation>Wählen Sie hier Ihr Multimeter. Wenn Ihr Modell fehlt und Sie passende Einstellungen finden, melden Sie sie bitte im Fehlerverfolgungssystem von Ohmix, damit es aufgenommen werden kann.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+14"/>
         <location line="+1"/>
         <source>Load Settings</source>
         <translation>Einstellungen laden</translation>
@@ -790,7 +1083,7 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <translation>Einstellungen speichern</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Port settings</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -1048,6 +1341,108 @@ Ihre alte Konfiguration ~/.ohmixrc wurde in ~/.ohmixrc.old umbenannt.</translati
         <location line="+9"/>
         <source>If your multimeter is not in the list, find its settings by hand. When they work, please report them together with the model name on the Ohmix issue tracker so that the model can be added to the list.</source>
         <translation>Wenn Ihr Multimeter nicht in der Liste steht, ermitteln Sie seine Einstellungen von Hand. Wenn sie funktionieren, melden Sie sie bitte zusammen mit dem Modellnamen im Fehlerverfolgungssystem von Ohmix, damit das Modell in die Liste aufgenommen werden kann.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Publis&amp;hing</source>
+        <translation>&amp;Veröffentlichen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Publish readings</source>
+        <translation>Messwerte veröffentlichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Send every reading of this meter to an MQTT broker, as ohmix-log --publish does: a record on PREFIX/reading, the state on PREFIX/status. What the broker has not taken yet waits on disk.</source>
+        <translation>Jeden Messwert dieses Messgeräts an einen MQTT-Broker senden, wie es ohmix-log --publish tut: einen Datensatz auf PRÄFIX/reading, den Zustand auf PRÄFIX/status. Was der Broker noch nicht angenommen hat, wartet auf der Festplatte.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Bro&amp;ker:</source>
+        <translation>Bro&amp;ker:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>mqtt://host:1883</source>
+        <translation>mqtt://host:1883</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>mqtt://[USER@]HOST[:PORT], or mqtts://[USER@]HOST[:PORT] for TLS. A password is not kept here: set it in the environment variable OHMIX_MQTT_PASSWORD.</source>
+        <translation>mqtt://[BENUTZER@]HOST[:PORT] oder mqtts://[BENUTZER@]HOST[:PORT] für TLS. Ein Passwort wird hier nicht aufbewahrt: setzen Sie es in der Umgebungsvariablen OHMIX_MQTT_PASSWORD.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Topic prefix:</source>
+        <translation>&amp;Topic-Präfix:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>One or more topic levels, such as lab/bench1/dmm: the readings go to PREFIX/reading.</source>
+        <translation>Eine oder mehrere Topic-Ebenen, etwa labor/platz1/dmm: die Messwerte gehen an PRÄFIX/reading.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>CA f&amp;ile:</source>
+        <translation>CA-&amp;Datei:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>mqtts: the certificate authority to check the broker against; empty: the system&apos;s</source>
+        <translation>mqtts: die Zertifizierungsstelle, gegen die der Broker geprüft wird; leer: die des Systems</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Browse for the CA file</source>
+        <translation>Die CA-Datei suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+17"/>
+        <location line="+17"/>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>Client c&amp;ertificate:</source>
+        <translation>Client-&amp;Zertifikat:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>mqtts: a client certificate, for a broker that asks for one</source>
+        <translation>mqtts: ein Client-Zertifikat für einen Broker, der eines verlangt</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Browse for the client certificate</source>
+        <translation>Das Client-Zertifikat suchen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>C&amp;lient key:</source>
+        <translation>Client-Sch&amp;lüssel:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>mqtts: the client certificate&apos;s key</source>
+        <translation>mqtts: der Schlüssel des Client-Zertifikats</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Browse for the client key</source>
+        <translation>Den Client-Schlüssel suchen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Home Assistant discovery</source>
+        <translation>Home-Assistant-Erkennung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Announce the meter to Home Assistant (homeassistant/sensor/.../config) on every connect.</source>
+        <translation>Das Messgerät bei jeder Verbindung bei Home Assistant anmelden (homeassistant/sensor/.../config).</translation>
     </message>
 </context>
 <context>
@@ -2259,22 +2654,28 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>hid::Cable</name>
     <message>
+        <location filename="../core/transport/hidcable.cpp" line="+202"/>
+        <location line="+22"/>
         <source>No USB-HID cable at %1.</source>
         <translation>Kein USB-HID-Kabel an %1.</translation>
     </message>
     <message>
+        <location line="-17"/>
         <source>%1 is not a known USB-HID cable (%2:%3).</source>
         <translation>%1 ist kein bekanntes USB-HID-Kabel (%2:%3).</translation>
     </message>
     <message>
+        <location line="+12"/>
         <source>No permission to open the USB-HID cable %1: the udev rule %2 (installed with Ohmix) gives access; activate it and plug the cable in again.</source>
         <translation>Keine Berechtigung, das USB-HID-Kabel %1 zu öffnen: Die udev-Regel %2 (mit Ohmix installiert) gibt Zugriff; aktivieren Sie sie und stecken Sie das Kabel neu ein.</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>Cannot open the USB-HID cable %1: %2</source>
         <translation>Das USB-HID-Kabel %1 lässt sich nicht öffnen: %2</translation>
     </message>
     <message>
+        <location line="+7"/>
         <source>Cannot set the line of the USB-HID cable %1: %2</source>
         <translation>Die Leitung des USB-HID-Kabels %1 lässt sich nicht einstellen: %2</translation>
     </message>
@@ -2282,6 +2683,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>hid::HidTransport</name>
     <message>
+        <location filename="../core/transport/hidtransport.cpp" line="+120"/>
         <source>No USB-HID cable %1 is plugged in.</source>
         <translation>Kein USB-HID-Kabel %1 eingesteckt.</translation>
     </message>
@@ -2289,7 +2691,7 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main/main.cpp" line="+62"/>
+        <location filename="../app/main/main.cpp" line="+64"/>
         <source>Dump every received frame as hexadecimal bytes on standard output.</source>
         <translation>Jeden empfangenen Datenrahmen als Hexadezimalbytes auf der Standardausgabe ausgeben.</translation>
     </message>
@@ -2536,6 +2938,97 @@ Sie können Werte mit einem Suffix wie m, u, n, p, k, M, G, T eingeben&lt;br&gt;
         <location line="+100"/>
         <source>%1 belongs to another user.</source>
         <translation>%1 gehört einem anderen Benutzer.</translation>
+    </message>
+</context>
+<context>
+    <name>recordformat</name>
+    <message>
+        <location filename="../core/records/recordparse.cpp" line="+136"/>
+        <source>&quot;%1&quot; is not a text</source>
+        <translation>„%1“ ist kein Text</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>kein JSON: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>no time</source>
+        <translation>keine Zeit</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>bad time: %1</source>
+        <translation>ungültige Zeit: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>neither a text nor a number</source>
+        <translation>weder ein Text noch eine Zahl</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;seq&quot; is not a whole number at least 0</source>
+        <translation>„seq“ ist keine ganze Zahl ab 0</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;dropped&quot; is not a whole number at least 0</source>
+        <translation>„dropped“ ist keine ganze Zahl ab 0</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>unknown flag &quot;%1&quot;</source>
+        <translation>unbekanntes Kennzeichen „%1“</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>more than one of overload, logic and gap</source>
+        <translation>mehr als eines von Überlauf, Logikpegel und Lücke</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&quot;id&quot; is not a whole number at least 0</source>
+        <translation>„id“ ist keine ganze Zahl ab 0</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&quot;value&quot; is not a number</source>
+        <translation>„value“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>unknown unit &quot;%1&quot;</source>
+        <translation>unbekannte Einheit „%1“</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&quot;bar&quot; is not true or false</source>
+        <translation>„bar“ ist weder true noch false</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>no value</source>
+        <translation>kein Wert</translation>
+    </message>
+</context>
+<context>
+    <name>transports</name>
+    <message>
+        <location filename="../core/transport/transportfactory.cpp" line="+20"/>
+        <source>%1 is a remote meter, not a port: its readings come through a broker, not as bytes.</source>
+        <translation>%1 ist ein entferntes Messgerät, kein Port: seine Messwerte kommen über einen Broker, nicht als Bytes.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ports like %1 are not available in this build.</source>
+        <translation>Anschlüsse wie %1 gibt es in diesem Build nicht.</translation>
     </message>
 </context>
 </TS>
