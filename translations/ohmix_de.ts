@@ -181,7 +181,7 @@
         <translation>Geht die Verbindung zum Multimeter verloren (Kabel herausgezogen), wird dasselbe Gerät alle 2 Sekunden wieder geöffnet. Eine laufende Aufzeichnung geht weiter, der Ausfall bleibt eine Lücke.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Detect</source>
         <translation>Erkennen</translation>
     </message>
@@ -206,12 +206,12 @@
         <translation>Client-Schlüssel</translation>
     </message>
     <message>
-        <location line="+215"/>
-        <source>No password in the port name: the settings file would keep it. Leave it out and set the environment variable OHMIX_MQTT_PASSWORD.</source>
-        <translation>Kein Passwort im Portnamen: die Einstellungsdatei würde es aufbewahren. Lassen Sie es weg und setzen Sie die Umgebungsvariable OHMIX_MQTT_PASSWORD.</translation>
+        <location line="+216"/>
+        <source>No password here (the settings would keep it): set OHMIX_MQTT_PASSWORD.</source>
+        <translation>Kein Passwort hier (die Einstellungen behielten es): OHMIX_MQTT_PASSWORD setzen.</translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+166"/>
         <source>Load DMM description</source>
         <translation>DMM-Beschreibung laden</translation>
     </message>

@@ -118,7 +118,6 @@ DmmPrefs::DmmPrefs(QWidget *parent)
     m_portError = new QLabel(this);
     m_portError->setObjectName(QStringLiteral("ui_portError"));
     m_portError->setTextFormat(Qt::PlainText);
-    m_portError->setWordWrap(true);
     m_portError->hide();
     ui->ui_portLayout->addWidget(m_portError, ui->ui_portLayout->rowCount(), 0, 1, 4);
     connect(ui->port, &QComboBox::editTextChanged, this, &DmmPrefs::updatePortError);
@@ -356,8 +355,8 @@ QString DmmPrefs::portError() const
     QString error;
     if (!PortName::parse(port(), &name, &error) || name.kind != PortName::Kind::Mqtt || !name.broker.hasPassword)
         return QString();
-    return tr("No password in the port name: the settings file would keep it. Leave it out and set the "
-              "environment variable OHMIX_MQTT_PASSWORD.");
+    // One short line: the page has no room for more under the port group.
+    return tr("No password here (the settings would keep it): set OHMIX_MQTT_PASSWORD.");
 }
 
 void DmmPrefs::updatePortError()
