@@ -41,8 +41,6 @@ constexpr int SamplingTickMs = 100;
 // On the way out the publisher has this long to hand what it holds to a broker it is connected
 // to; the rest waits in its outbox for the next start.
 constexpr int QuitDrainMs = 2000;
-// The password of the broker: never in the settings file.
-const char PasswordVariable[] = "OHMIX_MQTT_PASSWORD";
 
 } // namespace
 
@@ -558,11 +556,8 @@ void MainWid::applyPublish(const PublishSettings &publish, const PortSettings &p
     }
 
     // As for ohmix-log: a user named in the address takes the password from the environment.
-    const QString password = qEnvironmentVariable(PasswordVariable);
-    if (!broker.user.isEmpty() && !password.isEmpty()) {
-        broker.password = password;
-        broker.hasPassword = true;
-    }
+    // (The settings refuse an address with a password, so none is in it here.)
+    broker.takeEnvironmentPassword();
     Publisher::Options options;
     options.broker = broker;
     options.caFile = publish.caFile;

@@ -201,3 +201,14 @@ QString MqttUrl::displayText() const
     text += QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + prefix;
     return text;
 }
+
+void MqttUrl::takeEnvironmentPassword()
+{
+    if (user.isEmpty() || hasPassword)
+        return;
+    const QString fromEnvironment = qEnvironmentVariable("OHMIX_MQTT_PASSWORD");
+    if (fromEnvironment.isEmpty())
+        return;
+    password = fromEnvironment;
+    hasPassword = true;
+}

@@ -31,6 +31,10 @@ struct MqttUrl {
     // The address for status texts and file names: scheme, user, host, port and prefix,
     // never the password ("mqtt://lab@broker:1883/bench1").
     QString displayText() const;
+    // A user named without a password takes the one in the environment variable
+    // OHMIX_MQTT_PASSWORD (when set and not empty), which keeps it off the command line and
+    // out of the settings file; a password in the address wins.
+    void takeEnvironmentPassword();
     // PREFIX/reading and PREFIX/status.
     QString readingTopic() const { return prefix + QLatin1String("/reading"); }
     QString statusTopic() const { return prefix + QLatin1String("/status"); }

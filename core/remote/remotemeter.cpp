@@ -100,13 +100,8 @@ ReadingFeed *RemoteMeter::make(const QString &portName, QObject *parent, QString
     MqttUrl broker;
     if (!MqttUrl::parse(portName, &broker, error))
         return nullptr;
-    // As for publishing: a user named without a password takes the one of the environment,
-    // which keeps it out of the settings file and the command line.
-    const QString password = qEnvironmentVariable("OHMIX_MQTT_PASSWORD");
-    if (!broker.user.isEmpty() && !broker.hasPassword && !password.isEmpty()) {
-        broker.password = password;
-        broker.hasPassword = true;
-    }
+    // As for publishing: a user named without a password takes the one of the environment.
+    broker.takeEnvironmentPassword();
     auto *meter = new RemoteMeter(broker, parent);
     meter->d->shown = PortName::shownText(portName);
     return meter;

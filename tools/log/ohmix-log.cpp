@@ -202,11 +202,7 @@ bool parsePublishOptions(const QCommandLineParser &parser, Options *o)
         return false;
     }
     // The environment keeps a password off the command line, where every user can read it.
-    const QString password = qEnvironmentVariable("OHMIX_MQTT_PASSWORD");
-    if (!o->broker.hasPassword && !o->broker.user.isEmpty() && !password.isEmpty()) {
-        o->broker.password = password;
-        o->broker.hasPassword = true;
-    }
+    o->broker.takeEnvironmentPassword();
     o->mqttCaFile = parser.value(QStringLiteral("mqtt-cafile"));
     o->mqttCertFile = parser.value(QStringLiteral("mqtt-cert"));
     o->mqttKeyFile = parser.value(QStringLiteral("mqtt-key"));
