@@ -12,26 +12,13 @@
 
 #include "core/records/recordformat.h"
 #include "core/records/recordparse.h"
+#include "tests/support/readings.h"
 
 #include <QDateTime>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-Reading kiloohms()
-{
-    Reading r;
-    r.value = 4700.0;
-    r.quantity = Quantity::Resistance;
-    r.unit = BaseUnit::Ohm;
-    r.exponent = 3;
-    r.mode = QStringLiteral("OH");
-    r.display = QStringLiteral("  4.700");
-    r.displayUnit = QStringLiteral("kOhm");
-    r.wallMs = 1797763791716;
-    return r;
-}
 
 void BM_RecordLine(benchmark::State &state)
 {

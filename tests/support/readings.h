@@ -2,7 +2,8 @@
 #pragma once
 
 // Readings as the meter publishes them, for tests that feed the controller or the display
-// directly: received now on the monotonic clock that the meter stamps its readings with.
+// directly: received now on the monotonic clock that the meter stamps its readings with; and
+// one at a fixed time for the record formats.
 
 #include "core/meter/reading.h"
 
@@ -42,5 +43,23 @@ inline Reading overload(BaseUnit unit, const QString &mode, const QString &displ
 {
     Reading r = makeReading(0.0, unit, mode, QStringLiteral("  0L"), displayUnit);
     r.kind = Reading::Kind::Overload;
+    return r;
+}
+
+// 2026-12-20T10:49:51.716Z: the fixed wall time of readings whose records a test spells out.
+constexpr qint64 Dec20_104951_716Z = 1797763791716;
+
+// 4.700 kOhm as the meter shows it, made at Dec20_104951_716Z (no steady time).
+inline Reading kiloohms()
+{
+    Reading r;
+    r.value = 4700.0;
+    r.quantity = Quantity::Resistance;
+    r.unit = BaseUnit::Ohm;
+    r.exponent = 3;
+    r.mode = QStringLiteral("OH");
+    r.display = QStringLiteral("  4.700");
+    r.displayUnit = QStringLiteral("kOhm");
+    r.wallMs = Dec20_104951_716Z;
     return r;
 }

@@ -3,6 +3,8 @@
 // time stamps in UTC and in local zones with their offsets.
 
 #include "core/records/recordformat.h"
+#include "tests/support/readings.h"
+#include "tests/support/timezone.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,22 +22,6 @@ Q_DECLARE_METATYPE(Format)
 Q_DECLARE_METATYPE(TimeFormat)
 
 namespace {
-constexpr qint64 Dec20_104951_716Z = 1797763791716; // 2026-12-20T10:49:51.716Z
-
-Reading kiloohms()
-{
-    Reading r;
-    r.value = 4700.0;
-    r.quantity = Quantity::Resistance;
-    r.unit = BaseUnit::Ohm;
-    r.exponent = 3;
-    r.mode = QStringLiteral("OH");
-    r.display = QStringLiteral("  4.700");
-    r.displayUnit = QStringLiteral("kOhm");
-    r.wallMs = Dec20_104951_716Z;
-    return r;
-}
-
 std::string format(Format f, const Reading &r)
 {
     recordformat::RecordFormatter formatter(f, true);
@@ -44,29 +30,6 @@ std::string format(Format f, const Reading &r)
     return line;
 }
 
-// Sets TZ for the formatters made while it lives; the zone in force before comes back.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 } // namespace
 
 class TestRecordFormat : public QObject

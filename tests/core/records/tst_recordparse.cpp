@@ -5,6 +5,8 @@
 
 #include "core/records/recordformat.h"
 #include "core/records/recordparse.h"
+#include "tests/support/readings.h"
+#include "tests/support/timezone.h"
 
 #include <QTest>
 
@@ -19,48 +21,6 @@ Q_DECLARE_METATYPE(Format)
 Q_DECLARE_METATYPE(TimeFormat)
 
 namespace {
-constexpr qint64 Dec20_104951_716Z = 1797763791716; // 2026-12-20T10:49:51.716Z
-
-Reading kiloohms()
-{
-    Reading r;
-    r.value = 4700.0;
-    r.quantity = Quantity::Resistance;
-    r.unit = BaseUnit::Ohm;
-    r.exponent = 3;
-    r.mode = QStringLiteral("OH");
-    r.display = QStringLiteral("  4.700");
-    r.displayUnit = QStringLiteral("kOhm");
-    r.wallMs = Dec20_104951_716Z;
-    return r;
-}
-
-// Sets TZ for the formatters made while it lives; the zone in force before comes back.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        if (!zone.isEmpty())
-            qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
 // The fields a record carries, compared one by one so that a failure names the field.
 void compareReadings(const Reading &got, const Reading &want)
 {
