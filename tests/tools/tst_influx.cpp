@@ -5,6 +5,7 @@
 // curl and all, work as written. Skipped when influxd is not installed or does not start.
 
 #include "core/records/recordparse.h"
+#include "tests/support/process.h"
 #include "tests/support/tcpport.h"
 
 #include <QDir>
@@ -221,30 +222,7 @@ Reply request(QNetworkAccessManager &net, const QString &url, const QByteArray &
     return result;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runProcess(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted(10000))
-        return r;
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using Run = ProcessRun;
 
 // ohmix-sim's frames fed to ohmix-log as they come, through a pipe.
 Run simIntoLog(const QStringList &simArgs, const QStringList &logArgs)
@@ -394,9 +372,9 @@ void TestInflux::pointsReadBack()
     const QString frames = m_dir.filePath(db + QStringLiteral(".bin"));
     Run lp;
     if (fromFile) {
-        const Run made = runProcess(bin("ohmix-sim"), sim + QStringList{"--output", frames});
+        const Run made = runProcess(bin("ohmix-sim"), sim + QStringList{"--output", frames}, 60000);
         QCOMPARE(made.exitCode, 0);
-        lp = runProcess(bin("ohmix-log"), log + QStringList{"--input", frames});
+        lp = runProcess(bin("ohmix-log"), log + QStringList{"--input", frames}, 60000);
     } else {
         lp = simIntoLog(sim + QStringList{"--output", "-"}, log + QStringList{"--input", "-"});
     }
@@ -442,7 +420,8 @@ void TestInflux::pointsReadBack()
     QVERIFY(sawOverload);
 
     // The JSON Lines records of the same frames are the same readings, in the same order.
-    const Run jsonl = runProcess(bin("ohmix-log"), {"--protocol", "VC820", "--format", "jsonl", "--input", frames});
+    const Run jsonl = runProcess(bin("ohmix-log"), {"--protocol", "VC820", "--format", "jsonl", "--input", frames},
+                                 60000);
     QCOMPARE(jsonl.exitCode, 0);
     const QList<QByteArray> records = jsonl.out.split('\n');
     QCOMPARE(records.size() - 1, rows.size());

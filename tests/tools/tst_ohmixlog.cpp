@@ -6,6 +6,7 @@
 #include "core/meter/metermodels.h"
 #include "core/meter/readevent.h"
 #include "core/transport/portname.h"
+#include "tests/support/process.h"
 #include "tests/support/pty.h"
 
 #include <QDateTime>
@@ -27,32 +28,12 @@
 namespace {
 QString tool() { return QStringLiteral(OHMIX_BIN_DIR "/ohmix-log"); }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProcessRun;
 
 Run runTool(const QStringList &args, const QByteArray &stdinBytes = QByteArray(),
             const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(tool(), args);
-    Run r;
-    if (!p.waitForStarted(10000))
-        return r;
-    p.write(stdinBytes);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return runProcess(tool(), args, 30000, stdinBytes, env);
 }
 
 const QString timePattern =

@@ -7,35 +7,18 @@
 // catches any undefined arithmetic on the way).
 
 #include "core/meter/readevent.h"
+#include "tests/support/process.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProcessRun;
 
 Run run(const QString &tool, const QStringList &args)
 {
-    QProcess p;
-    p.start(tool.startsWith(QLatin1Char('/')) ? tool : QStringLiteral(OHMIX_BIN_DIR "/") + tool, args);
-    Run r;
-    if (!p.waitForStarted(10000))
-        return r;
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return runProcess(tool.startsWith(QLatin1Char('/')) ? tool : QStringLiteral(OHMIX_BIN_DIR "/") + tool, args);
 }
 } // namespace
 
