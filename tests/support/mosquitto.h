@@ -18,6 +18,7 @@
 //     QVERIFY(sub->waitForFinished(15000));
 //     QCOMPARE(sub->lines(), QStringList{"lab/x/reading 1.5"});
 
+#include "tests/support/process.h"
 #include "tests/support/tcpport.h"
 
 #include <QByteArray>
@@ -33,7 +34,6 @@
 #include <memory>
 
 #include <pwd.h>
-#include <signal.h>
 #include <unistd.h>
 
 // Turns the event loop until done() holds or ms have passed; whether it holds.
@@ -308,14 +308,7 @@ public:
     {
         if (!m_process)
             return;
-        const qint64 id = m_process->processId();
-        if (id > 0 && m_process->state() != QProcess::NotRunning) {
-            ::kill(pid_t(id), SIGTERM);
-            if (!m_process->waitForFinished(m_waitMs)) {
-                ::kill(pid_t(id), SIGKILL);
-                m_process->waitForFinished(m_waitMs);
-            }
-        }
+        stopByProcessId(*m_process, m_waitMs, m_waitMs);
         m_process.reset();
     }
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <signal.h>
 #include <sys/resource.h>
 
 // Everything written so far to a temporary stream (tmpfile()) that stood in for
@@ -66,4 +67,18 @@ inline ProcessRun runProcess(const QString &program, const QStringList &args, in
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// Stops a server the test started, by its process ID: SIGTERM, and SIGKILL when it has not
+// ended after termMs; then waits up to killMs for its end.
+inline void stopByProcessId(QProcess &process, int termMs, int killMs)
+{
+    const qint64 id = process.processId();
+    if (id <= 0 || process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(id), SIGTERM);
+    if (!process.waitForFinished(termMs)) {
+        ::kill(pid_t(id), SIGKILL);
+        process.waitForFinished(killMs);
+    }
 }

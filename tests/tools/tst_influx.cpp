@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <csignal>
 #include <memory>
 #include <sys/types.h>
 
@@ -170,14 +169,7 @@ public:
     {
         if (!m_process)
             return;
-        const qint64 id = m_process->processId();
-        if (id > 0 && m_process->state() != QProcess::NotRunning) {
-            ::kill(pid_t(id), SIGTERM);
-            if (!m_process->waitForFinished(20000)) {
-                ::kill(pid_t(id), SIGKILL);
-                m_process->waitForFinished(10000);
-            }
-        }
+        stopByProcessId(*m_process, 20000, 10000);
         m_process.reset();
     }
 
