@@ -33,6 +33,20 @@ QStringList simArgs(int rate)
             QStringLiteral("--wave"),     QStringLiteral("ramp"),  QStringLiteral("--rate"), QString::number(rate)};
 }
 
+// ohmix-log reading the meter at link and publishing its records (JSON Lines) to url.
+QStringList publishArgs(const QString &link, const QString &url)
+{
+    return {QStringLiteral("--protocol"),
+            QStringLiteral("VC820"),
+            QStringLiteral("--port"),
+            link,
+            QStringLiteral("--external-setup"),
+            QStringLiteral("--format"),
+            QStringLiteral("jsonl"),
+            QStringLiteral("--publish"),
+            url};
+}
+
 QJsonObject jsonOf(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 qint64 seqOf(const QJsonObject &o) { return qint64(o.value(QStringLiteral("seq")).toDouble(-1)); }
@@ -196,15 +210,7 @@ void TestMqttLog::everyReadingOnceWithStatusAndLastWill()
     QVERIFY2(broker.start(&error), qPrintable(error));
     const QString url = QStringLiteral("mqtt://127.0.0.1:%1/lab/log").arg(broker.port());
     const QString state = dir.filePath(QStringLiteral("state"));
-    const QStringList args{QStringLiteral("--protocol"),
-                           QStringLiteral("VC820"),
-                           QStringLiteral("--port"),
-                           link,
-                           QStringLiteral("--external-setup"),
-                           QStringLiteral("--format"),
-                           QStringLiteral("jsonl"),
-                           QStringLiteral("--publish"),
-                           url};
+    const QStringList args = publishArgs(link, url);
 
     // A run that ends by its count: every record published, then "offline".
     constexpr int count = 12;
@@ -269,9 +275,7 @@ void TestMqttLog::brokerStoppedForTwentySecondsLosesNothing()
     auto sub = broker.subscribe(QStringLiteral("lab/log/reading"), 100000, 600, {QStringLiteral("-c")});
     QVERIFY(sub);
     const QString state = dir.filePath(QStringLiteral("state"));
-    Logger log(state, {QStringLiteral("--protocol"), QStringLiteral("VC820"), QStringLiteral("--port"), link,
-                       QStringLiteral("--external-setup"), QStringLiteral("--format"), QStringLiteral("jsonl"),
-                       QStringLiteral("--publish"), QStringLiteral("mqtt://127.0.0.1:%1/lab/log").arg(broker.port())});
+    Logger log(state, publishArgs(link, QStringLiteral("mqtt://127.0.0.1:%1/lab/log").arg(broker.port())));
     QVERIFY(log.started());
     QVERIFY(sub->waitForLines(5, WaitMs));
 
@@ -330,19 +334,9 @@ void TestMqttLog::fullOutboxDropsTheOldestAndSaysHowMany()
     // Its port is chosen now; it starts only for the second run.
     MosquittoBroker broker(dir.path());
     const QString state = dir.filePath(QStringLiteral("state"));
-    const QStringList args{QStringLiteral("--protocol"),
-                           QStringLiteral("VC820"),
-                           QStringLiteral("--port"),
-                           link,
-                           QStringLiteral("--external-setup"),
-                           QStringLiteral("--format"),
-                           QStringLiteral("jsonl"),
-                           QStringLiteral("--publish"),
-                           QStringLiteral("mqtt://127.0.0.1:%1/lab/full").arg(broker.port()),
-                           QStringLiteral("--outbox-limit"),
-                           QStringLiteral("5"),
-                           QStringLiteral("--drain-timeout"),
-                           QStringLiteral("0")};
+    const QStringList args = publishArgs(link, QStringLiteral("mqtt://127.0.0.1:%1/lab/full").arg(broker.port()))
+                           + QStringList{QStringLiteral("--outbox-limit"), QStringLiteral("5"),
+                                         QStringLiteral("--drain-timeout"), QStringLiteral("0")};
     constexpr int count = 20;
     Logger first(state, QStringList(args) << QStringLiteral("--count") << QString::number(count));
     QVERIFY(first.started());
