@@ -44,15 +44,22 @@ long residentKib()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Opens box at folder; false, with the run skipped and the error named, when it cannot.
+bool openOrSkip(benchmark::State &state, Outbox &box, const QString &folder)
+{
+    QString error;
+    if (box.open(folder, Outbox::DefaultLimit, &error))
+        return true;
+    state.SkipWithError(qPrintable(error));
+    return false;
+}
+
 void BM_OutboxAppend(benchmark::State &state)
 {
     std::unique_ptr<QTemporaryDir> dir(makeDir());
     Outbox box;
-    QString error;
-    if (!box.open(dir->filePath(QStringLiteral("box")), Outbox::DefaultLimit, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!openOrSkip(state, box, dir->filePath(QStringLiteral("box"))))
         return;
-    }
     for (auto _ : state)
         if (!box.append(record)) {
             state.SkipWithError("append failed");
@@ -67,11 +74,8 @@ void BM_OutboxSteadyState(benchmark::State &state)
 {
     std::unique_ptr<QTemporaryDir> dir(makeDir());
     Outbox box;
-    QString error;
-    if (!box.open(dir->filePath(QStringLiteral("box")), Outbox::DefaultLimit, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!openOrSkip(state, box, dir->filePath(QStringLiteral("box"))))
         return;
-    }
     for (std::int64_t i = 0; i < state.range(0); ++i)
         box.append(record);
     for (auto _ : state) {
@@ -88,21 +92,16 @@ void BM_OutboxReopen(benchmark::State &state)
     std::unique_ptr<QTemporaryDir> dir(makeDir());
     const QString folder = dir->filePath(QStringLiteral("box"));
     Outbox box;
-    QString error;
-    if (!box.open(folder, Outbox::DefaultLimit, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!openOrSkip(state, box, folder))
         return;
-    }
     for (std::int64_t i = 0; i < state.range(0); ++i)
         box.append(record);
     // The head inside the first segment, as after a publisher's acknowledgements.
     box.removeHead(100);
     for (auto _ : state) {
         box.close();
-        if (!box.open(folder, Outbox::DefaultLimit, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (!openOrSkip(state, box, folder))
             break;
-        }
         benchmark::DoNotOptimize(box.peek(0, 1));
     }
 }
@@ -115,11 +114,8 @@ void BM_OutboxFill(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<QTemporaryDir> dir(makeDir());
         Outbox box;
-        QString error;
-        if (!box.open(dir->filePath(QStringLiteral("box")), Outbox::DefaultLimit, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (!openOrSkip(state, box, dir->filePath(QStringLiteral("box"))))
             return;
-        }
         for (std::int64_t i = 0; i < state.range(0); ++i)
             box.append(record);
         benchmark::DoNotOptimize(box.peek(state.range(0) / 2, 10));
