@@ -17,6 +17,15 @@
 
 namespace {
 constexpr int RequestIntervalMs = 1000;
+
+// Lets go of a port or feed that was the meter's: no more of its signals to owner, closed,
+// and deleted once the signal this may run inside of (one of its own) has returned.
+template <class Source> void closeAndDeleteLater(Source *source, QObject *owner)
+{
+    QObject::disconnect(source, nullptr, owner, nullptr);
+    source->close();
+    source->deleteLater();
+}
 } // namespace
 
 DMM::DMM(QObject *parent)
@@ -462,12 +471,8 @@ void DMM::dropPort()
     Transport *port = m_transport;
     m_transport = nullptr;
     m_opening = false;
-    if (!port)
-        return;
-    disconnect(port, nullptr, this, nullptr);
-    port->close();
-    // This may run inside one of the transport's own signals: delete it once that has returned.
-    port->deleteLater();
+    if (port)
+        closeAndDeleteLater(port, this);
 }
 
 // A remote meter's name of a bad form goes to the feed's maker too, which says what is wrong.
@@ -522,12 +527,8 @@ void DMM::dropFeed()
     ReadingFeed *remote = m_feed;
     m_feed = nullptr;
     m_feedUp = false;
-    if (!remote)
-        return;
-    disconnect(remote, nullptr, this, nullptr);
-    remote->close();
-    // This may run inside one of the feed's own signals: delete it once that has returned.
-    remote->deleteLater();
+    if (remote)
+        closeAndDeleteLater(remote, this);
 }
 
 void DMM::feedReading(const Reading &r)
