@@ -17,6 +17,7 @@
 #include "ui/recording/recordingactions.h"
 #include "core/recording/gap.h"
 #include "core/settings/timeunit.h"
+#include "tests/support/meterpage.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
 #include "tests/support/readings.h"
@@ -163,10 +164,7 @@ private slots:
         const QString second = link(QStringLiteral("other-meter"));
         SimMeter other;
         QVERIFY(other.start(second, {"--protocol", "VC820", "--value", "1.5", "--rate", "10"}));
-        DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
-        QVERIFY(page);
-        page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(second);
-        c->configDlg()->on_ui_buttonBox_accepted();
+        QVERIFY(choosePort(c, second));
         win.action("action_Connect")->trigger();
         QVERIFY(win.action("action_Connect")->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(win.messageField()->text(), QStringLiteral("Connected %1").arg(second), 10000);
@@ -434,13 +432,10 @@ private slots:
             win.action("action_Start")->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(c->recorder()->count() >= 2, 15000);
             QVERIFY(!win.display()->value(0).isEmpty());
-            DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
-            QVERIFY(page);
             // (A pseudo-terminal's modem lines that cannot be set no longer fail the open: the
             // meter device's tests show it reading without them.)
             device = link(QStringLiteral("gone"));
-            page->findChild<QComboBox *>(QStringLiteral("port"))->setEditText(device);
-            c->configDlg()->on_ui_buttonBox_accepted();
+            QVERIFY(choosePort(c, device));
             samples = c->recorder()->count();
         }
         QCOMPARE(win.messageField()->text(), text.arg(device));

@@ -11,6 +11,7 @@
 #include "core/settings/settings.h"
 #include "ui/preferences/configdlg.h"
 #include "ui/preferences/dmmprefs.h"
+#include "tests/support/meterpage.h"
 #include "tests/support/ser2net.h"
 #include "tests/support/simmeter.h"
 
@@ -118,12 +119,7 @@ private slots:
         win.show();
         QVERIFY(QTest::qWaitForWindowExposed(&win));
         MainWid *c = win.controller();
-        DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
-        QVERIFY(page);
-        auto *port = page->findChild<QComboBox *>(QStringLiteral("port"));
-        QVERIFY(port);
-        port->setEditText(url);
-        c->configDlg()->on_ui_buttonBox_accepted();
+        QVERIFY(choosePort(c, url));
 
         win.action("action_Connect")->trigger();
         QVERIFY(win.action("action_Connect")->isChecked());

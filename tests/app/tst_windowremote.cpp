@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "ui/preferences/configdlg.h"
 #include "ui/preferences/dmmprefs.h"
+#include "tests/support/meterpage.h"
 #include "tests/support/mosquitto.h"
 #include "tests/support/simmeter.h"
 
@@ -152,12 +153,7 @@ void TestWindowRemote::recordsWhatAnotherOhmixPublishes()
     win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win));
     MainWid *c = win.controller();
-    DmmPrefs *page = c->configDlg()->findChild<DmmPrefs *>();
-    QVERIFY(page);
-    auto *port = page->findChild<QComboBox *>(QStringLiteral("port"));
-    QVERIFY(port);
-    port->setEditText(url);
-    c->configDlg()->on_ui_buttonBox_accepted();
+    QVERIFY(choosePort(c, url));
 
     QList<Logged> shown;
     connect(c->dmm(), &DMM::reading, this, [&](const Reading &r) {
