@@ -209,30 +209,17 @@ void DMM::connectionUp(bool retried)
         emit opened();
 }
 
+// A port's open ends as a feed's does (feedOpened, feedFailed), once it is the port in use.
 void DMM::openedSLOT()
 {
-    if (!m_opening || sender() != m_transport)
-        return;
-    m_opening = false;
-    if (m_openRetried)
-        retrySucceeded();
-    else
-        connectionUp(false);
+    if (sender() == m_transport)
+        feedOpened();
 }
 
 void DMM::failedSLOT(const QString &reason)
 {
-    if (!m_opening || sender() != m_transport)
-        return;
-    m_opening = false;
-    if (m_openRetried) {
-        // Not there yet: said once, and tried again.
-        reportStatus(reason);
-        return;
-    }
-    setMessage(reason);
-    emit error(m_message);
-    emit openFailed(reason);
+    if (sender() == m_transport)
+        feedFailed(reason);
 }
 
 void DMM::startReading()
