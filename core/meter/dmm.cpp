@@ -209,17 +209,17 @@ void DMM::connectionUp(bool retried)
         emit opened();
 }
 
-// A port's open ends as a feed's does (feedOpened, feedFailed), once it is the port in use.
+// The port's open under way ended, when it is the port in use.
 void DMM::openedSLOT()
 {
     if (sender() == m_transport)
-        feedOpened();
+        pendingOpenSucceeded();
 }
 
 void DMM::failedSLOT(const QString &reason)
 {
     if (sender() == m_transport)
-        feedFailed(reason);
+        pendingOpenFailed(reason);
 }
 
 void DMM::startReading()
@@ -496,11 +496,11 @@ ReadingFeed *DMM::feed(QString *failure)
     });
     connect(made, &ReadingFeed::opened, this, [this, made] {
         if (made == m_feed)
-            feedOpened();
+            pendingOpenSucceeded();
     });
     connect(made, &ReadingFeed::failed, this, [this, made](const QString &reason) {
         if (made == m_feed)
-            feedFailed(reason);
+            pendingOpenFailed(reason);
     });
     connect(made, &ReadingFeed::lost, this, [this, made] {
         if (made == m_feed)
@@ -552,7 +552,7 @@ void DMM::feedOffline()
     feedGap();
 }
 
-void DMM::feedOpened()
+void DMM::pendingOpenSucceeded()
 {
     if (!m_opening)
         return;
@@ -563,7 +563,7 @@ void DMM::feedOpened()
         connectionUp(false);
 }
 
-void DMM::feedFailed(const QString &reason)
+void DMM::pendingOpenFailed(const QString &reason)
 {
     if (!m_opening)
         return;

@@ -134,10 +134,11 @@ private:
     void decodeFrame(const QByteArray &frame, int id, ReadEvent::DataFormat df);
     // A reading came: the watchdog starts again, and a meter that had gone quiet is back.
     void readingArrived();
+    // An open under way (a network port's, a remote meter's feed's) ended.
+    void pendingOpenSucceeded();
+    void pendingOpenFailed(const QString &reason);
     // A feed's signals: as the transport's and the frames' for a local meter.
     void feedReading(const Reading &r);
-    void feedOpened();
-    void feedFailed(const QString &reason);
     void feedLost();
     void feedOffline();
     // The readings of the remote meter stop: the sinks hear it once until the next reading.
